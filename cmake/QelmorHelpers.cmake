@@ -1,0 +1,47 @@
+# Small helpers shared by the subsystem folders.
+
+# qelmor_core_library(NAME [DEPS lib...]): the static library qelmor_NAME from
+# every .cpp of the calling folder, made part of qelmor_core. Adding a file to
+# a subsystem needs no CMake edit.
+function(qelmor_core_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(qelmor_${name} STATIC ${_srcs})
+  target_include_directories(qelmor_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(qelmor_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(qelmor_core INTERFACE qelmor_${name})
+endfunction()
+
+# qelmor_add_gtest(NAME source... [LIBS lib...] [LABELS label...])
+# One GoogleTest executable registered with CTest, test by test. LIBS defaults
+# to the whole core.
+function(qelmor_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  if(NOT ARG_LIBS)
+    set(ARG_LIBS qelmor_core)
+  endif()
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# Adds each listed folder that has a CMakeLists.txt.
+macro(qelmor_subdirectories)
+  foreach(_dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endmacro()
+
+# Adds every subfolder of PARENT that has a CMakeLists.txt (tests/, bench/, fuzz/),
+# so a new test folder needs no edit here.
+macro(qelmor_subdirectories_of parent)
+  file(GLOB _subs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${parent}/*)
+  list(SORT _subs)
+  foreach(_sub ${_subs})
+    if(IS_DIRECTORY ${_sub} AND EXISTS ${_sub}/CMakeLists.txt)
+      add_subdirectory(${_sub})
+    endif()
+  endforeach()
+endmacro()

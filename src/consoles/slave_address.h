@@ -1,0 +1,20 @@
+#pragma once
+// The slave address typed in hexadecimal on the ribbon.
+
+#include <cstdint>
+#include <string>
+
+namespace qelmor {
+
+struct SlaveIdParse {
+  int32_t value = 0;
+  // Characters that are not hex digits; the window shows "数据非法" once for
+  // each when the user presses Enter, and nothing while the user types.
+  int invalid_count = 0;
+};
+
+// Right to left, 32-bit wrap-around; an invalid character restarts the value
+// at 0 without resetting the weight.
+SlaveIdParse ParseSlaveId(const std::u16string& text);
+
+}  // namespace qelmor

@@ -1,0 +1,38 @@
+#include "gui/common/message_box.h"
+
+#include <QMessageBox>
+
+namespace qelmor::gui {
+
+namespace {
+MessageInterceptor& Interceptor() {
+  static MessageInterceptor interceptor;
+  return interceptor;
+}
+
+QMessageBox::Icon ToQt(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+void ShowMessage(QWidget* owner, const Message& message) {
+  if (Interceptor()) {
+    Interceptor()(message);
+    return;
+  }
+  QMessageBox box(ToQt(message.icon), message.caption, message.text, QMessageBox::Ok, owner);
+  box.setInformativeText(message.informative);
+  box.setAccessibleName(message.caption);
+  box.exec();
+}
+
+void SetMessageInterceptor(MessageInterceptor interceptor) {
+  Interceptor() = std::move(interceptor);
+}
+
+}  // namespace qelmor::gui

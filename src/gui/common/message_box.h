@@ -1,0 +1,31 @@
+#pragma once
+// Every message the window shows goes through here: a modal box with one OK
+// button. Tests install an interceptor so a box never blocks them.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qelmor::gui {
+
+enum class MessageIcon { None, Information, Warning };
+
+struct Message {
+  QString text;
+  QString caption;
+  MessageIcon icon = MessageIcon::Information;
+  QString informative;  // extra detail under the text, may be empty
+};
+
+// Shows the box modally, owned by `owner` (may be null), and returns when the
+// user closes it.
+void ShowMessage(QWidget* owner, const Message& message);
+
+// While set, ShowMessage hands the message to the interceptor and shows
+// nothing. Pass an empty function to show boxes again.
+using MessageInterceptor = std::function<void(const Message&)>;
+void SetMessageInterceptor(MessageInterceptor interceptor);
+
+}  // namespace qelmor::gui

@@ -1,0 +1,36 @@
+#include "consoles/slave_address.h"
+
+namespace qelmor {
+
+namespace {
+
+// -1 for anything that is not a hex digit.
+int HexDigitValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+SlaveIdParse ParseSlaveId(const std::u16string& text) {
+  SlaveIdParse result;
+  // Unsigned arithmetic gives the 32-bit wrap-around without overflow.
+  uint32_t value = 0;
+  uint32_t weight = 1;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    const int digit = HexDigitValue(*it);
+    if (digit < 0) {
+      ++result.invalid_count;
+      value = 0;
+      continue;
+    }
+    value += static_cast<uint32_t>(digit) * weight;
+    weight *= 16;
+  }
+  result.value = static_cast<int32_t>(value);
+  return result;
+}
+
+}  // namespace qelmor

@@ -19,8 +19,22 @@ void AppendCrc(uint8_t* buffer, uint16_t len);
 // "01 03 " form: two lower-case digits and one space per byte.
 std::u16string FrameText(const uint8_t* bytes, size_t count);
 
-// Replaces `out` by the request's frame text for function codes 1, 3, 5, 6,
-// 15 and 16; leaves it unchanged for any other code.
+// True for the function codes that BuildRequest builds: 1, 3, 5, 6, 15, 16.
+bool IsBuiltFunction(int function);
+
+// The request's bytes, CRC included. Every field is the low 8 bits of its
+// value. Function 6 reads its value in radix 10 for the radix name "10进制"
+// and in radix 16 for any other name. Function 16 writes its data text's
+// value of K = length / 4 registers quantity / K times; for any K other than
+// 1, 2 and 4 its data bytes are zero. Empty for a code that is not built, and
+// for functions 15 and 16 with a negative quantity or one whose frame would be
+// longer than the CRC's 16-bit count covers.
+std::vector<uint8_t> RequestBytes(int slave, int function, int address, int quantity,
+                                  const std::u16string& data, const std::u16string& radix_name);
+
+// Replaces `out` by the frame text of RequestBytes; leaves it unchanged when
+// that is empty (a code other than 1, 3, 5, 6, 15 and 16, or a quantity that
+// functions 15 and 16 cannot frame).
 void BuildRequest(std::u16string& out, int slave, int function, int address, int quantity,
                   const std::u16string& data, const std::u16string& radix_name);
 

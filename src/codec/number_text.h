@@ -13,11 +13,11 @@ int32_t ParseNumber(const std::u16string& text, int radix, bool& ok);
 // As ParseNumber, but a space ends the read with `ok` true.
 int32_t ParseField(const std::u16string& text, int radix, bool& ok);
 
-std::u16string ByteToHex2(int value);          // 2 upper-case digits
-std::u16string Int16ToHex(int value);          // 4 lower-case digits
-std::u16string Int24ToHex(int value);          // low word then high byte
-std::u16string UInt32ToHex(uint32_t value);    // low word first
-std::u16string UInt64ToHex(uint64_t value);    // lowest word first
+std::u16string ByteToHex2(int value);                   // 2 upper-case digits
+std::u16string Int16ToHex(int value);                   // 4 lower-case digits
+std::u16string Int24ToHex(int value);                   // low word then high byte
+std::u16string UInt32ToHex(uint32_t value);             // low word first
+std::u16string UInt64ToHex(uint64_t value);             // lowest word first
 std::u16string FloatToHex(const std::u16string& text);  // atof rule, single precision
 std::u16string FormatPadded(int value, int width, int radix);
 std::u16string WordsToFloatText(int high, int low);

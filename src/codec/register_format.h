@@ -7,15 +7,15 @@
 namespace qelmor {
 
 enum class RegisterFormat : int {
-  Data = 0,     // the reply text as received
-  Hex = 1,      // 2 bytes a value
-  Dec = 2,      // 2 bytes
+  Data = 0,        // the reply text as received
+  Hex = 1,         // 2 bytes a value
+  Dec = 2,         // 2 bytes
   FloatingPt = 3,  // 4 bytes
-  Long = 4,     // 4 bytes
-  Long64 = 5,   // 8 bytes
-  ULong = 6,    // 4 bytes, printed signed like Long
-  Int = 7,      // 2 bytes
-  UInt = 8,     // 2 bytes
+  Long = 4,        // 4 bytes
+  Long64 = 5,      // 8 bytes
+  ULong = 6,       // 4 bytes, printed signed like Long
+  Int = 7,         // 2 bytes
+  UInt = 8,        // 2 bytes
 };
 
 inline constexpr int kRegisterFormatCount = 9;

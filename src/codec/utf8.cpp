@@ -80,7 +80,8 @@ std::u16string FromUtf8(std::string_view text) {
       if ((cb & 0xC0) != 0x80) break;
       c = (c << 6) | (cb & 0x3F);
     }
-    if (j <= static_cast<size_t>(extra) || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (j <= static_cast<size_t>(extra) || c < min || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
       AppendUtf16(out, 0xFFFD);
       i += j;
       continue;

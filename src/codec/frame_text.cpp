@@ -1,0 +1,44 @@
+#include "codec/frame_text.h"
+
+#include "codec/modbus_frame.h"
+#include "codec/number_text.h"
+
+namespace qelmor {
+
+std::u16string FrameText(const uint8_t* bytes, size_t count) {
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  std::u16string text;
+  text.reserve(count * 3);
+  for (size_t k = 0; k < count; ++k) {
+    text += kDigits[bytes[k] >> 4];
+    text += kDigits[bytes[k] & 0x0F];
+    text += u' ';
+  }
+  return text;
+}
+
+ParsedFrame ParseFrameText(const std::u16string& text) {
+  ParsedFrame parsed;
+  const size_t length = text.size();
+  if (length % 3 == 1) {
+    parsed.code = -1;
+    return parsed;
+  }
+  const size_t count = length / 3 + (length % 3 == 2 ? 1 : 0);
+  parsed.bytes.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    // A group of minus signs only leaves the flag alone: it holds no illegal
+    // character, so it counts as parsed (value 0).
+    bool ok = true;
+    const int32_t value = ParseField(text.substr(3 * i, 2), 16, ok);
+    if (!ok) {
+      parsed.code = -2;
+      parsed.bytes.clear();
+      return parsed;
+    }
+    parsed.bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+  }
+  return parsed;
+}
+
+}  // namespace qelmor

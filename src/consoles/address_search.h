@@ -11,9 +11,9 @@ class CComPort;
 class AddressSearch {
  public:
   enum class Outcome {
-    Miss,        // nothing received (or the write failed): probe the next address next tick
-    Hit,         // a device answered: `candidate` and `reply` hold what to show
-    NoneFound,   // all 256 probed: show "没有可用的连接/There is no available connection"
+    Miss,       // nothing received (or the write failed): probe the next address next tick
+    Hit,        // a device answered: `candidate` and `reply` hold what to show
+    NoneFound,  // all 256 probed: show "没有可用的连接/There is no available connection"
     PortClosed,  // the port was closed under the search: show "串口没有打开/Serial port not open"
   };
   struct TickResult {

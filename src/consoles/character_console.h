@@ -1,0 +1,31 @@
+#pragma once
+// The character-protocol console: a text command sent with a carriage
+// return, the reply shown as text.
+
+#include <string>
+
+#include "consoles/console.h"
+
+namespace qelmor {
+
+class CharacterConsole : public Console {
+ public:
+  static constexpr int kTimerId = 10;
+  static constexpr unsigned kMinimumPeriod = 200;
+
+  explicit CharacterConsole(CComPort& port, LocalClock clock = LocalNow);
+
+  // The Send button: the port must be open.
+  ExchangeOutcome Send(const std::u16string& command);
+  // A tick of timer 10; stops the loop on a closed port or a failed exchange.
+  ExchangeOutcome Tick(const std::u16string& command);
+
+  // One exchange: -1 illegal character, 0 write failed, 1 otherwise (a reply
+  // shown and recorded, or nothing received and nothing changed).
+  int SendCommand(const std::u16string& command, ExchangeOutcome& outcome);
+
+ private:
+  std::u16string_view MessageFor(int result) const override;
+};
+
+}  // namespace qelmor

@@ -1,0 +1,48 @@
+#include "consoles/console.h"
+
+#include "consoles/console_messages.h"
+#include "serial/com_port.h"
+
+namespace qelmor {
+
+Console::Console(CComPort& port, unsigned minimum_period, std::u16string period_too_short,
+                 LocalClock clock)
+    : port(port), loop(minimum_period, std::move(period_too_short)), clock(std::move(clock)) {}
+
+LoopStart Console::Continue(std::u16string_view period_text) {
+  return loop.Continue(port.opened, period_text);
+}
+
+ExchangeOutcome Console::SendStep(const Exchange& exchange) {
+  ExchangeOutcome outcome;
+  if (!port.opened) {
+    outcome.message = kPortNotOpen;
+    return outcome;
+  }
+  outcome.result = exchange(outcome);
+  if (outcome.result != 1) outcome.message = MessageFor(outcome.result);
+  return outcome;
+}
+
+ExchangeOutcome Console::TickStep(const Exchange& exchange) {
+  ExchangeOutcome outcome;
+  if (!port.opened) {
+    outcome.loop_stopped = loop.Stop();
+    outcome.message = kPortNotOpen;
+    return outcome;
+  }
+  outcome.result = exchange(outcome);
+  if (outcome.result != 1) {
+    outcome.loop_stopped = loop.Stop();
+    outcome.message = MessageFor(outcome.result);
+  }
+  return outcome;
+}
+
+void Console::Record(std::u16string_view command, std::u16string_view reply,
+                     ExchangeOutcome& outcome) {
+  exchange_record.Add(clock(), command, reply);
+  outcome.recorded = true;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,26 @@
+#pragma once
+// The texts the consoles and the address search show, all captioned
+// "提示/Hint" except the slave ID parse's.
+
+namespace qelmor {
+
+inline constexpr char16_t kHintCaption[] = u"提示/Hint";
+inline constexpr char16_t kPortNotOpen[] = u"串口没有打开/Serial port not open";
+inline constexpr char16_t kTransmissionFailed[] = u"发送失败/Transmission failed";
+
+// The character console's text has a space after the line break, the
+// Modbus console's has none.
+inline constexpr char16_t kIllegalCharacters[] =
+    u"发送的命令里有非法字符/\r\n There are illegal characters in the command you're sending";
+inline constexpr char16_t kIllegalGroups[] =
+    u"发送的命令里有非法字符/\r\nThere are illegal characters in the command you're sending";
+inline constexpr char16_t kErrorSendingData[] = u"发送数据错误/Error sending data";
+
+inline constexpr char16_t kPeriodBelow200[] = u"输入大于200/Input greater than 200";
+inline constexpr char16_t kPeriodBelow300[] = u"输入大于300/Input greater than 300";
+
+inline constexpr char16_t kNoConnection[] = u"没有可用的连接/There is no available connection";
+inline constexpr char16_t kInvalidSlaveId[] = u"数据非法";
+inline constexpr char16_t kSlaveIdCaption[] = u"提示";
+
+}  // namespace qelmor

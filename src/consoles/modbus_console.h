@@ -1,0 +1,36 @@
+#pragma once
+// The Modbus console: a frame given as hex byte text, the reply shown as
+// received or decoded in one of the nine register formats.
+
+#include <string>
+
+#include "consoles/console.h"
+
+namespace qelmor {
+
+class ModbusConsole : public Console {
+ public:
+  static constexpr int kTimerId = 11;
+  static constexpr unsigned kMinimumPeriod = 300;
+
+  explicit ModbusConsole(CComPort& port, LocalClock clock = LocalNow);
+
+  // `format_index` is the format list's selection at the time of the
+  // exchange, -1 when none is selected.
+  ExchangeOutcome Send(const std::u16string& command, int format_index);
+  ExchangeOutcome Tick(const std::u16string& command, int format_index);
+
+  // One exchange: -2 a group is not hex, -1 a character over, 0 the write
+  // failed, 1 written (recorded, also with an empty reply).
+  int SendRequest(const std::u16string& command, int format_index, ExchangeOutcome& outcome);
+
+  // The request the library tree puts into the command edit; empty for a
+  // function code the builder does not know.
+  static std::u16string RequestText(int slave, int function, int address, int quantity,
+                                    const std::u16string& data, const std::u16string& radix);
+
+ private:
+  std::u16string_view MessageFor(int result) const override;
+};
+
+}  // namespace qelmor

@@ -1,0 +1,64 @@
+#pragma once
+// The document: holds at most one command library and the views attached to
+// it (the library tree and the two consoles).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/common/message_box.h"
+#include "library/my_allpack.h"
+
+class QWidget;
+
+class CqelmorDoc : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CqelmorDoc(QObject* parent = nullptr);
+
+  // Asks for a file (the main window's owner and the initial folder are
+  // given); an empty result means the user cancelled.
+  using FileChooser = std::function<QString(QWidget* owner, const QString& initial_folder)>;
+
+  void AddView(QWidget* view);
+  void SetFrame(QWidget* main_window, std::function<int()> current_protocol);
+  // Replaces the file-open dialog, for tests and the demo mode.
+  void SetFileChooser(FileChooser chooser);
+
+  // First attached view of class T (or derived from it); when there is none,
+  // says "no" and returns nullptr.
+  template <class T>
+  T* FindView() {
+    for (const QPointer<QWidget>& view : views) {
+      if (T* found = qobject_cast<T*>(view.data())) return found;
+    }
+    ReportNoView();
+    return nullptr;
+  }
+
+  void OnLoadLibrary();
+  void OnCloseLibrary();
+  bool ReadLibraryFile();
+  void ClearLibrary();
+
+  // The folder the file dialog opens in.
+  static QString LibraryFolder();
+
+  std::vector<qelmor::myAllpack> records;
+  int record_count = 0;
+  std::u16string header;
+  bool loaded = false;
+
+ private:
+  void ReportNoView();
+
+  std::vector<QPointer<QWidget>> views;
+  QPointer<QWidget> main_window;
+  std::function<int()> current_protocol;
+  FileChooser choose_file;
+};

@@ -2,6 +2,7 @@
 // The few things the exchanges need of a serial device. POSIX and Win32
 // implementations sit behind this; tests use fakes.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,24 +21,36 @@ struct LineSettings {
   StopBits stop_bits = StopBits::One;
 };
 
+// How long one write of `count` bytes may take before it counts as failed:
+// 2000 ms plus 500 ms a byte, so a stuck line cannot hang the program.
+inline std::chrono::milliseconds WriteTimeout(size_t count) {
+  return std::chrono::milliseconds(2000) +
+         std::chrono::milliseconds(500) * static_cast<int64_t>(count);
+}
+
 // Why an open failed, for the informative text under the open message.
 enum class OpenError { None, NotFound, Busy, PermissionDenied, Other };
 
 class SerialDevice {
  public:
   virtual ~SerialDevice() = default;
-  // Opens `path` for exclusive use; a port busy elsewhere fails.
+  // Opens `path` for exclusive use; a port busy elsewhere fails. A device
+  // still open is closed first.
   virtual bool Open(const std::u16string& path, OpenError& why) = 0;
   // Results are not examined by the callers: a refused setting still leaves the port open.
   virtual void Configure(const LineSettings& settings) = 0;
   // Discards unread input and unsent output.
   virtual void Purge() = 0;
-  // Writes the whole buffer; false when the write failed or timed out.
+  // Writes the whole buffer and returns once it has left, within
+  // WriteTimeout(count); false when the write failed or timed out, or the
+  // device has gone (also for an empty buffer).
   virtual bool Write(const uint8_t* data, size_t count) = 0;
   // Bytes waiting in the input queue.
   virtual size_t QueuedBytes() = 0;
-  // Reads up to `count` bytes already queued; returns the number read.
+  // Reads up to `count` bytes already queued, without waiting for more;
+  // returns the number read.
   virtual size_t Read(uint8_t* data, size_t count) = 0;
+  // Returns at once, discarding output the far end has not taken.
   virtual void Close() = 0;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+// The serial ports that sysfs shows: every entry of the tty class with a
+// device behind it, except serial-core ports without a UART (type 0).
+// Friendly name "description (ttyXXX)": the USB product name when there is
+// one, else the name of the driver that serves the device.
+
+#include <string>
+
+#include "serial/port_enumerator.h"
+
+namespace qelmor::posix {
+
+class SysfsPortEnumerator final : public PortEnumerator {
+ public:
+  explicit SysfsPortEnumerator(std::string class_dir = "/sys/class/tty");
+  // Ordered by name, numbers by value (ttyS2 before ttyS10); nullopt when the
+  // class folder cannot be read.
+  std::optional<std::vector<std::u16string>> FriendlyNames() override;
+
+ private:
+  std::string class_dir;
+};
+
+}  // namespace qelmor::posix

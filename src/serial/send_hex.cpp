@@ -1,0 +1,27 @@
+#include <vector>
+
+#include "codec/frame_text.h"
+#include "codec/modbus_frame.h"
+#include "serial/com_port.h"
+
+namespace qelmor {
+
+int CComPort::SendHex(std::u16string frame, std::u16string& reply) {
+  // Stale input and unsent output go first, even when the text is refused.
+  device->Purge();
+
+  const ParsedFrame parsed = ParseFrameText(frame);
+  if (parsed.code != 1) return parsed.code;
+  if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return 0;
+
+  clock->Sleep(kHexReplyWait);
+  const size_t queued = device->QueuedBytes();
+  if (queued == 0) return 1;
+
+  std::vector<uint8_t> in(queued);
+  const size_t got = device->Read(in.data(), queued);
+  reply = FrameText(in.data(), got);
+  return 1;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,49 @@
+#include <vector>
+
+#include "serial/char_codes.h"
+#include "serial/com_port.h"
+
+namespace qelmor {
+
+int CComPort::SendText(std::u16string command, std::u16string& reply) {
+  // Stale input and unsent output go first, even when the command is refused.
+  device->Purge();
+
+  const size_t n = command.size();
+  std::vector<uint8_t> wire(n + 1);
+  bool ok = true;
+  for (size_t i = 0; i < n; ++i) {
+    wire[i] = CharToByte(command, i, ok);
+    if (!ok) return -1;
+  }
+  wire[n] = 0x0D;
+  if (!device->Write(wire.data(), wire.size())) return 0;
+
+  clock->Sleep(time1);
+  if (max_num <= 0) return 2;
+
+  // Poll until two looks in a row see the same queue length; a queue still
+  // empty at the first look ends at once with no poll counted.
+  size_t previous = 0;
+  size_t queued = 0;
+  int polls = 0;
+  for (;;) {
+    queued = device->QueuedBytes();
+    clock->Sleep(time2);
+    if (queued == previous) break;
+    previous = queued;
+    ++polls;
+    if (polls >= max_num) break;
+  }
+  if (queued == 0) return 2;
+
+  std::vector<uint8_t> in(queued);
+  const size_t got = device->Read(in.data(), queued);
+  reply.clear();
+  for (size_t i = 0; i < got; ++i) reply.push_back(ReplyCharOfByte(in[i]));
+
+  if (show_i != 0 && poll_notifier) poll_notifier(polls);
+  return 1;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,83 @@
+#include "consoles/address_search.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_line.h"
+
+namespace qelmor {
+namespace {
+
+using testing::FakeLine;
+using testing::OpenFakePort;
+
+// Ticks until the search ends; bounded well beyond 257 ticks.
+std::vector<AddressSearch::TickResult> RunSearch(AddressSearch& search, CComPort& port) {
+  std::vector<AddressSearch::TickResult> ticks;
+  search.Start();
+  for (int i = 0; i < 300 && !search.idle(); ++i) ticks.push_back(search.Tick(port));
+  return ticks;
+}
+
+TEST(AddressSearch, ProbesInOrderUntilTheDeviceAtFiveAnswers) {
+  auto line = std::make_shared<FakeLine>();
+  line->answer = [](const std::string& written) {
+    return written == "$05M\r" ? std::string("!05ADAM4017\r") : std::string();
+  };
+  auto port = OpenFakePort(line);
+  AddressSearch search;
+  EXPECT_TRUE(search.idle());
+  const auto ticks = RunSearch(search, *port);
+
+  EXPECT_EQ(line->writes,
+            (std::vector<std::string>{"$00M\r", "$01M\r", "$02M\r", "$03M\r", "$04M\r", "$05M\r"}));
+  ASSERT_EQ(ticks.size(), 6u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ticks[i].outcome, AddressSearch::Outcome::Miss);
+  EXPECT_EQ(ticks.back().outcome, AddressSearch::Outcome::Hit);
+  EXPECT_EQ(ticks.back().candidate, u"05");
+  EXPECT_EQ(ticks.back().reply, u"!05ADAM4017\r");
+  EXPECT_TRUE(search.idle());
+}
+
+TEST(AddressSearch, NoneFoundAfterFFAndStartsAgainFromZero) {
+  auto line = std::make_shared<FakeLine>();
+  auto port = OpenFakePort(line);
+  AddressSearch search;
+  auto ticks = RunSearch(search, *port);
+
+  ASSERT_EQ(line->writes.size(), 256u);
+  EXPECT_EQ(line->writes[0x0A], "$0AM\r");
+  EXPECT_EQ(line->writes.back(), "$FFM\r");
+  ASSERT_EQ(ticks.size(), 257u);
+  EXPECT_EQ(ticks.back().outcome, AddressSearch::Outcome::NoneFound);
+  EXPECT_TRUE(search.idle());
+
+  line->writes.clear();
+  search.Start();
+  search.Tick(*port);
+  EXPECT_EQ(line->writes, std::vector<std::string>{"$00M\r"});
+}
+
+TEST(AddressSearch, FailedWritesMoveOnLikeSilence) {
+  auto line = std::make_shared<FakeLine>();
+  line->fail_writes = true;
+  auto port = OpenFakePort(line);
+  AddressSearch search;
+  search.Start();
+  EXPECT_EQ(search.Tick(*port).outcome, AddressSearch::Outcome::Miss);
+  EXPECT_EQ(search.counter(), 1);
+}
+
+TEST(AddressSearch, PortClosedUnderTheSearchEndsIt) {
+  auto line = std::make_shared<FakeLine>();
+  auto port = OpenFakePort(line);
+  AddressSearch search;
+  search.Start();
+  search.Tick(*port);
+  port->opened = false;
+  EXPECT_EQ(search.Tick(*port).outcome, AddressSearch::Outcome::PortClosed);
+  EXPECT_TRUE(search.idle());
+  EXPECT_EQ(line->writes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qelmor

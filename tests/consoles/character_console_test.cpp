@@ -1,0 +1,120 @@
+#include "consoles/character_console.h"
+
+#include <gtest/gtest.h>
+
+#include "consoles/console_messages.h"
+#include "fake_line.h"
+
+namespace qelmor {
+namespace {
+
+using testing::FakeLine;
+using testing::FixedTime;
+using testing::OpenFakePort;
+
+class CharacterConsoleTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
+  std::unique_ptr<CComPort> port = OpenFakePort(line);
+  CharacterConsole console{*port, FixedTime};
+
+  void Answer(std::string reply) {
+    line->answer = [reply](const std::string&) { return reply; };
+  }
+};
+
+TEST_F(CharacterConsoleTest, ReplyIsShownAndRecordedNewestFirst) {
+  Answer("!01ADAM");
+  ExchangeOutcome first = console.Send(u"$01M");
+  EXPECT_EQ(first.result, 1);
+  EXPECT_TRUE(first.response_changed);
+  EXPECT_EQ(first.response, u"!01ADAM");
+  EXPECT_TRUE(first.recorded);
+  EXPECT_TRUE(first.message.empty());
+  EXPECT_EQ(line->writes, std::vector<std::string>{"$01M\r"});
+
+  Answer(">+01.00\r");
+  console.Send(u"#01");
+  ASSERT_EQ(console.record().size(), 2u);
+  EXPECT_EQ(console.record().line(0),
+            u"2023-09-14 08:05:09 发送/Send：#01 回复/Reply：>+01.00\r\r\n");
+  EXPECT_EQ(console.record().line(1),
+            u"2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：!01ADAM\r\n");
+}
+
+TEST_F(CharacterConsoleTest, NulCutsResponseAndRecordLine) {
+  Answer(std::string("!01\0xyz", 7));
+  const ExchangeOutcome outcome = console.Send(u"$01M");
+  EXPECT_EQ(outcome.response, u"!01");
+  EXPECT_EQ(console.record().line(0), u"2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：!01\r\n");
+}
+
+TEST_F(CharacterConsoleTest, SilenceChangesNothingAndKeepsTheLoop) {
+  ASSERT_TRUE(console.Continue(u"200").started);
+  const ExchangeOutcome outcome = console.Tick(u"$01M");
+  EXPECT_EQ(outcome.result, 1);
+  EXPECT_FALSE(outcome.response_changed);
+  EXPECT_FALSE(outcome.recorded);
+  EXPECT_FALSE(outcome.loop_stopped);
+  EXPECT_TRUE(outcome.message.empty());
+  EXPECT_TRUE(console.loop_running());
+  EXPECT_TRUE(console.record().empty());
+}
+
+TEST_F(CharacterConsoleTest, FailuresGiveTheirMessagesWithoutRecording) {
+  Answer("!01");
+  struct Case {
+    std::u16string command;
+    bool fail_writes;
+    int result;
+    std::u16string_view message;
+  };
+  for (const Case& c :
+       {Case{u"(x)", false, -1, kIllegalCharacters}, Case{u"$01M", true, 0, kTransmissionFailed}}) {
+    line->fail_writes = c.fail_writes;
+    const ExchangeOutcome outcome = console.Send(c.command);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_FALSE(outcome.response_changed);
+    EXPECT_FALSE(outcome.loop_stopped);
+  }
+  EXPECT_TRUE(console.record().empty());
+  EXPECT_TRUE(line->writes.empty());
+}
+
+TEST_F(CharacterConsoleTest, FailedTickStopsTheLoopBeforeItsMessage) {
+  for (bool fail_writes : {false, true}) {
+    line->fail_writes = fail_writes;
+    ASSERT_TRUE(console.Continue(u"1000").started);
+    const ExchangeOutcome outcome = console.Tick(fail_writes ? u"$01M" : u"a=b");
+    EXPECT_TRUE(outcome.loop_stopped);
+    EXPECT_EQ(outcome.message, fail_writes ? kTransmissionFailed : kIllegalCharacters);
+    EXPECT_FALSE(console.loop_running());
+  }
+}
+
+TEST_F(CharacterConsoleTest, ClosedPortSendsNothing) {
+  ASSERT_TRUE(console.Continue(u"1000").started);
+  port->opened = false;
+  const ExchangeOutcome send = console.Send(u"$01M");
+  EXPECT_EQ(send.message, kPortNotOpen);
+  EXPECT_FALSE(send.loop_stopped);
+  EXPECT_TRUE(console.loop_running());
+
+  const ExchangeOutcome tick = console.Tick(u"$01M");
+  EXPECT_TRUE(tick.loop_stopped);
+  EXPECT_EQ(tick.message, kPortNotOpen);
+  EXPECT_FALSE(console.loop_running());
+  EXPECT_EQ(console.Continue(u"1000").message, kPortNotOpen);
+  EXPECT_TRUE(line->writes.empty());
+}
+
+TEST_F(CharacterConsoleTest, ClearEmptiesTheRecord) {
+  Answer("!01");
+  console.Send(u"$01M");
+  console.Clear();
+  EXPECT_TRUE(console.record().empty());
+}
+
+}  // namespace
+}  // namespace qelmor

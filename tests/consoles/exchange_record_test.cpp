@@ -1,0 +1,65 @@
+#include "consoles/exchange_record.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_line.h"
+
+namespace qelmor {
+namespace {
+
+using testing::FixedTime;
+
+TEST(RecordLine, TimeLabelsCommandReplyAndLineEnd) {
+  EXPECT_EQ(FormatRecordLine(FixedTime(), u"$01M", u"!01ADAM"),
+            u"2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：!01ADAM\r\n");
+}
+
+TEST(RecordLine, ReplyEndingInCarriageReturnKeepsIt) {
+  EXPECT_EQ(FormatRecordLine(FixedTime(), u"#01", u">+1.0\r"),
+            u"2023-09-14 08:05:09 发送/Send：#01 回复/Reply：>+1.0\r\r\n");
+}
+
+TEST(RecordLine, NulEndsTheLineText) {
+  const std::u16string reply(u"!01\0tail", 8);
+  EXPECT_EQ(FormatRecordLine(FixedTime(), u"$01M", reply),
+            u"2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：!01\r\n");
+  const std::u16string command(
+      u"$0\0"
+      u"1M",
+      5);
+  EXPECT_EQ(FormatRecordLine(FixedTime(), command, u"!01"),
+            u"2023-09-14 08:05:09 发送/Send：$0\r\n");
+}
+
+TEST(RecordLine, ClassicTimeFieldsArePadded) {
+  std::tm time{};
+  time.tm_year = 100;
+  time.tm_mon = 0;
+  time.tm_mday = 2;
+  time.tm_hour = 23;
+  time.tm_min = 0;
+  time.tm_sec = 59;
+  EXPECT_EQ(FormatRecordLine(time, u"", u"").substr(0, 20), u"2000-01-02 23:00:59 ");
+}
+
+TEST(ExchangeRecord, NewestLineFirstAndClear) {
+  ExchangeRecord record;
+  record.Add(FixedTime(), u"a", u"1");
+  record.Add(FixedTime(), u"b", u"2");
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record.line(0), FormatRecordLine(FixedTime(), u"b", u"2"));
+  EXPECT_EQ(record.Text(),
+            FormatRecordLine(FixedTime(), u"b", u"2") + FormatRecordLine(FixedTime(), u"a", u"1"));
+  record.Clear();
+  EXPECT_TRUE(record.empty());
+  EXPECT_EQ(record.Text(), u"");
+}
+
+TEST(RecordEditText, LineBreaksAndLoneCarriageReturns) {
+  EXPECT_EQ(RecordEditText(u"a\r\nb\r\n"), u"a\nb\n");
+  EXPECT_EQ(RecordEditText(u"x>1\r\r\n"), u"x>1\n");
+  EXPECT_EQ(RecordEditText(u"a\nb\r"), u"a\nb");
+}
+
+}  // namespace
+}  // namespace qelmor

@@ -1,0 +1,100 @@
+#include "consoles/modbus_console.h"
+
+#include <gtest/gtest.h>
+
+#include "consoles/console_messages.h"
+#include "fake_line.h"
+
+namespace qelmor {
+namespace {
+
+using testing::FakeLine;
+using testing::FixedTime;
+using testing::OpenFakePort;
+
+constexpr char16_t kRequest[] = u"01 03 00 00 00 02 c4 0b ";
+const std::string kReply("\x01\x03\x04\x00\x0A\x00\x0B\x2A\x36", 9);
+
+class ModbusConsoleTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
+  std::unique_ptr<CComPort> port = OpenFakePort(line);
+  ModbusConsole console{*port, FixedTime};
+
+  void Answer(std::string reply) {
+    line->answer = [reply](const std::string&) { return reply; };
+  }
+};
+
+TEST_F(ModbusConsoleTest, FormatSelectionDecidesResponseAndRecord) {
+  Answer(kReply);
+  struct Case {
+    int format;
+    bool response_changed;
+    std::u16string reply;
+  };
+  for (const Case& c : {Case{0, true, u"01 03 04 00 0a 00 0b 2a 36 "}, Case{1, true, u"000A 000B "},
+                        Case{4, true, u"720906 "}, Case{-1, false, u"01 03 04 00 0a 00 0b 2a 36 "},
+                        Case{9, false, u"01 03 04 00 0a 00 0b 2a 36 "}}) {
+    const ExchangeOutcome outcome = console.Send(kRequest, c.format);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.response_changed, c.response_changed) << c.format;
+    if (c.response_changed) {
+      EXPECT_EQ(outcome.response, c.reply) << c.format;
+    }
+    EXPECT_EQ(console.record().line(0), u"2023-09-14 08:05:09 发送/Send：" +
+                                            std::u16string(kRequest) + u" 回复/Reply：" + c.reply +
+                                            u"\r\n")
+        << c.format;
+  }
+  EXPECT_EQ(line->writes.back(), std::string("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8));
+}
+
+TEST_F(ModbusConsoleTest, SilenceEmptiesTheResponseAndRecordsAnEmptyReply) {
+  for (int format : {0, 2}) {
+    const ExchangeOutcome outcome = console.Send(kRequest, format);
+    EXPECT_TRUE(outcome.response_changed);
+    EXPECT_EQ(outcome.response, u"");
+    EXPECT_TRUE(outcome.recorded);
+  }
+  EXPECT_EQ(console.record().size(), 2u);
+  EXPECT_EQ(console.record().line(0),
+            u"2023-09-14 08:05:09 发送/Send：" + std::u16string(kRequest) + u" 回复/Reply：\r\n");
+}
+
+TEST_F(ModbusConsoleTest, RefusedOrFailedFramesStopTheLoopWithTheirMessage) {
+  struct Case {
+    std::u16string command;
+    bool fail_writes;
+    int result;
+    std::u16string_view message;
+  };
+  for (const Case& c : {Case{u"01 0g 00", false, -2, kIllegalGroups},
+                        Case{u"01 03 0", false, -1, kErrorSendingData},
+                        Case{kRequest, true, 0, kTransmissionFailed}}) {
+    line->fail_writes = c.fail_writes;
+    const ExchangeOutcome send = console.Send(c.command, 0);
+    EXPECT_EQ(send.result, c.result);
+    EXPECT_EQ(send.message, c.message);
+    ASSERT_TRUE(console.Continue(u"300").started);
+    const ExchangeOutcome tick = console.Tick(c.command, 0);
+    EXPECT_TRUE(tick.loop_stopped);
+    EXPECT_EQ(tick.message, c.message);
+    EXPECT_FALSE(console.loop_running());
+  }
+  EXPECT_TRUE(console.record().empty());
+  EXPECT_TRUE(line->writes.empty());
+}
+
+TEST_F(ModbusConsoleTest, PeriodBoundIs300) {
+  EXPECT_EQ(console.Continue(u"299").message, kPeriodBelow300);
+  EXPECT_TRUE(console.Continue(u"300").started);
+}
+
+TEST(ModbusRequestText, BuildsOrIsEmpty) {
+  EXPECT_EQ(ModbusConsole::RequestText(1, 3, 0, 2, u"", u"HEX"), kRequest);
+  EXPECT_EQ(ModbusConsole::RequestText(1, 7, 0, 2, u"", u"HEX"), u"");
+}
+
+}  // namespace
+}  // namespace qelmor

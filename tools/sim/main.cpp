@@ -1,0 +1,210 @@
+// qelmor-sim: simulated devices behind a pseudo-terminal, for trying the
+// console, qelmor-cli or any serial program without hardware.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/fault_spec.h"
+#include "sim/simulated_line.h"
+
+namespace {
+
+using qelmor::sim::SimulatedLine;
+
+struct CharSpec {
+  uint8_t address;
+  std::string name;
+};
+
+// "ADDR[:NAME]", ADDR one or two hex digits.
+std::optional<CharSpec> ParseCharSpec(const std::string& text) {
+  const auto colon = text.find(':');
+  const std::string addr = text.substr(0, colon);
+  if (addr.empty() || addr.size() > 2) return std::nullopt;
+  for (char c : addr) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  CharSpec spec{static_cast<uint8_t>(std::stoul(addr, nullptr, 16)),
+                qelmor::sim::CharacterDevice::kDefaultModuleName};
+  if (colon != std::string::npos) spec.name = text.substr(colon + 1);
+  return spec;
+}
+
+// Points `link` at `target`; an existing symlink is replaced, anything else is
+// left alone and reported.
+bool MakeLink(const std::string& link, const std::string& target) {
+  struct stat st {};
+  if (lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      std::cerr << "qelmor-sim: " << link << " exists and is not a symbolic link\n";
+      return false;
+    }
+    unlink(link.c_str());
+  }
+  if (symlink(target.c_str(), link.c_str()) != 0) {
+    std::cerr << "qelmor-sim: cannot create " << link << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Removes `link` only if it still points at `target`.
+void RemoveLink(const std::string& link, const std::string& target) {
+  char buffer[4096];
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer - 1);
+  if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target) unlink(link.c_str());
+}
+
+// Serves until a signal, or until stdin ends when `read_stdin` is set; stdin
+// lines are fault specs. Returns the exit code.
+int Serve(SimulatedLine& line, int signal_fd, bool read_stdin) {
+  std::string pending;
+  for (;;) {
+    pollfd fds[2] = {{signal_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    if (poll(fds, read_stdin ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::cerr << "qelmor-sim: poll: " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    if (fds[0].revents & POLLIN) return 0;
+    if (!read_stdin || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char buffer[512];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return 0;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (auto eol = pending.find('\n'); eol != std::string::npos; eol = pending.find('\n')) {
+      std::string spec = pending.substr(0, eol);
+      pending.erase(0, eol + 1);
+      while (!spec.empty() && (spec.back() == '\r' || spec.back() == ' ')) spec.pop_back();
+      if (spec.empty()) continue;
+      std::string error;
+      if (!qelmor::sim::ApplyFaultSpec(spec, line, error))
+        std::cerr << "qelmor-sim: " << error << "\n";
+      if (line.hung_up()) return 0;
+    }
+    if (pending.size() > 4096) pending.clear();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "qelmor-sim: simulated serial devices behind a pseudo-terminal.\n"
+      "Prints the device path to open (e.g. /dev/pts/5) on its own line, then serves\n"
+      "until SIGINT or SIGTERM (or the end of stdin with --stdin). Without --char and\n"
+      "--modbus it simulates a character-protocol module at address 01 (\"7017\") and\n"
+      "Modbus slave 1 on the same line.\n\n"
+      "Character module: $AAM -> !AA+name, #AA -> >readings, $AA2 -> !AATTCCFF,\n"
+      "%AANNTTCCFF -> !NN (takes the new address), other commands for AA -> ?AA,\n"
+      "other addresses -> silence; replies end with CR.\n"
+      "Modbus slave: functions 1, 2, 3, 4, 5, 6, 15, 16 on 10000 coils, inputs,\n"
+      "holding registers (register i holds i) and input registers (0x8000 + i);\n"
+      "bad CRC or another slave -> silence; exceptions 01, 02, 03."};
+  app.set_version_flag("--version", std::string("qelmor-sim 1.0.6"));
+  app.footer(std::string("FAULT specs (--fault, or one per line on stdin with --stdin):\n") +
+             qelmor::sim::kFaultSpecHelp);
+
+  std::vector<std::string> char_specs;
+  std::vector<int> modbus_ids;
+  int delay_ms = 0;
+  std::vector<std::string> fault_specs;
+  std::string link;
+  bool read_stdin = false;
+  app.add_option("--char", char_specs,
+                 "A character-protocol module: address as 1 or 2 hex digits, optional module "
+                 "name (default 7017), e.g. 05 or 0A:7060. Repeatable.")
+      ->type_name("ADDR[:NAME]");
+  app.add_option("--modbus", modbus_ids, "A Modbus RTU slave with this id. Repeatable.")
+      ->type_name("ID")
+      ->check(CLI::Range(1, 247));
+  app.add_option("--delay", delay_ms, "Every reply leaves this many milliseconds late.")
+      ->type_name("MS")
+      ->check(CLI::Range(0, 600000));
+  app.add_option("--fault", fault_specs, "A fault from the list below. Repeatable.")
+      ->type_name("FAULT");
+  app.add_option("--link", link, "Also make this symbolic link to the device path.")
+      ->type_name("PATH");
+  app.add_flag("--stdin", read_stdin,
+               "Read fault specs from stdin, one per line, and stop at its end.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  std::vector<CharSpec> chars;
+  for (const auto& text : char_specs) {
+    auto spec = ParseCharSpec(text);
+    if (!spec) {
+      std::cerr << "qelmor-sim: bad --char '" << text
+                << "': expected ADDR[:NAME], ADDR hex 00-FF\n";
+      return 2;
+    }
+    chars.push_back(*spec);
+  }
+  if (chars.empty() && modbus_ids.empty()) {
+    chars.push_back({0x01, qelmor::sim::CharacterDevice::kDefaultModuleName});
+    modbus_ids.push_back(1);
+  }
+
+  // Signals are taken through a descriptor; the line's thread inherits the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  const int signal_fd = signalfd(-1, &signals, SFD_CLOEXEC);
+  if (signal_fd < 0) {
+    std::cerr << "qelmor-sim: signalfd: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+
+  SimulatedLine line;
+  if (!line.is_open()) {
+    std::cerr << "qelmor-sim: cannot open a pseudo-terminal: " << line.error().message() << "\n";
+    return 1;
+  }
+  line.set_recording(false);
+  for (const auto& spec : chars) line.AddCharacterDevice(spec.address, spec.name);
+  for (int id : modbus_ids) line.AddModbusDevice(static_cast<uint8_t>(id));
+  std::string error;
+  if (delay_ms > 0 && !ApplyFaultSpec("delay=" + std::to_string(delay_ms), line, error)) {
+    std::cerr << "qelmor-sim: " << error << "\n";
+    return 2;
+  }
+  for (const auto& spec : fault_specs) {
+    if (spec == "hangup" || !ApplyFaultSpec(spec, line, error)) {
+      std::cerr << "qelmor-sim: " << (spec == "hangup" ? "hangup is a run-time command" : error)
+                << "\n";
+      return 2;
+    }
+  }
+  if (!line.Start()) {
+    std::cerr << "qelmor-sim: cannot start serving: " << line.error().message() << "\n";
+    return 1;
+  }
+  const std::string path = line.device_path();
+  if (!link.empty() && !MakeLink(link, path)) return 1;
+
+  std::cout << path << std::endl;
+  const int code = Serve(line, signal_fd, read_stdin);
+  if (!link.empty()) RemoveLink(link, path);
+  close(signal_fd);
+  return code;
+}

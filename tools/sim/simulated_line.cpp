@@ -1,0 +1,334 @@
+#include "sim/simulated_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace qelmor::sim {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Never wait less than this for the end of a frame: the scheduler may hold the
+// client between two writes of one frame for a few milliseconds.
+constexpr milliseconds kMinFrameGap{5};
+// An unexpected read error on the master (no client side at all) is retried
+// after this pause rather than in a tight loop.
+constexpr milliseconds kErrorPause{20};
+constexpr milliseconds kFloodTick{10};
+// Flood bytes are not queued beyond this while the client does not read.
+constexpr std::size_t kMaxQueuedFlood = 4096;
+
+long BaudOf(speed_t code) {
+  struct Entry {
+    speed_t code;
+    long baud;
+  };
+  static constexpr Entry kRates[] = {
+      {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+      {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+      {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+      {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+  };
+  for (const auto& entry : kRates) {
+    if (entry.code == code) return entry.baud;
+  }
+  return 0;
+}
+
+}  // namespace
+
+SimulatedLine::SimulatedLine() : random_(std::random_device{}()) {
+  if (!pty_.is_open()) {
+    error_ = pty_.error();
+    return;
+  }
+  wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_fd_ < 0) {
+    error_ = std::error_code(errno, std::generic_category());
+    pty_.HangUp();
+    return;
+  }
+  // The thread must never block in read() or write(): it also keeps time.
+  const int flags = fcntl(pty_.master_fd(), F_GETFL);
+  fcntl(pty_.master_fd(), F_SETFL, flags | O_NONBLOCK);
+  opened_ = true;
+}
+
+SimulatedLine::~SimulatedLine() {
+  Stop();
+  if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+std::error_code SimulatedLine::error() const {
+  return error_;
+}
+
+CharacterDevice& SimulatedLine::AddCharacterDevice(uint8_t address, std::string module_name) {
+  auto device = std::make_unique<CharacterDevice>(address, std::move(module_name));
+  CharacterDevice& added = *device;
+  std::lock_guard lock(mutex_);
+  devices_.push_back(std::move(device));
+  return added;
+}
+
+ModbusDevice& SimulatedLine::AddModbusDevice(uint8_t slave_id) {
+  auto device = std::make_unique<ModbusDevice>(slave_id);
+  ModbusDevice& added = *device;
+  std::lock_guard lock(mutex_);
+  devices_.push_back(std::move(device));
+  return added;
+}
+
+std::vector<SimulatedDevice*> SimulatedLine::devices() const {
+  std::lock_guard lock(mutex_);
+  std::vector<SimulatedDevice*> all;
+  for (const auto& device : devices_) all.push_back(device.get());
+  return all;
+}
+
+bool SimulatedLine::Start() {
+  std::lock_guard lock(mutex_);
+  if (!opened_ || hung_up_) return false;
+  if (thread_.joinable()) return true;
+  stop_requested_ = false;
+  try {
+    thread_ = std::thread(&SimulatedLine::Serve, this);
+  } catch (const std::system_error& e) {
+    error_ = e.code();
+    return false;
+  }
+  serving_ = true;
+  return true;
+}
+
+void SimulatedLine::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) return;
+    stop_requested_ = true;
+  }
+  Wake();
+  thread_.join();
+}
+
+bool SimulatedLine::running() const {
+  std::lock_guard lock(mutex_);
+  return serving_ && !stop_requested_;
+}
+
+void SimulatedLine::set_faults(const Faults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+Faults SimulatedLine::faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+void SimulatedLine::StartFlood(uint32_t bytes_per_second) {
+  {
+    std::lock_guard lock(mutex_);
+    flood_rate_ = std::min(bytes_per_second, kMaxFloodRate);
+  }
+  Wake();
+}
+
+void SimulatedLine::StopFlood() {
+  StartFlood(0);
+}
+
+bool SimulatedLine::flooding() const {
+  std::lock_guard lock(mutex_);
+  return flood_rate_ > 0;
+}
+
+void SimulatedLine::HangUp() {
+  std::unique_lock lock(mutex_);
+  if (hung_up_ || !opened_) return;
+  if (serving_) {
+    // The serving thread may be inside poll() on the master: it closes it itself.
+    hang_up_requested_ = true;
+    lock.unlock();
+    Wake();
+    lock.lock();
+    changed_.wait(lock, [this] { return !serving_; });
+  }
+  if (!hung_up_) {
+    pty_.HangUp();
+    hung_up_ = true;
+  }
+}
+
+bool SimulatedLine::hung_up() const {
+  std::lock_guard lock(mutex_);
+  return hung_up_;
+}
+
+void SimulatedLine::set_recording(bool on) {
+  std::lock_guard lock(mutex_);
+  recording_ = on;
+  if (!on) received_.clear();
+}
+
+std::vector<uint8_t> SimulatedLine::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+std::size_t SimulatedLine::received_count() const {
+  std::lock_guard lock(mutex_);
+  return received_count_;
+}
+
+void SimulatedLine::ClearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+  received_count_ = 0;
+}
+
+bool SimulatedLine::WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return received_count_ >= count; });
+}
+
+void SimulatedLine::Wake() {
+  const uint64_t one = 1;
+  // A full counter already means "wake up"; nothing is lost if this fails.
+  [[maybe_unused]] ssize_t ignored = write(wake_fd_, &one, sizeof one);
+}
+
+std::chrono::milliseconds SimulatedLine::FrameGap() const {
+  // 3.5 characters of 11 bits at the rate the client set; a pty ignores the
+  // rate, but a client that waits that long between bytes means a new frame.
+  termios tio{};
+  if (tcgetattr(pty_.master_fd(), &tio) != 0) return kMinFrameGap;
+  const long baud = BaudOf(cfgetospeed(&tio));
+  if (baud <= 0) return kMinFrameGap;
+  return std::max(kMinFrameGap, milliseconds(38500 / baud + 1));
+}
+
+void SimulatedLine::Dispatch(const Frame& frame, Clock::time_point now,
+                             std::multimap<Clock::time_point, std::vector<uint8_t>>& pending) {
+  std::lock_guard lock(mutex_);
+  for (auto& device : devices_) {
+    auto reply = device->Respond(frame, random_);
+    if (reply) reply = ApplyFaults(faults_, std::move(*reply), random_);
+    if (reply) pending.emplace(now + reply->delay, std::move(reply->bytes));
+  }
+}
+
+void SimulatedLine::Serve() {
+  const int master = pty_.master_fd();
+  Framer framer;
+  std::multimap<Clock::time_point, std::vector<uint8_t>> pending;  // replies not yet due
+  std::vector<uint8_t> out;                                        // bytes due, not yet written
+  Clock::time_point last_rx{};
+  Clock::time_point last_flood = Clock::now();
+  Clock::time_point master_pause_until{};
+  milliseconds gap = kMinFrameGap;
+  uint8_t buffer[4096];
+
+  for (;;) {
+    uint32_t flood_rate;
+    {
+      std::lock_guard lock(mutex_);
+      if (hang_up_requested_) {
+        pty_.HangUp();
+        hung_up_ = true;
+        hang_up_requested_ = false;
+      }
+      if (stop_requested_ || hung_up_) {
+        serving_ = false;
+        changed_.notify_all();
+        return;
+      }
+      flood_rate = flood_rate_;
+    }
+
+    Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> wake_at;
+    auto wake_by = [&](Clock::time_point t) {
+      if (!wake_at || t < *wake_at) wake_at = t;
+    };
+    if (!framer.empty()) wake_by(last_rx + gap);
+    if (!pending.empty()) wake_by(pending.begin()->first);
+    if (flood_rate > 0) wake_by(last_flood + kFloodTick);
+    const bool watch_master = now >= master_pause_until;
+    if (!watch_master) wake_by(master_pause_until);
+    int timeout_ms = -1;
+    if (wake_at) {
+      auto wait = std::chrono::ceil<milliseconds>(*wake_at - now).count();
+      timeout_ms = static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 1000));
+    }
+
+    pollfd fds[2] = {{wake_fd_, POLLIN, 0},
+                     {master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0}};
+    if (poll(fds, watch_master ? 2 : 1, timeout_ms) < 0 && errno != EINTR) {
+      master_pause_until = Clock::now() + kErrorPause;
+      continue;
+    }
+    if (fds[0].revents & POLLIN) {
+      uint64_t count;
+      [[maybe_unused]] ssize_t ignored = read(wake_fd_, &count, sizeof count);
+    }
+    now = Clock::now();
+
+    if (watch_master && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) {
+        {
+          std::lock_guard lock(mutex_);
+          if (recording_) received_.insert(received_.end(), buffer, buffer + n);
+          received_count_ += static_cast<std::size_t>(n);
+        }
+        changed_.notify_all();
+        framer.Push(buffer, static_cast<std::size_t>(n));
+        last_rx = now;
+        gap = FrameGap();
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        master_pause_until = now + kErrorPause;
+      }
+    }
+
+    while (auto frame = framer.Next()) Dispatch(*frame, now, pending);
+    if (!framer.empty() && now - last_rx >= gap) {
+      if (auto frame = framer.Flush()) Dispatch(*frame, now, pending);
+    }
+
+    while (!pending.empty() && pending.begin()->first <= now) {
+      auto& bytes = pending.begin()->second;
+      out.insert(out.end(), bytes.begin(), bytes.end());
+      pending.erase(pending.begin());
+    }
+
+    if (flood_rate == 0) {
+      last_flood = now;
+    } else if (now - last_flood >= kFloodTick) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last_flood);
+      last_flood = now;
+      // Replies still go out; only the flood stops growing while the client does not read.
+      if (out.size() < kMaxQueuedFlood) {
+        const auto due = std::max<int64_t>(1, int64_t{flood_rate} * elapsed.count() / 1'000'000);
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(due), kMaxQueuedFlood - out.size());
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(byte(random_)));
+      }
+    }
+
+    if (!out.empty() && watch_master) {
+      const ssize_t n = write(master, out.data(), out.size());
+      if (n > 0) out.erase(out.begin(), out.begin() + n);
+    }
+  }
+}
+
+}  // namespace qelmor::sim

@@ -11,6 +11,8 @@ struct FillStep {
   int slot = 0;          // 0-based position of the record; its item goes into this slot
   int parent_slot = -1;  // slot of the parent item, -1 for the top level
   int image = 0;         // level - 1
+
+  bool operator==(const FillStep&) const = default;
 };
 
 // In file order, the records whose protocol is `protocol` and whose level is

@@ -4,7 +4,9 @@
 
 namespace qelmor {
 
-std::string InstalledLibraryFolder() { return QELMOR_INSTALLED_LIBRARY_DIR; }
+std::string InstalledLibraryFolder() {
+  return QELMOR_INSTALLED_LIBRARY_DIR;
+}
 
 std::string DemoLibraryFolder() {
   std::error_code ec;

@@ -15,7 +15,7 @@ struct myAllpack {
   int32_t level = 0;     // tree level 1, 2 or 3
   int32_t parent = 0;    // 1-based position of the parent record (levels 2 and 3)
   std::u16string label;
-  std::u16string command;  // character command template with "**", "*E", "*C"
+  std::u16string command;   // character command template with "**", "*E", "*C"
   int32_t dialog_kind = 0;  // 0 none, 1 address and baud rate, 2 value, 3 option list
   int32_t start_address = 0;
   int32_t function_code = 0;

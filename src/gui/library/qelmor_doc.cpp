@@ -35,18 +35,22 @@ Message Hint(const QString& text) {
 
 CqelmorDoc::CqelmorDoc(QObject* parent) : QObject(parent), choose_file(ChooseWithDialog) {}
 
-void CqelmorDoc::AddView(QWidget* view) { views.emplace_back(view); }
+void CqelmorDoc::AddView(QWidget* view) {
+  views.emplace_back(view);
+}
 
 void CqelmorDoc::SetFrame(QWidget* frame, std::function<int()> protocol) {
   main_window = frame;
   current_protocol = std::move(protocol);
 }
 
-void CqelmorDoc::SetFileChooser(FileChooser chooser) { choose_file = std::move(chooser); }
+void CqelmorDoc::SetFileChooser(FileChooser chooser) {
+  choose_file = std::move(chooser);
+}
 
 void CqelmorDoc::ReportNoView() {
-  ShowMessage(main_window, Message{QStringLiteral("no"), QStringLiteral("qelmor"),
-                                   MessageIcon::None, {}});
+  ShowMessage(main_window,
+              Message{QStringLiteral("no"), QStringLiteral("qelmor"), MessageIcon::None, {}});
 }
 
 void CqelmorDoc::OnLoadLibrary() {
@@ -73,13 +77,16 @@ bool CqelmorDoc::ReadLibraryFile() {
   if (path.isEmpty()) return false;
   // Case-sensitive on purpose: "X.CFL" is refused although the filter lists it.
   if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".cfl"), Qt::CaseSensitive)) {
-    ShowMessage(nullptr, Hint(QStringLiteral("只能打开的文件： **.cfl/\r\n That can only be opened： **.cfl")));
+    ShowMessage(
+        nullptr,
+        Hint(QStringLiteral("只能打开的文件： **.cfl/\r\n That can only be opened： **.cfl")));
     return false;
   }
   qelmor::LibraryReadResult result = qelmor::ReadLibraryFile(QFile::encodeName(path).toStdString());
   if (!result) {
-    Message message = Hint(QStringLiteral("指令库无法读取/The instruction library cannot be read：\n") +
-                           QDir::toNativeSeparators(path));
+    Message message =
+        Hint(QStringLiteral("指令库无法读取/The instruction library cannot be read：\n") +
+             QDir::toNativeSeparators(path));
     message.informative = QString::fromStdString(result.error.Message());
     ShowMessage(main_window, message);
     return false;
@@ -97,7 +104,8 @@ void CqelmorDoc::ClearLibrary() {
 }
 
 QString CqelmorDoc::LibraryFolder() {
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Library"));
+  const QString beside =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Library"));
 #ifndef Q_OS_WIN
   if (!QFileInfo(beside).isDir()) {
     const QString installed = QString::fromStdString(qelmor::InstalledLibraryFolder());

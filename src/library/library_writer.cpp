@@ -1,0 +1,100 @@
+#include "library/library_writer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "library/ansi_text.h"
+
+namespace qelmor {
+namespace {
+
+void PutLE(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutInt32(std::vector<uint8_t>& out, int32_t value) {
+  PutLE(out, static_cast<uint32_t>(value), 4);
+}
+
+// 8-bit length: a byte below 0xFF, else 0xFF and a 16-bit length below 0xFFFE
+// (0xFFFE is the wide marker), else 0xFFFF and a 32-bit length, else 64 bits.
+void PutNarrowLength(std::vector<uint8_t>& out, uint64_t length) {
+  if (length < 0xFF) return PutLE(out, length, 1);
+  PutLE(out, 0xFF, 1);
+  if (length < 0xFFFE) return PutLE(out, length, 2);
+  PutLE(out, 0xFFFF, 2);
+  if (length < 0xFFFFFFFFu) return PutLE(out, length, 4);
+  PutLE(out, 0xFFFFFFFFu, 4);
+  PutLE(out, length, 8);
+}
+
+// Wide length after the marker 0xFF 0xFFFE: a byte below 0xFF, else 0xFF and
+// a 16-bit length below 0xFFFF, else 0xFFFF and 32 bits, else 64 bits.
+void PutWideLength(std::vector<uint8_t>& out, uint64_t length) {
+  PutLE(out, 0xFF, 1);
+  PutLE(out, 0xFFFE, 2);
+  if (length < 0xFF) return PutLE(out, length, 1);
+  PutLE(out, 0xFF, 1);
+  if (length < 0xFFFF) return PutLE(out, length, 2);
+  PutLE(out, 0xFFFF, 2);
+  if (length < 0xFFFFFFFFu) return PutLE(out, length, 4);
+  PutLE(out, 0xFFFFFFFFu, 4);
+  PutLE(out, length, 8);
+}
+
+}  // namespace
+
+void AppendArchiveString(std::vector<uint8_t>& out, std::u16string_view text, StringForm form) {
+  if (text.empty()) return out.push_back(0x00);
+  if (form == StringForm::Ansi) {
+    if (std::optional<std::string> ansi = WideToAnsi(text)) {
+      PutNarrowLength(out, ansi->size());
+      out.insert(out.end(), ansi->begin(), ansi->end());
+      return;
+    }
+  }
+  PutWideLength(out, text.size());
+  for (char16_t c : text) PutLE(out, c, 2);
+}
+
+std::vector<uint8_t> WriteLibrary(const LibraryFile& library, StringForm form) {
+  std::vector<uint8_t> out;
+  AppendArchiveString(out, library.header, form);
+  PutInt32(out, static_cast<int32_t>(library.records.size()));
+  for (const myAllpack& r : library.records) {
+    PutInt32(out, r.id);
+    PutInt32(out, r.protocol);
+    PutInt32(out, r.level);
+    PutInt32(out, r.parent);
+    AppendArchiveString(out, r.label, form);
+    AppendArchiveString(out, r.command, form);
+    PutInt32(out, r.dialog_kind);
+    PutInt32(out, r.start_address);
+    PutInt32(out, r.function_code);
+    PutInt32(out, r.quantity);
+    AppendArchiveString(out, r.value, form);
+    AppendArchiveString(out, r.radix, form);
+    AppendArchiveString(out, r.params, form);
+  }
+  return out;
+}
+
+bool WriteLibraryFile(const std::string& path, const LibraryFile& library, StringForm form,
+                      std::string& error) {
+  const std::vector<uint8_t> bytes = WriteLibrary(library, form);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) {
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+  }
+  if (!file) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,82 @@
+#pragma once
+// Turning a library record into a console command: what to ask the user
+// first, then the character command text or the Modbus request.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/my_allpack.h"
+
+namespace qelmor {
+
+// The record at 1-based position `id`, or null when there is none.
+const myAllpack* FindRecord(const std::vector<myAllpack>& records, int id);
+
+enum class LibraryDialog {
+  None,            // prepared without asking
+  AddressAndBaud,  // new address and baud rate (character records only)
+  Value,           // one value
+  Choice,          // one entry of an option list
+};
+
+struct DialogPlan {
+  bool prepares = false;  // false: the record prepares nothing (not level 3, unknown kind)
+  LibraryDialog dialog = LibraryDialog::None;
+  std::u16string label;    // "()" section of params
+  std::u16string value;    // "[]" section: the value dialog's initial value
+  std::u16string options;  // "{}" section: the option list
+};
+
+DialogPlan PlanDialog(const myAllpack& record);
+
+// What the user answered; only the part of the record's dialog is read. The
+// defaults are what each dialog hands back when OK is pressed at once.
+struct DialogAnswer {
+  std::u16string new_address = u"01";
+  int baud_index = 2;
+  std::u16string value;
+  std::u16string choice;  // the chosen entry's code
+};
+
+struct ModbusRequest {
+  int slave = 0;
+  int function = 0;
+  int address = 0;
+  int quantity = 0;
+  std::u16string data;               // the value as register text
+  std::u16string radix = u"16进制";  // always hexadecimal: the data is register text
+  std::u16string frame;              // the request built from the above (empty for unbuilt codes)
+};
+
+struct PreparedCommand {
+  enum class Kind { Nothing, Character, Modbus };
+  Kind kind = Kind::Nothing;
+  std::u16string command;                // Character: the text for the command edit
+  std::optional<ModbusRequest> request;  // Modbus: none when the data type converts nothing
+  int reply_format = 0;                  // Modbus: entry of the reply-format list to select
+  std::optional<std::u16string> params;  // the record's params after a value dialog
+};
+
+// `answer` must come from the dialog that PlanDialog named (OK pressed).
+PreparedCommand PrepareCommand(const myAllpack& record, int slave_address,
+                               const DialogAnswer& answer);
+
+// Pieces of the preparation, each a rule of its own.
+
+// Every occurrence of `from`, left to right, without overlap.
+std::u16string ReplaceAll(std::u16string text, const std::u16string& from,
+                          const std::u16string& to);
+// "04" .. "0A" for indices 0..6 of the baud-rate list, else empty.
+std::u16string BaudRateCode(int index);
+// The last two characters of "00" followed by the entered address.
+std::u16string PadAddress(const std::u16string& address);
+// The first (data type) and last (reply format) characters of params as
+// digits; anything else counts as 0.
+int DataTypeDigit(const std::u16string& params);
+int ReplyFormatDigit(const std::u16string& params);
+// The value as register text for data types 0-4 and 9; none for the others.
+std::optional<std::u16string> ModbusDataText(int data_type, const std::u16string& value,
+                                             const std::u16string& radix);
+
+}  // namespace qelmor

@@ -1,0 +1,67 @@
+// 8-bit library text on Windows: the ANSI code page of the running thread,
+// which is what the program that writes libraries uses.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <limits>
+
+#include "library/ansi_text.h"
+
+namespace qelmor {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide text is UTF-16");
+
+// The Win32 conversions count in int.
+bool FitsInInt(size_t size) {
+  return size <= static_cast<size_t>(std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
+std::u16string AnsiToWide(std::string_view bytes) {
+  if (bytes.empty() || !FitsInInt(bytes.size())) return {};
+  const int in_size = static_cast<int>(bytes.size());
+  const int size = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), in_size, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  const int written =
+      MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), in_size, wide.data(), size);
+  wide.resize(static_cast<size_t>(written > 0 ? written : 0));
+  return std::u16string(wide.begin(), wide.end());
+}
+
+std::optional<std::string> WideToAnsi(std::u16string_view text) {
+  if (text.empty()) return std::string();
+  if (!FitsInInt(text.size())) return std::nullopt;
+  const std::wstring wide(text.begin(), text.end());
+  const int in_size = static_cast<int>(wide.size());
+
+  // A character the code page lacks must fail, not turn into '?' or a look-alike.
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  BOOL used_default = FALSE;
+  BOOL* used_default_out = &used_default;
+  int size = WideCharToMultiByte(CP_THREAD_ACP, flags, wide.data(), in_size, nullptr, 0, nullptr,
+                                 used_default_out);
+  if (size <= 0 && GetLastError() == ERROR_INVALID_PARAMETER) {
+    // A UTF-8 ANSI code page takes neither flag; it reports bad input instead.
+    flags = WC_ERR_INVALID_CHARS;
+    used_default_out = nullptr;
+    size = WideCharToMultiByte(CP_THREAD_ACP, flags, wide.data(), in_size, nullptr, 0, nullptr,
+                               nullptr);
+  }
+  if (size <= 0 || used_default) return std::nullopt;
+  std::string out(static_cast<size_t>(size), '\0');
+  const int written = WideCharToMultiByte(CP_THREAD_ACP, flags, wide.data(), in_size, out.data(),
+                                          size, nullptr, used_default_out);
+  if (written != size || used_default) return std::nullopt;
+  return out;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,93 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "serial/posix/sysfs_port_enumerator.h"
+
+namespace qelmor::posix {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// A small copy of the sysfs shapes that serial ports take.
+class FakeSysfs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qelmor-sysfs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  fs::path Dir(const std::string& relative) {
+    fs::create_directories(root / relative);
+    return root / relative;
+  }
+  void File(const std::string& relative, const std::string& text) {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative) << text;
+  }
+  void Link(const std::string& relative, const std::string& target) {
+    fs::create_directories((root / relative).parent_path());
+    fs::create_directory_symlink(Dir(target), root / relative);
+  }
+  // A tty class entry whose device is `device` ("" for none).
+  void Tty(const std::string& name, const std::string& device, const char* type = nullptr) {
+    Dir("class/tty/" + name);
+    if (!device.empty()) Link("class/tty/" + name + "/device", device);
+    if (type != nullptr) File("class/tty/" + name + "/type", type);
+  }
+
+  fs::path root;
+};
+
+TEST_F(FakeSysfs, ListsPortsWithADeviceByFriendlyName) {
+  // A USB adapter: the product name sits on the USB device two levels up.
+  File("devices/usb1/1-1/product", "USB-Serial Controller\n");
+  Link("devices/usb1/1-1/1-1:1.0/ttyUSB0/driver", "drivers/pl2303");
+  Tty("ttyUSB0", "devices/usb1/1-1/1-1:1.0/ttyUSB0");
+  // A USB device without a product string: the driver names it.
+  Link("devices/usb1/1-2/1-2:1.0/driver", "drivers/cdc_acm");
+  Tty("ttyACM0", "devices/usb1/1-2/1-2:1.0");
+  // A built-in UART behind serial-core's port and controller layers.
+  const std::string uart = "devices/pnp0/00:00/00:00:0/00:00:0.0";
+  Link(uart + "/subsystem", "bus/serial-base");
+  Link(uart + "/driver", "drivers/port");
+  Link("devices/pnp0/00:00/00:00:0/subsystem", "bus/serial-base");
+  Link("devices/pnp0/00:00/00:00:0/driver", "drivers/ctrl");
+  Link("devices/pnp0/00:00/driver", "drivers/serial");
+  Tty("ttyS0", uart, "4\n");
+  // Lines of the platform driver, one without a UART.
+  Link("devices/platform/serial8250/driver", "drivers/serial8250");
+  Tty("ttyS1", "devices/platform/serial8250", "0\n");
+  Tty("ttyS2", "devices/platform/serial8250", "4\n");
+  Tty("ttyS10", "devices/platform/serial8250", "4\n");
+  // Virtual consoles have no device.
+  Tty("tty0", "");
+  Tty("console", "");
+
+  SysfsPortEnumerator enumerator((root / "class/tty").string());
+  const auto names = enumerator.FriendlyNames();
+  ASSERT_TRUE(names.has_value());
+  EXPECT_THAT(*names, ElementsAre(u"cdc_acm (ttyACM0)", u"serial (ttyS0)",
+                                  u"serial8250 (ttyS2)", u"serial8250 (ttyS10)",
+                                  u"USB-Serial Controller (ttyUSB0)"));
+}
+
+TEST_F(FakeSysfs, NoPortsIsAnEmptyListAndNoClassFolderAFailure) {
+  Tty("tty0", "");
+  SysfsPortEnumerator empty((root / "class/tty").string());
+  const auto names = empty.FriendlyNames();
+  ASSERT_TRUE(names.has_value());
+  EXPECT_TRUE(names->empty());
+
+  SysfsPortEnumerator missing((root / "no/such/class").string());
+  EXPECT_FALSE(missing.FriendlyNames().has_value());
+}
+
+}  // namespace
+}  // namespace qelmor::posix

@@ -1,0 +1,36 @@
+#include <QSettings>
+#include <QString>
+
+#include "gui/looks/look.h"
+
+namespace {
+
+constexpr unsigned kDefaultLook = 210;  // Visual Studio 2008
+
+QSettings Profile() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                   QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("qelmor"));
+}
+
+const QString& LookKey() {
+  static const QString key = QStringLiteral("Workspace/ApplicationLook");
+  return key;
+}
+
+}  // namespace
+
+unsigned ReadStoredLook() {
+  const QVariant stored = Profile().value(LookKey());
+  bool ok = false;
+  // A 32-bit value: the registry keeps it as a DWORD, which may read back
+  // signed; the cast keeps its bits.
+  const qlonglong value = stored.toLongLong(&ok);
+  if (!stored.isValid() || !ok) return kDefaultLook;
+  return static_cast<unsigned>(value);
+}
+
+void WriteStoredLook(unsigned look_id) {
+  // As a signed 32-bit integer, which every settings back-end stores as a
+  // plain number (a DWORD in the registry).
+  Profile().setValue(LookKey(), static_cast<int>(look_id));
+}

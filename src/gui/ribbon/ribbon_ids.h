@@ -1,0 +1,28 @@
+#pragma once
+// Command ids of the ribbon's elements and of the look entries. The frame
+// routes commandTriggered by these numbers.
+
+namespace qelmor::gui::ribbon_id {
+
+inline constexpr int kPortToggle = 32771;      // "打开/ON" / "关闭/OFF"
+inline constexpr int kPortCombo = 32774;       // "串口号/Port："
+inline constexpr int kBaudCombo = 32775;       // "波特率/Baud："
+inline constexpr int kParityCombo = 32776;     // "校验位/Parity："
+inline constexpr int kDataBitsCombo = 32777;   // "数据位/DataB："
+inline constexpr int kStopBitsCombo = 32778;   // "停止位/StopB："
+inline constexpr int kCharProtocol = 32780;    // "字符协议/ASCII"
+inline constexpr int kModbusProtocol = 32781;  // "modbus协议"
+inline constexpr int kLoadLibrary = 32791;     // "加载/Loading"
+inline constexpr int kCloseLibrary = 32793;    // "关闭/Purging"
+inline constexpr int kSlaveEdit = 32796;       // "从机Slave ID (HEX):"
+inline constexpr int kSearchAddress = 32797;   // "搜索/Search address"
+inline constexpr int kPortScan = 32812;        // "扫描/scan"
+
+// Looks offered by the "样式/Style" drop-down.
+inline constexpr unsigned kLookOffice2007Blue = 215;
+inline constexpr unsigned kLookOffice2007Black = 216;
+inline constexpr unsigned kLookOffice2007Silver = 217;
+inline constexpr unsigned kLookOffice2007Aqua = 218;
+inline constexpr unsigned kLookWindows7 = 219;
+
+}  // namespace qelmor::gui::ribbon_id

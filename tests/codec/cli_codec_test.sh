@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs qelmor-cli request / decode and checks their exact output and exit codes.
+set -u
+cli="$1"
+failures=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# expect NAME WANT_EXIT WANT_STDOUT WANT_STDERR_PART -- ARGS...
+expect() {
+  local name="$1" want_exit="$2" want_out="$3" want_err="$4"
+  shift 5
+  "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
+  local code=$?
+  local out err
+  out=$(cat "$tmp/out"; printf x)  # keeps trailing newlines
+  out="${out%x}"
+  err=$(cat "$tmp/err")
+  if [ "$code" != "$want_exit" ] || [ "$out" != "$want_out" ] || [[ "$err" != *"$want_err"* ]]; then
+    echo "FAIL $name: exit $code (want $want_exit), stdout [$out] (want [$want_out]), stderr [$err]"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+nl=$'\n'
+expect read-holding 0 "01 03 00 00 00 01 84 0a ${nl}" "" -- request 1 3 0 1
+expect write-register-decimal 0 "01 06 00 01 01 2c d8 47 ${nl}" "" -- request 1 6 1 0 300 10进制
+expect write-registers 0 "01 10 00 00 00 04 08 00 0a 00 0a 00 0a 00 0a 24 7e ${nl}" "" \
+  -- request 1 16 0 4 000a
+expect write-coils 0 "01 0f 00 13 00 0a 02 cd 01 72 cb ${nl}" "" -- request 1 15 19 10 CD01
+expect unsupported 1 "" "unsupported function code 4" -- request 1 4 0 1
+expect negative-quantity 1 "" "quantity -1" -- request 1 16 0 -1 0001
+expect request-not-a-number 2 "" "" -- request one 3 0 1
+expect request-missing-quantity 2 "" "" -- request 1 3 0
+expect decode-long 0 "720906 ${nl}" "" -- decode 4 "01 03 04 00 0a 00 0b 00 00 "
+expect decode-hex 0 "000A 000B ${nl}" "" -- decode 1 "01 03 04 00 0a 00 0b 2a 37 "
+expect decode-float 0 "10.000000 ${nl}" "" -- decode 3 "01 03 04 00 00 41 20 "
+expect decode-data 0 "01 83 02 c0 f1 ${nl}" "" -- decode 0 "01 83 02 c0 f1 "
+expect decode-empty 0 "${nl}" "" -- decode 2 ""
+expect decode-format-9 2 "" "FORMAT" -- decode 9 "01 03 02 00 01 "
+expect decode-format-negative 2 "" "" -- decode -1 "01 03 02 00 01 "
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi

@@ -1,0 +1,97 @@
+// qelmor-cli request / decode: the Modbus request builder and the reply
+// decoder of the Modbus console, for scripts.
+
+#include <iostream>
+#include <string>
+
+#include "codec/modbus_frame.h"
+#include "codec/register_format.h"
+#include "codec/utf8.h"
+#include "command_registry.h"
+
+namespace qelmor::cli {
+namespace {
+
+struct RequestArgs {
+  int slave = 0;
+  int function = 0;
+  int address = 0;
+  int quantity = 0;
+  std::string data;
+  std::string radix = "16进制";
+};
+
+struct DecodeArgs {
+  int format = 0;
+  std::string reply;
+};
+
+int RunRequest(const RequestArgs& args) {
+  if (!IsBuiltFunction(args.function)) {
+    std::cerr << "unsupported function code " << args.function << "\n";
+    return 1;
+  }
+  const auto frame = RequestBytes(args.slave, args.function, args.address, args.quantity,
+                                  FromUtf8(args.data), FromUtf8(args.radix));
+  if (frame.empty()) {
+    std::cerr << "quantity " << args.quantity << " gives no frame for function code "
+              << args.function << "\n";
+    return 1;
+  }
+  std::cout << ToUtf8(FrameText(frame.data(), frame.size())) << "\n";
+  return 0;
+}
+
+int RunDecode(const DecodeArgs& args) {
+  std::cout << ToUtf8(DecodeReply(static_cast<RegisterFormat>(args.format), FromUtf8(args.reply)))
+            << "\n";
+  return 0;
+}
+
+std::string FormatList() {
+  std::string list;
+  for (int i = 0; i < kRegisterFormatCount; ++i) {
+    list += "\n  " + std::to_string(i) + " " +
+            ToUtf8(RegisterFormatName(static_cast<RegisterFormat>(i)));
+  }
+  return list;
+}
+
+void AddCodecCommands(CLI::App& app, std::vector<Command>& commands) {
+  static RequestArgs request;
+  CLI::App* req = app.add_subcommand(
+      "request",
+      "Print the Modbus RTU request frame (CRC included) as the Modbus console shows it: two "
+      "lower-case hex digits and one space per byte. Function codes 1, 3, 5, 6, 15, 16; any "
+      "other code exits 1.");
+  req->add_option("SLAVE", request.slave, "slave address (decimal; low 8 bits used)")->required();
+  req->add_option("FUNCTION", request.function, "function code: 1, 3, 5, 6, 15 or 16")->required();
+  req->add_option("ADDRESS", request.address, "start address (decimal)")->required();
+  req->add_option("QUANTITY", request.quantity,
+                  "number of coils or registers (decimal; unused by 5 and 6)")
+      ->required();
+  req->add_option("DATA", request.data,
+                  "data text: 5 writes ON for exactly 0001; 6 the value; 15 coil bytes as hex "
+                  "digits (CD01); 16 one value of 1, 2 or 4 registers as 4 hex digits each, "
+                  "lowest word first, repeated to fill QUANTITY");
+  req->add_option("RADIX", request.radix,
+                  "how function 6 reads DATA: 16进制 (hex, the default) or 10进制 (decimal)");
+  commands.push_back({req, [] { return RunRequest(request); }});
+
+  static DecodeArgs decode;
+  CLI::App* dec = app.add_subcommand(
+      "decode",
+      "Decode a Modbus read reply (frame text, e.g. \"01 03 04 00 0a 00 0b 2a 37 \") into "
+      "values as the Modbus console shows them, each followed by one space. The byte count "
+      "is the third byte; missing data bytes count as 0; the CRC is not checked.");
+  dec->add_option("FORMAT", decode.format, "data format index:" + FormatList())
+      ->required()
+      ->check(CLI::Range(0, kRegisterFormatCount - 1));
+  dec->add_option("REPLY", decode.reply, "the reply as frame text")->required();
+  commands.push_back({dec, [] { return RunDecode(decode); }});
+}
+
+const Registration kRegistration(AddCodecCommands);
+
+}  // namespace
+}  // namespace qelmor::cli

@@ -1,6 +1,7 @@
 #include "sim/character_device.h"
 
 #include <optional>
+#include <string_view>
 
 namespace qelmor::sim {
 namespace {
@@ -91,6 +92,10 @@ std::optional<std::vector<uint8_t>> CharacterDevice::Answer(const Frame& frame,
                                                             std::optional<uint32_t> sequence) {
   if (frame.kind != Frame::Kind::kText) return std::nullopt;
   const std::string command(frame.bytes.begin(), frame.bytes.end());
+  // Replies start with !, > or ?, so a line that echoes them back is not answered.
+  if (command.empty() || std::string_view("$#%@~").find(command[0]) == std::string_view::npos) {
+    return std::nullopt;
+  }
   if (HexByte(command, 1) != address_) return std::nullopt;
 
   const std::string aa = Hex2(address_);

@@ -6,8 +6,8 @@
 //   $AA2         -> !AATTCCFF (type, baud code, data format)
 //   %AANNTTCCFF  -> !NN, and the module takes address NN and the new settings
 //   anything else for AA -> ?AA; commands for other addresses -> silence
-// The address in a command is matched on the two characters after the first,
-// in either letter case.
+// A command starts with $, #, %, @ or ~; its address is matched on the two
+// characters after the first, in either letter case.
 
 #include <cstdint>
 #include <string>

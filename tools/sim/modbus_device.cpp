@@ -108,6 +108,8 @@ std::optional<std::vector<uint8_t>> ModbusDevice::Answer(const Frame& frame,
   if (request.size() < 4 || !HasValidModbusCrc(request.data(), request.size())) {
     return std::nullopt;
   }
+  // Function codes with the top bit set mark exception replies, never requests.
+  if (request[1] & 0x80) return std::nullopt;
   const bool broadcast = request[0] == 0;
   if (!broadcast && request[0] != slave_id_) return std::nullopt;
 

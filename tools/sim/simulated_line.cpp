@@ -289,6 +289,10 @@ void SimulatedLine::Serve() {
           received_count_ += static_cast<std::size_t>(n);
         }
         changed_.notify_all();
+        // Bytes after a gap start a new frame, however late this thread got to them.
+        if (!framer.empty() && now - last_rx >= gap) {
+          if (auto frame = framer.Flush()) Dispatch(*frame, now, pending);
+        }
         framer.Push(buffer, static_cast<std::size_t>(n));
         last_rx = now;
         gap = FrameGap();

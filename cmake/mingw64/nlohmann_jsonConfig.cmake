@@ -1,0 +1,4 @@
+# nlohmann-json (header-only) for the MinGW build.
+include(${CMAKE_CURRENT_LIST_DIR}/HostHeaders.cmake)
+qelmor_host_header_target(nlohmann_json::nlohmann_json nlohmann)
+set(nlohmann_json_FOUND TRUE)

@@ -1,0 +1,16 @@
+#include "serial/port_paths.h"
+
+#include <string>
+
+namespace qelmor {
+
+std::u16string StandardPortPath(int number) {
+  const std::string digits = std::to_string(number);
+  return u"\\\\.\\COM" + std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ScannedPortPrefix() {
+  return u"\\\\.\\";
+}
+
+}  // namespace qelmor

@@ -1,0 +1,154 @@
+// The serial device on Windows: a synchronous COM handle. The driver's
+// time-outs bound every write; reads take only what is already queued.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "serial/serial_device.h"
+
+namespace qelmor {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide text is UTF-16");
+
+OpenError OpenErrorOfLastError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_DEV_NOT_EXIST:
+      return OpenError::NotFound;
+    // A COM port open in another program answers with access denied.
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+      return OpenError::Busy;
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return OpenError::PermissionDenied;
+    default:
+      return OpenError::Other;
+  }
+}
+
+// Each call hands the driver at most this many bytes.
+constexpr size_t kMaxTransfer = std::numeric_limits<DWORD>::max();
+
+class Win32SerialDevice final : public SerialDevice {
+ public:
+  Win32SerialDevice() = default;
+  Win32SerialDevice(const Win32SerialDevice&) = delete;
+  Win32SerialDevice& operator=(const Win32SerialDevice&) = delete;
+  ~Win32SerialDevice() override { Close(); }
+
+  bool Open(const std::u16string& path, OpenError& why) override {
+    Close();
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) {
+      why = OpenError::NotFound;
+      return false;
+    }
+    const std::wstring wide_path(path.begin(), path.end());
+    // No sharing: a second program (or a second qelmor) cannot open the port.
+    const HANDLE opened = CreateFileW(wide_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+      why = OpenErrorOfLastError(GetLastError());
+      return false;
+    }
+    handle = opened;
+    SetupComm(handle, 1024, 512);
+    PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    // Writes: 2000 ms + 500 ms a byte, the same bound as WriteTimeout().
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = 1000;
+    timeouts.ReadTotalTimeoutMultiplier = 500;
+    timeouts.ReadTotalTimeoutConstant = 5000;
+    timeouts.WriteTotalTimeoutMultiplier = 500;
+    timeouts.WriteTotalTimeoutConstant = 2000;
+    SetCommTimeouts(handle, &timeouts);
+    why = OpenError::None;
+    return true;
+  }
+
+  // Only rate, framing and parity change; flow control, DTR/RTS and the
+  // special characters keep what the driver reported.
+  void Configure(const LineSettings& settings) override {
+    if (handle == INVALID_HANDLE_VALUE) return;
+    DCB dcb{};
+    dcb.DCBlength = sizeof(dcb);
+    // Without the driver's own state there is nothing sound to change.
+    if (!GetCommState(handle, &dcb)) return;
+    dcb.BaudRate = settings.baud;
+    dcb.fBinary = 1;
+    dcb.fParity = 1;  // checking stays on even with no parity
+    dcb.ByteSize = static_cast<BYTE>(settings.data_bits);
+    dcb.Parity = static_cast<BYTE>(settings.parity);
+    dcb.StopBits = static_cast<BYTE>(settings.stop_bits);
+    SetCommState(handle, &dcb);
+  }
+
+  void Purge() override {
+    if (handle != INVALID_HANDLE_VALUE) PurgeComm(handle, PURGE_TXCLEAR | PURGE_RXCLEAR);
+  }
+
+  bool Write(const uint8_t* data, size_t count) override {
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    size_t done = 0;
+    do {
+      const DWORD chunk = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
+      DWORD written = 0;
+      if (!WriteFile(handle, data + done, chunk, &written, nullptr)) return false;
+      // A short write is the driver's write time-out running out.
+      if (written < chunk) return false;
+      done += written;
+    } while (done < count);
+    return true;
+  }
+
+  size_t QueuedBytes() override {
+    if (handle == INVALID_HANDLE_VALUE) return 0;
+    DWORD errors = 0;
+    COMSTAT status{};
+    // Line errors are cleared here and otherwise ignored.
+    if (!ClearCommError(handle, &errors, &status)) return 0;
+    return status.cbInQue;
+  }
+
+  size_t Read(uint8_t* data, size_t count) override {
+    // Asking for more than is queued would wait for the read time-outs.
+    count = std::min({count, QueuedBytes(), kMaxTransfer});
+    if (count == 0) return 0;
+    DWORD read = 0;
+    ReadFile(handle, data, static_cast<DWORD>(count), &read, nullptr);
+    return read;
+  }
+
+  void Close() override {
+    if (handle == INVALID_HANDLE_VALUE) return;
+    // Unsent output is dropped so closing never waits on a stalled line.
+    PurgeComm(handle, PURGE_TXABORT | PURGE_TXCLEAR);
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
+  return std::make_unique<Win32SerialDevice>();
+}
+
+}  // namespace qelmor

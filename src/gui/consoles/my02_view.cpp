@@ -1,29 +1,199 @@
 #include "gui/consoles/my02_view.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
-#include "serial/com_port.h"
+#include <algorithm>
+
+#include "codec/register_format.h"
+#include "gui/common/dialog_units.h"
+#include "gui/consoles/form_controls.h"
+
+using qelmor::gui::Identify;
+using qelmor::gui::ToQString;
+
+namespace {
+
+// Right and bottom edges as the layout counts them: one past the last pixel.
+int RightOf(const QWidget* w) {
+  return w->x() + w->width();
+}
+int BottomOf(const QWidget* w) {
+  return w->y() + w->height();
+}
+
+}  // namespace
 
 Cmy02View::Cmy02View(qelmor::CComPort& port, QWidget* parent)
     : QWidget(parent),
-      port(port),
-      command_edit(new QPlainTextEdit(this)),
-      response_edit(new QPlainTextEdit(this)),
-      format_list(new QComboBox(this)) {
-  command_edit->setObjectName(QStringLiteral("1013"));
-  response_edit->setObjectName(QStringLiteral("1025"));
-  format_list->setObjectName(QStringLiteral("1030"));
+      console(port),
+      scroll(new QScrollArea(this)),
+      form(new QWidget),
+      // Created in the template's order, which is also the tab order.
+      command_label(new QLabel(QStringLiteral("发送的数据/Command"), form)),
+      command_edit(new QPlainTextEdit(form)),
+      send_button(new QPushButton(QStringLiteral("发送/Send"), form)),
+      clear_button(new QPushButton(QStringLiteral("清除/Clear"), form)),
+      continue_button(new QPushButton(QStringLiteral("循环/Continue"), form)),
+      stop_button(new QPushButton(QStringLiteral("停止/Stop"), form)),
+      period_edit(new QLineEdit(form)),
+      period_group(new QGroupBox(QStringLiteral("时间间隔/Period:"), form)),
+      unit_label(new QLabel(QStringLiteral("mS"), form)),
+      record_edit(new QPlainTextEdit(form)),
+      record_label(new QLabel(QStringLiteral("接收的数据记录/Data record"), form)),
+      response_label(new QLabel(QStringLiteral("接收的数据/Response"), form)),
+      response_edit(new QPlainTextEdit(form)),
+      format_list(new QComboBox(form)),
+      record(record_edit) {
+  Identify(command_label, 1014, command_label->text());
+  Identify(command_edit, 1013, command_label->text());
+  Identify(send_button, 1015, send_button->text());
+  Identify(clear_button, 1016, clear_button->text());
+  Identify(continue_button, 1017, continue_button->text());
+  Identify(stop_button, 1018, stop_button->text());
+  Identify(period_edit, 1020, period_group->title());
+  Identify(period_group, 1019, period_group->title());
+  Identify(unit_label, 1021, unit_label->text());
+  Identify(record_edit, 1023, record_label->text());
+  Identify(record_label, 1022, record_label->text());
+  Identify(response_label, 1024, response_label->text());
+  Identify(response_edit, 1025, response_label->text());
+  Identify(format_list, 1030, response_label->text());
+  command_label->setBuddy(command_edit);
+  record_label->setBuddy(record_edit);
+  response_label->setBuddy(response_edit);
+  unit_label->setBuddy(period_edit);
+  command_edit->setTabChangesFocus(true);
+  response_edit->setTabChangesFocus(true);
+  period_group->lower();
+  for (int i = 0; i < qelmor::kRegisterFormatCount; ++i) {
+    format_list->addItem(ToQString(RegisterFormatName(static_cast<qelmor::RegisterFormat>(i))));
+  }
+
+  // Like a form view, the form scrolls when the pane is smaller than it.
+  scroll->setObjectName(QStringLiteral("form_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(form);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+
+  timer.setObjectName(QStringLiteral("timer11"));
+  connect(&timer, &QTimer::timeout, this, &Cmy02View::OnTimer);
+  connect(send_button, &QPushButton::clicked, this, &Cmy02View::OnSend);
+  connect(clear_button, &QPushButton::clicked, this, &Cmy02View::OnClear);
+  connect(continue_button, &QPushButton::clicked, this, &Cmy02View::OnContinue);
+  connect(stop_button, &QPushButton::clicked, this, &Cmy02View::OnStop);
+
+  InitialUpdate();
+}
+
+void Cmy02View::InitialUpdate() {
+  const qelmor::gui::DialogUnits units(font());
+  form->setMinimumSize(units.Size(402, 227));
+  struct Placement {
+    QWidget* control;
+    int x, y, width, height;  // dialog units
+  };
+  const Placement placements[] = {
+      {command_label, 21, 14, 80, 8},     {command_edit, 21, 27, 143, 62},
+      {send_button, 335, 17, 60, 18},     {clear_button, 335, 37, 60, 18},
+      {continue_button, 335, 58, 60, 18}, {stop_button, 335, 79, 60, 18},
+      {period_edit, 339, 119, 34, 12},    {period_group, 335, 99, 60, 40},
+      {unit_label, 377, 122, 11, 8},      {record_edit, 23, 174, 329, 34},
+      {record_label, 26, 162, 88, 8},     {response_label, 21, 91, 80, 8},
+      {response_edit, 21, 114, 143, 38},  {format_list, 21, 100, 88, 12},
+  };
+  for (const Placement& p : placements) units.Place(p.control, p.x, p.y, p.width, p.height);
+  qelmor::gui::SetUpPeriodEdit(period_edit);
+  format_list->setCurrentIndex(0);
+  LayOut();
+}
+
+void Cmy02View::LayOut() {
+  // The whole view, scroll bars included.
+  const int width = std::max(this->width(), 415);
+  const int height = std::max(this->height(), 400);
+  command_edit->resize(width - 197, 107);
+  response_edit->resize(width - 197, 70);
+  record_edit->resize(width - 65, height - 340);
+  send_button->move(RightOf(command_edit) + 25, command_edit->y() - 20);
+  clear_button->move(send_button->x(), BottomOf(send_button) + 8);
+  continue_button->move(clear_button->x(), BottomOf(clear_button) + 8);
+  stop_button->move(continue_button->x(), BottomOf(continue_button) + 8);
+  period_group->move(stop_button->x(), BottomOf(stop_button) + 8);
+  period_edit->move(stop_button->x() + 10, BottomOf(stop_button) + 35);
+  unit_label->move(RightOf(period_edit) + 10, period_edit->y());
+}
+
+void Cmy02View::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
 }
 
 void Cmy02View::ShowRequest(int slave, int function, int address, int quantity,
                             const std::u16string& data, const std::u16string& radix) {
-  std::u16string request;
-  qelmor::CComPort::BuildRequest(request, slave, function, address, quantity, data, radix);
-  command_edit->setPlainText(QString::fromStdU16String(request));
+  command_edit->setPlainText(ToQString(
+      qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix)));
   response_edit->clear();
 }
 
 void Cmy02View::SetReplyFormat(int index) {
-  format_list->setCurrentIndex(index < format_list->count() ? index : -1);
+  format_list->setCurrentIndex(index >= 0 && index < format_list->count() ? index : -1);
+}
+
+void Cmy02View::OnSend() {
+  if (in_exchange) return;
+  in_exchange = true;
+  const qelmor::ExchangeOutcome outcome =
+      console.Send(command_edit->toPlainText().toStdU16String(), format_list->currentIndex());
+  in_exchange = false;
+  Apply(outcome);
+}
+
+void Cmy02View::OnTimer() {
+  if (in_exchange) return;
+  in_exchange = true;
+  const qelmor::ExchangeOutcome outcome =
+      console.Tick(command_edit->toPlainText().toStdU16String(), format_list->currentIndex());
+  in_exchange = false;
+  Apply(outcome);
+}
+
+void Cmy02View::Apply(const qelmor::ExchangeOutcome& outcome) {
+  // The timer dies before any message: the box's event loop must not tick.
+  if (outcome.loop_stopped) {
+    timer.stop();
+    period_edit->setEnabled(true);
+  }
+  if (outcome.response_changed) response_edit->setPlainText(ToQString(outcome.response));
+  if (outcome.recorded) record.LineAdded(console.record());
+  if (!outcome.message.empty()) qelmor::gui::ShowHint(this, outcome.message);
+}
+
+void Cmy02View::OnClear() {
+  console.Clear();
+  record.Rewrite(console.record());
+}
+
+void Cmy02View::OnContinue() {
+  const qelmor::LoopStart start = console.Continue(period_edit->text().toStdU16String());
+  if (start.started) {
+    timer.start(start.interval);
+    period_edit->setEnabled(false);
+  }
+  if (!start.message.empty()) qelmor::gui::ShowHint(this, start.message);
+}
+
+void Cmy02View::OnStop() {
+  if (!console.Stop()) return;
+  timer.stop();
+  period_edit->setEnabled(true);
 }

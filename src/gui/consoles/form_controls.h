@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers shared by the two console forms.
+
+#include <QString>
+
+#include <string_view>
+
+class QLineEdit;
+class QWidget;
+
+namespace qelmor::gui {
+
+// A form control is found by its template id (object name) and announced by
+// the text of its caption or label (accessible name).
+void Identify(QWidget* control, int id, const QString& accessible_name);
+
+// A period edit: digits only, scrolls horizontally, initial text "1000".
+void SetUpPeriodEdit(QLineEdit* edit);
+
+// A console message: caption "提示/Hint", information icon.
+void ShowHint(QWidget* owner, std::u16string_view text);
+
+inline QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace qelmor::gui

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs qelmor-cli library dump / build and prepare on the demo library and on
+# broken files, and checks their exact output and exit codes.
+set -u
+cli="$1"
+demo_json="$2"
+failures=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# expect NAME WANT_EXIT WANT_STDOUT WANT_STDERR_PART -- ARGS...
+expect() {
+  local name="$1" want_exit="$2" want_out="$3" want_err="$4"
+  shift 5
+  "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
+  local code=$?
+  local out err
+  out=$(cat "$tmp/out"; printf x)
+  out="${out%x}"
+  err=$(cat "$tmp/err")
+  if [ "$code" != "$want_exit" ] || [ "$out" != "$want_out" ] || [[ "$err" != *"$want_err"* ]]; then
+    echo "FAIL $name: exit $code (want $want_exit), stdout [$out] (want [$want_out]), stderr [$err]"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+check() {
+  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+nl=$'\n'
+"$cli" library build "$demo_json" "$tmp/demo.cfl"
+"$cli" library build --ansi "$demo_json" "$tmp/demo-ansi.cfl"
+"$cli" library dump "$tmp/demo.cfl" >"$tmp/dump.json"
+"$cli" library dump "$tmp/demo-ansi.cfl" >"$tmp/dump-ansi.json"
+"$cli" library build "$tmp/dump.json" "$tmp/again.cfl"
+
+check build-dump-build-is-identical 'cmp -s "$tmp/demo.cfl" "$tmp/again.cfl"'
+check ansi-form-reads-the-same 'cmp -s "$tmp/dump.json" "$tmp/dump-ansi.json"'
+check ansi-form-is-smaller '[ $(stat -c %s "$tmp/demo-ansi.cfl") -lt $(stat -c %s "$tmp/demo.cfl") ]'
+check dump-names-the-fields 'grep -q "\"radix\": \"16进制\"" "$tmp/dump.json"'
+
+printf '\x04Demo\x02\x00\x00\x00\x01\x00\x00\x00' >"$tmp/short.cfl"
+expect truncated-file 2 "" "record 1, protocol at byte 13" -- library dump "$tmp/short.cfl"
+expect missing-file 2 "" "cannot open" -- library dump "$tmp/none.cfl"
+printf '{"records": [{"id": 1, "lable": "x"}]}' >"$tmp/typo.json"
+expect unknown-field 2 "" 'record 1: unknown field "lable"' -- library build "$tmp/typo.json" "$tmp/x.cfl"
+printf '{"records": [' >"$tmp/broken.json"
+expect broken-json 2 "" "not valid JSON" -- library build "$tmp/broken.json" "$tmp/x.cfl"
+printf '{"records": [{"level": 4294967296}]}' >"$tmp/big.json"
+expect int-out-of-range 2 "" '"level" must be a 32-bit integer' -- library build "$tmp/big.json" "$tmp/x.cfl"
+
+d="$tmp/demo.cfl"
+expect char-plain 0 "\$1FM${nl}" "" -- prepare "$d" 3 --slave 1f
+expect char-default-slave 0 "#01${nl}" "" -- prepare "$d" 6
+expect char-address-dialog 0 "%0207080900${nl}" "" -- prepare "$d" 8 --slave 2 --new-address 7 --baud-index 5
+expect char-choice-dialog 0 "%0101080A00${nl}" "" -- prepare "$d" 9 --choice 6
+expect char-value-dialog-default 0 "%0101080600${nl}" "" -- prepare "$d" 10
+expect char-value-dialog 0 "%0505080601${nl}" "" -- prepare "$d" 10 --slave 5 --value 01
+expect modbus-read 0 "01 03 00 01 00 01 d5 ca ${nl}7${nl}" "" -- prepare "$d" 21
+expect modbus-value 0 "01 06 00 01 00 03 98 0b ${nl}0${nl}" "" -- prepare "$d" 28 --value 3
+expect modbus-choice 0 "01 06 00 02 00 01 e9 ca ${nl}0${nl}" "" -- prepare "$d" 30 --choice 1
+expect not-level-3 1 "" "prepares nothing" -- prepare "$d" 1
+expect no-such-id 1 "" "no record 99" -- prepare "$d" 99
+expect bad-choice 2 "" "offers 3 options" -- prepare "$d" 30 --choice 3
+expect bad-slave 2 "" "not a hexadecimal number" -- prepare "$d" 3 --slave 1G
+expect bad-baud-index 2 "" "" -- prepare "$d" 8 --baud-index 7
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

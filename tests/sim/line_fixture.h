@@ -33,12 +33,16 @@ class LineTest : public ::testing::Test {
     return client_->Read(reply_length);
   }
 
-  // Sends `request`, which must get no reply: once the line has it and a gap
-  // has passed, a probe goes out, and the probe's reply must be all that comes.
+  // Sends `request`, which must get no reply.
   void ExpectNoReply(const Bytes& request) {
-    const std::size_t before = line_.received_count();
     ASSERT_TRUE(client_->Write(request));
-    ASSERT_TRUE(line_.WaitForReceived(before + request.size(), milliseconds(3000)));
+    ExpectNothingMore();
+  }
+
+  // Once the line has every byte sent so far and a gap has passed, a probe
+  // goes out, and the probe's reply must be all that comes.
+  void ExpectNothingMore() {
+    ASSERT_TRUE(line_.WaitForReceived(client_->written(), milliseconds(3000)));
     std::this_thread::sleep_for(milliseconds(30));
     if (!probe_) probe_ = &line_.AddCharacterDevice(0xEE, "PROBE");
     EXPECT_EQ(Command("$EEM"), "!EEPROBE\r");

@@ -59,8 +59,12 @@ class PtyClient {
   int fd() const { return fd_; }
 
   bool Write(const Bytes& bytes) {
-    return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n > 0) written_ += static_cast<std::size_t>(n);
+    return n == static_cast<ssize_t>(bytes.size());
   }
+  // Bytes written so far.
+  std::size_t written() const { return written_; }
   bool Write(std::string_view text) { return Write(ToBytes(text)); }
 
   // Reads until `count` bytes have come or `timeout` has passed.
@@ -119,6 +123,7 @@ class PtyClient {
   }
 
   int fd_ = -1;
+  std::size_t written_ = 0;
 };
 
 }  // namespace qelmor::sim::testing

@@ -21,7 +21,7 @@ struct Faults {
   // ... or instead of it.
   bool garbage_only = false;
   // Only the first N bytes of the reply go out.
-  std::optional<std::size_t> partial;
+  std::optional<std::size_t> partial{};
 
   bool operator==(const Faults&) const = default;
 };

@@ -1,0 +1,82 @@
+// The address search over a real pseudo-terminal, against simulated modules.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "consoles/address_search.h"
+#include "serial/com_port.h"
+#include "sim/simulated_line.h"
+
+namespace qelmor {
+namespace {
+
+class SearchOnLine : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(line.is_open()) << line.error().message(); }
+
+  // Starts the line and opens the port on it at 115200 8N1, with read
+  // timing short enough for 256 probes to take a few seconds.
+  void Open(int time1) {
+    ASSERT_TRUE(line.Start());
+    const std::string path = line.device_path();
+    const std::u16string name =
+        u"Simulated line (" + std::u16string(path.begin() + 5, path.end()) + u")";
+    port.ports.AddScannedPort(name);
+    ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+    port.time1 = time1;
+    port.time2 = 5;
+  }
+
+  // Ticks back to back until the search ends (at most 257 ticks).
+  AddressSearch::TickResult Run() {
+    search.Start();
+    AddressSearch::TickResult result;
+    for (int i = 0; i < 300 && !search.idle(); ++i) result = search.Tick(port);
+    return result;
+  }
+
+  // Every byte the line received, once `count` have arrived (bounded wait).
+  std::string Received(std::size_t count) const {
+    EXPECT_TRUE(line.WaitForReceived(count, std::chrono::milliseconds(3000)));
+    const auto bytes = line.received();
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  sim::SimulatedLine line;
+  CComPort port;
+  AddressSearch search;
+};
+
+TEST_F(SearchOnLine, FindsTheModuleAtFiveAfterProbingZeroToFive) {
+  line.AddCharacterDevice(0x05, "7017");
+  line.AddCharacterDevice(0x09, "7018");
+  Open(60);
+  const AddressSearch::TickResult result = Run();
+  EXPECT_EQ(result.outcome, AddressSearch::Outcome::Hit);
+  EXPECT_EQ(result.candidate, u"05");
+  EXPECT_EQ(result.reply, u"!057017\r");
+  EXPECT_EQ(Received(30), "$00M\r$01M\r$02M\r$03M\r$04M\r$05M\r");
+}
+
+TEST_F(SearchOnLine, FindsNoneOnASilentLine) {
+  Open(10);
+  const AddressSearch::TickResult result = Run();
+  EXPECT_EQ(result.outcome, AddressSearch::Outcome::NoneFound);
+  const std::string received = Received(256 * 5);
+  ASSERT_EQ(received.size(), 256u * 5);
+  EXPECT_EQ(received.substr(0, 10), "$00M\r$01M\r");
+  EXPECT_EQ(received.substr(received.size() - 5), "$FFM\r");
+}
+
+TEST_F(SearchOnLine, StopsWhenThePortIsClosedUnderIt) {
+  Open(10);
+  search.Start();
+  EXPECT_EQ(search.Tick(port).outcome, AddressSearch::Outcome::Miss);
+  port.Close();
+  EXPECT_EQ(search.Tick(port).outcome, AddressSearch::Outcome::PortClosed);
+  EXPECT_TRUE(search.idle());
+}
+
+}  // namespace
+}  // namespace qelmor

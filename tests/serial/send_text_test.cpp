@@ -18,7 +18,9 @@ struct PollCase {
   int polls;                             // shown poll count, -1 none shown
 };
 
-void PrintTo(const PollCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PollCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class SendTextPolling : public ::testing::TestWithParam<PollCase> {};
 

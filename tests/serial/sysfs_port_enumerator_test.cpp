@@ -73,9 +73,8 @@ TEST_F(FakeSysfs, ListsPortsWithADeviceByFriendlyName) {
   SysfsPortEnumerator enumerator((root / "class/tty").string());
   const auto names = enumerator.FriendlyNames();
   ASSERT_TRUE(names.has_value());
-  EXPECT_THAT(*names, ElementsAre(u"cdc_acm (ttyACM0)", u"serial (ttyS0)",
-                                  u"serial8250 (ttyS2)", u"serial8250 (ttyS10)",
-                                  u"USB-Serial Controller (ttyUSB0)"));
+  EXPECT_THAT(*names, ElementsAre(u"cdc_acm (ttyACM0)", u"serial (ttyS0)", u"serial8250 (ttyS2)",
+                                  u"serial8250 (ttyS10)", u"USB-Serial Controller (ttyUSB0)"));
 }
 
 TEST_F(FakeSysfs, NoPortsIsAnEmptyListAndNoClassFolderAFailure) {

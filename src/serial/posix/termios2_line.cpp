@@ -11,7 +11,7 @@ namespace {
 
 // Rates the kernel knows by a Bnnn code; every other rate goes as BOTHER with
 // the rate in c_ospeed / c_ispeed.
-constexpr std::array<std::pair<uint32_t, unsigned>, 12> kClassicRates{{
+constexpr std::array<std::pair<uint32_t, uint32_t>, 12> kClassicRates{{
     {300, B300},
     {600, B600},
     {1200, B1200},
@@ -26,7 +26,7 @@ constexpr std::array<std::pair<uint32_t, unsigned>, 12> kClassicRates{{
     {460800, B460800},
 }};
 
-unsigned ClassicCode(uint32_t rate) {
+uint32_t RateCode(uint32_t rate) {
   for (const auto& [r, code] : kClassicRates) {
     if (r == rate) return code;
   }
@@ -35,8 +35,8 @@ unsigned ClassicCode(uint32_t rate) {
 
 }  // namespace
 
-bool ApplyLineSettings(int fd, const LineSettings& settings) {
-  unsigned size = 0;
+bool EncodeLineControl(const LineSettings& settings, LineControl& control) {
+  uint32_t size = 0;
   switch (settings.data_bits) {
     case 6:
       size = CS6;
@@ -50,8 +50,56 @@ bool ApplyLineSettings(int fd, const LineSettings& settings) {
     default:
       return false;
   }
+  uint32_t cflag = control.cflag;
+  cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CBAUD | (CBAUD << IBSHIFT));
+  cflag |= CREAD | CLOCAL | size;
+  if (settings.parity == Parity::Even) cflag |= PARENB;
+  if (settings.parity == Parity::Odd) cflag |= PARENB | PARODD;
+  if (settings.stop_bits == StopBits::Two) cflag |= CSTOPB;
+  const uint32_t code = RateCode(settings.baud);
+  cflag |= code | (code << IBSHIFT);
+  control = {cflag, settings.baud, settings.baud};
+  return true;
+}
+
+bool DecodeLineControl(const LineControl& control, LineSettings& settings) {
+  LineSettings decoded;
+  switch (control.cflag & CSIZE) {
+    case CS6:
+      decoded.data_bits = 6;
+      break;
+    case CS7:
+      decoded.data_bits = 7;
+      break;
+    case CS8:
+      decoded.data_bits = 8;
+      break;
+    default:
+      return false;
+  }
+  const uint32_t code = control.cflag & CBAUD;
+  decoded.baud = control.ospeed;
+  for (const auto& [rate, classic] : kClassicRates) {
+    if (classic == code) decoded.baud = rate;
+  }
+  if ((control.cflag & PARENB) == 0) {
+    decoded.parity = Parity::None;
+  } else {
+    decoded.parity = (control.cflag & PARODD) != 0 ? Parity::Odd : Parity::Even;
+  }
+  decoded.stop_bits = (control.cflag & CSTOPB) != 0 ? StopBits::Two : StopBits::One;
+  settings = decoded;
+  return true;
+}
+
+bool ApplyLineSettings(int fd, const LineSettings& settings) {
   termios2 tio{};
   if (ioctl(fd, TCGETS2, &tio) != 0) return false;
+  LineControl control{tio.c_cflag, tio.c_ispeed, tio.c_ospeed};
+  if (!EncodeLineControl(settings, control)) return false;
+  tio.c_cflag = control.cflag;
+  tio.c_ispeed = control.ispeed;
+  tio.c_ospeed = control.ospeed;
 
   // Raw mode: bytes pass unchanged in both directions. No CR/NL mapping, no
   // echo, no signals; a received 0x11 or 0x13 is data (Modbus replies hold
@@ -62,53 +110,13 @@ bool ApplyLineSettings(int fd, const LineSettings& settings) {
   tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
-
-  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-  // CLOCAL: a missing carrier neither blocks nor hangs up the port, as on
-  // Windows where DCD is only reported.
-  tio.c_cflag |= CREAD | CLOCAL | size;
-  if (settings.parity == Parity::Even) tio.c_cflag |= PARENB;
-  if (settings.parity == Parity::Odd) tio.c_cflag |= PARENB | PARODD;
-  if (settings.stop_bits == StopBits::Two) tio.c_cflag |= CSTOPB;
-
-  const unsigned code = ClassicCode(settings.baud);
-  tio.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
-  tio.c_cflag |= code | (code << IBSHIFT);
-  tio.c_ispeed = settings.baud;
-  tio.c_ospeed = settings.baud;
   return ioctl(fd, TCSETS2, &tio) == 0;
 }
 
 bool ReadLineSettings(int fd, LineSettings& settings) {
   termios2 tio{};
   if (ioctl(fd, TCGETS2, &tio) != 0) return false;
-  LineSettings read;
-  const unsigned code = tio.c_cflag & CBAUD;
-  read.baud = tio.c_ospeed;
-  for (const auto& [rate, classic] : kClassicRates) {
-    if (classic == code) read.baud = rate;
-  }
-  switch (tio.c_cflag & CSIZE) {
-    case CS6:
-      read.data_bits = 6;
-      break;
-    case CS7:
-      read.data_bits = 7;
-      break;
-    case CS8:
-      read.data_bits = 8;
-      break;
-    default:
-      return false;
-  }
-  if ((tio.c_cflag & PARENB) == 0) {
-    read.parity = Parity::None;
-  } else {
-    read.parity = (tio.c_cflag & PARODD) != 0 ? Parity::Odd : Parity::Even;
-  }
-  read.stop_bits = (tio.c_cflag & CSTOPB) != 0 ? StopBits::Two : StopBits::One;
-  settings = read;
-  return true;
+  return DecodeLineControl({tio.c_cflag, tio.c_ispeed, tio.c_ospeed}, settings);
 }
 
 }  // namespace qelmor::posix

@@ -45,3 +45,38 @@ macro(qelmor_subdirectories_of parent)
     endif()
   endforeach()
 endmacro()
+
+# qelmor_add_fuzzer(NAME source... [LIBS lib...])
+# The fuzz target fuzz_NAME from sources that define LLVMFuzzerTestOneInput,
+# living in fuzz/NAME/ with its seed corpus in corpus/ and the inputs of fixed
+# findings in regressions/. With QELMOR_FUZZ it is a libFuzzer binary (clang);
+# otherwise it is built with a small replay driver. Either way, with testing on,
+# CTest runs it once over every corpus and regression input, so a fixed finding
+# stays fixed in the normal and the sanitizer builds.
+function(qelmor_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(target fuzz_${name})
+  if(QELMOR_FUZZ)
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  elseif(BUILD_TESTING)
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  else()
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(BUILD_TESTING)
+    set(inputs)
+    foreach(dir corpus regressions)
+      if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+        list(APPEND inputs ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+      endif()
+    endforeach()
+    if(QELMOR_FUZZ)
+      add_test(NAME ${target}_replay COMMAND ${target} -runs=0 ${inputs})
+    else()
+      add_test(NAME ${target}_replay COMMAND ${target} ${inputs})
+    endif()
+    set_tests_properties(${target}_replay PROPERTIES LABELS fuzz TIMEOUT 120)
+  endif()
+endfunction()

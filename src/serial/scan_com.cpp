@@ -1,6 +1,7 @@
 #include "serial/scan_com.h"
 
 #include <string>
+#include <utility>
 
 #include "codec/number_text.h"
 #include "codec/utf8.h"
@@ -28,6 +29,10 @@ int CScanCOM::ScanPorts(PortEnumerator& enumerator) {
 
 void CScanCOM::AddScannedPort(const std::u16string& friendly_name) {
   list.push_back({friendly_name, ScannedPortPrefix() + TextBetween(friendly_name, u"(", u")")});
+}
+
+void CScanCOM::AddPort(std::u16string name, std::u16string path) {
+  list.push_back({std::move(name), std::move(path)});
 }
 
 void CScanCOM::RemoveAllPorts() {

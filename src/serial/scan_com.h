@@ -21,6 +21,9 @@ class CScanCOM {
   int ScanPorts(PortEnumerator& enumerator);
   // path = platform prefix + the text inside the first parentheses.
   void AddScannedPort(const std::u16string& friendly_name);
+  // Appends an entry as it is given (the command line lists a device path
+  // under its own name).
+  void AddPort(std::u16string name, std::u16string path);
   void RemoveAllPorts();
   // Exact, case-sensitive; empty when the name is not listed.
   std::u16string GetDevicePath(const std::u16string& name) const;

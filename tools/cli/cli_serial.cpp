@@ -1,0 +1,192 @@
+// qelmor-cli text / hex / ports: one exchange of either console, and the port
+// lists, for scripts and production test lines.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "codec/register_format.h"
+#include "codec/utf8.h"
+#include "command_registry.h"
+#include "line_options.h"
+#include "serial/com_port.h"
+#include "serial/port_enumerator.h"
+
+namespace qelmor::cli {
+namespace {
+
+struct TextArgs {
+  LineOptions line;
+  int time1 = 200;
+  int time2 = 18;
+  int max_num = 250;
+  bool show_polls = false;
+  std::string command;
+};
+
+struct HexArgs {
+  LineOptions line;
+  int format = -1;  // none: the reply text as received
+  std::string frame;
+};
+
+struct PortsArgs {
+  bool scan = false;
+};
+
+// A character reply for a terminal or a script: printable ASCII as it is,
+// a backslash doubled, and every other byte (controls such as the closing
+// CR, and bytes 0x80..0xFF, which arrive as U+FF80..U+FFFF) as \xNN.
+std::string PrintableReply(const std::u16string& reply) {
+  std::string text;
+  for (char16_t c : reply) {
+    if (c == u'\\') {
+      text += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c & 0xFF));
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+int RunText(const TextArgs& args) {
+  CComPort port;
+  port.time1 = args.time1;
+  port.time2 = args.time2;
+  port.max_num = args.max_num;
+  port.show_i = args.show_polls ? 1 : 0;
+  port.set_poll_notifier([](int polls) { std::cerr << "polls: " << polls << "\n"; });
+  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+
+  std::u16string reply;
+  const int result = port.SendText(FromUtf8(args.command), reply);
+  port.Close();
+  switch (result) {
+    case 1:
+      std::cout << PrintableReply(reply) << "\n";
+      return 0;
+    case 2:
+      std::cerr << "qelmor-cli: nothing received\n";
+      return 1;
+    case -1:
+      std::cerr << "qelmor-cli: illegal character in the command (allowed: printable ASCII "
+                   "except & ' ( ) * = @ \\ ^ _ ` ~)\n";
+      return 4;
+    default:
+      std::cerr << "qelmor-cli: writing to the port failed\n";
+      return 5;
+  }
+}
+
+int RunHex(const HexArgs& args) {
+  CComPort port;
+  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+
+  std::u16string reply;
+  const int result = port.SendHex(FromUtf8(args.frame), reply);
+  port.Close();
+  switch (result) {
+    case 1:
+      if (args.format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(args.format), reply);
+      std::cout << ToUtf8(reply) << "\n";
+      return 0;
+    case -1:
+      std::cerr << "qelmor-cli: malformed frame length (groups of two hex digits and a "
+                   "separator, e.g. \"01 03 00 00 00 01 84 0a\")\n";
+      return 3;
+    case -2:
+      std::cerr << "qelmor-cli: a group of the frame is not a hex number\n";
+      return 4;
+    default:
+      std::cerr << "qelmor-cli: writing to the port failed\n";
+      return 5;
+  }
+}
+
+int RunPorts(const PortsArgs& args) {
+  CScanCOM ports;
+  ports.ListStandardPorts();
+  if (args.scan) {
+    auto enumerator = MakeSystemPortEnumerator();
+    if (ports.ScanPorts(*enumerator) != 0) {
+      std::cerr << "qelmor-cli: the system's port list is not available\n";
+      return 1;
+    }
+  }
+  for (const CScanCOM::tag& entry : ports.entries()) {
+    std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
+  }
+  return 0;
+}
+
+std::string FormatList() {
+  std::string list;
+  for (int i = 0; i < kRegisterFormatCount; ++i) {
+    list += "\n  " + std::to_string(i) + " " +
+            ToUtf8(RegisterFormatName(static_cast<RegisterFormat>(i)));
+  }
+  return list;
+}
+
+void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
+  static TextArgs text;
+  CLI::App* text_command = app.add_subcommand(
+      "text",
+      "One character-protocol exchange, as the character console sends: COMMAND and a CR, "
+      "a wait of TIME1 ms, then the input polled every TIME2 ms until it stops growing (at "
+      "most MAX_NUM polls), and the reply printed. Printable ASCII prints as it is, a "
+      "backslash as \\\\, other bytes (the closing CR, bytes 0x80-0xFF) as \\xNN. Exit 0 "
+      "reply, 1 nothing received, 4 illegal character, 5 write failed, 6 port not opened.");
+  AddLineOptions(*text_command, text.line);
+  text_command->add_option("--time1", text.time1, "wait after the write, ms (default 200)")
+      ->check(CLI::Range(0, 60000))
+      ->type_name("MS");
+  text_command->add_option("--time2", text.time2, "wait after each poll, ms (default 18)")
+      ->check(CLI::Range(0, 60000))
+      ->type_name("MS");
+  text_command->add_option("--max-num", text.max_num, "most polls (default 250)")
+      ->check(CLI::Range(0, 65500))
+      ->type_name("N");
+  text_command->add_flag("--show-polls", text.show_polls,
+                         "print the poll count of a reply on stderr (\"polls: N\")");
+  text_command
+      ->add_option("COMMAND", text.command,
+                   "the command, e.g. '$01M' (printable ASCII except & ' ( ) * = @ \\ ^ _ ` ~; "
+                   "an empty text sends the CR alone)")
+      ->required();
+  commands.push_back({text_command, [] { return RunText(text); }});
+
+  static HexArgs hex;
+  CLI::App* hex_command = app.add_subcommand(
+      "hex",
+      "One hex-frame exchange, as the Modbus console sends: FRAME's bytes as typed (the CRC "
+      "must be in it, see `request`), a wait of 300 ms, and the reply printed as frame text "
+      "(empty when nothing came) or decoded with --format. Exit 0 written, 3 malformed "
+      "length, 4 illegal group, 5 write failed, 6 port not opened.");
+  AddLineOptions(*hex_command, hex.line);
+  hex_command->add_option("--format", hex.format, "decode the reply in this format:" + FormatList())
+      ->check(CLI::Range(0, kRegisterFormatCount - 1))
+      ->type_name("N");
+  hex_command
+      ->add_option("FRAME", hex.frame,
+                   "two hex digits and one separator per byte, e.g. \"01 03 00 00 00 01 84 0a\"")
+      ->required();
+  commands.push_back({hex_command, [] { return RunHex(hex); }});
+
+  static PortsArgs ports;
+  CLI::App* ports_command = app.add_subcommand(
+      "ports",
+      "The port list, one `name<TAB>path` a line: the standard COM1..COM99, or with --scan "
+      "the ports present by friendly name. Exit 1 when the system's list is not available.");
+  ports_command->add_flag("--scan", ports.scan, "list the ports present on this machine");
+  commands.push_back({ports_command, [] { return RunPorts(ports); }});
+}
+
+const Registration kRegistration(AddSerialCommands);
+
+}  // namespace
+}  // namespace qelmor::cli

@@ -1,0 +1,74 @@
+#include "line_options.h"
+
+#include <iostream>
+#include <vector>
+
+#include "codec/utf8.h"
+
+namespace qelmor::cli {
+namespace {
+
+std::string ReasonOf(OpenError error) {
+  switch (error) {
+    case OpenError::NotFound:
+      return "no such port";
+    case OpenError::Busy:
+      return "the port is in use by another program";
+    case OpenError::PermissionDenied:
+      return "permission denied (is the user in the dialout group?)";
+    case OpenError::Other:
+    case OpenError::None:
+      break;
+  }
+  return "not a serial port, or the system refused to open it";
+}
+
+// The ribbon lists parity as E, O, N.
+int ParityIndex(const std::string& letter) {
+  if (letter == "E" || letter == "e") return 0;
+  if (letter == "O" || letter == "o") return 1;
+  if (letter == "N" || letter == "n") return 2;
+  return -1;
+}
+
+}  // namespace
+
+void AddLineOptions(CLI::App& command, LineOptions& options) {
+  std::vector<unsigned> rates;
+  for (int i = 0; i < kBaudRateCount; ++i) rates.push_back(BaudRateOfIndex(i));
+  command
+      .add_option("--port", options.port,
+                  "the port: a name of the standard list (COM1..COM99, see `ports`) or a "
+                  "device path such as /dev/ttyUSB0")
+      ->required()
+      ->type_name("NAME_OR_PATH");
+  command.add_option("--baud", options.baud, "baud rate (default 9600)")
+      ->check(CLI::IsMember(rates))
+      ->type_name("RATE");
+  command.add_option("--parity", options.parity, "parity: E even, O odd, N none (default N)")
+      ->check(CLI::IsMember({"E", "O", "N"}, CLI::ignore_case))
+      ->type_name("E|O|N");
+  command.add_option("--data", options.data, "data bits (default 8)")
+      ->check(CLI::IsMember({6, 7, 8}))
+      ->type_name("6|7|8");
+  command.add_option("--stop", options.stop, "stop bits (default 1)")
+      ->check(CLI::IsMember({1, 2}))
+      ->type_name("1|2");
+}
+
+bool OpenPort(CComPort& port, const LineOptions& options) {
+  const std::u16string name = FromUtf8(options.port);
+  port.ports.ListStandardPorts();
+  if (port.ports.GetDevicePath(name).empty()) port.ports.AddPort(name, name);
+
+  if (port.Open(name, BaudIndexOfRate(options.baud), ParityIndex(options.parity), options.data - 6,
+                options.stop - 1)) {
+    return true;
+  }
+  std::cerr << "qelmor-cli: cannot open " << options.port << " ("
+            << ToUtf8(port.ports.GetDevicePath(name)) << "): " << ReasonOf(port.last_open_error())
+            << "\n";
+  return false;
+}
+
+}  // namespace qelmor::cli

@@ -1,0 +1,154 @@
+// The looks: the stored id and what each id draws.
+
+#include <QApplication>
+#include <QPalette>
+#include <QSettings>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gui/looks/look.h"
+#include "gui/ribbon/my_ribbon_bar.h"
+
+namespace {
+
+// What tells one look from another on the screen.
+struct Drawn {
+  QString style;
+  QRgb window;
+  QRgb button;
+  QRgb highlight;
+  QString sheet;
+  bool windows7;
+
+  bool operator==(const Drawn&) const = default;
+};
+
+Drawn Capture(const CMyRibbonBar& ribbon) {
+  const QPalette palette = QApplication::palette();
+  return {QApplication::style()->name().toLower(),
+          palette.color(QPalette::Window).rgb(),
+          palette.color(QPalette::Button).rgb(),
+          palette.color(QPalette::Highlight).rgb(),
+          ribbon.styleSheet(),
+          ribbon.Windows7Look()};
+}
+
+QSettings Profile() {
+  return QSettings(QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("qelmor"));
+}
+
+}  // namespace
+
+class LookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(settings_dir.isValid());
+    // Never touch the user's real settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
+  }
+
+  void init() { Profile().clear(); }
+
+  // Must run before any Office 2007 colour is chosen in this process.
+  void UnknownIdBeforeAnyOffice2007ColourIsBlue() {
+    CMyRibbonBar ribbon;
+    ApplyLookVisuals(215, ribbon);
+    const Drawn blue = Capture(ribbon);
+    ApplyLookVisuals(210, ribbon);
+    ApplyLookVisuals(212, ribbon);
+    QCOMPARE(Capture(ribbon), blue);
+  }
+
+  void EveryLookDrawsDifferently() {
+    CMyRibbonBar ribbon;
+    const QList<unsigned> looks = {205, 206, 207, 208, 209, 210, 215, 216, 217, 218, 219};
+    QList<Drawn> drawn;
+    for (const unsigned look : looks) {
+      ApplyLookVisuals(look, ribbon);
+      drawn << Capture(ribbon);
+      // The style and the palette alone already tell the looks apart.
+      for (int i = 0; i + 1 < drawn.size(); ++i) {
+        const bool same_style_and_palette =
+            drawn[i].style == drawn.last().style && drawn[i].window == drawn.last().window &&
+            drawn[i].button == drawn.last().button && drawn[i].highlight == drawn.last().highlight;
+        QVERIFY2(!same_style_and_palette,
+                 qPrintable(QStringLiteral("%1 looks like %2").arg(look).arg(looks[i])));
+      }
+    }
+  }
+
+  void OnlyWindows7TurnsTheRibbonsWindows7LookOn() {
+    CMyRibbonBar ribbon;
+    ApplyLookVisuals(219, ribbon);
+    QVERIFY(ribbon.Windows7Look());
+    for (const unsigned look : {205u, 210u, 215u, 216u, 217u, 218u, 212u, 0u}) {
+      ApplyLookVisuals(219, ribbon);
+      ApplyLookVisuals(look, ribbon);
+      QVERIFY2(!ribbon.Windows7Look(), qPrintable(QString::number(look)));
+    }
+  }
+
+  void UnknownIdKeepsTheLastOffice2007Colour_data() {
+    QTest::addColumn<unsigned>("office");
+    QTest::addColumn<unsigned>("unknown");
+    QTest::newRow("black, 211") << 216u << 211u;
+    QTest::newRow("silver, 214") << 217u << 214u;
+    QTest::newRow("aqua, 300") << 218u << 300u;
+    QTest::newRow("blue, 0") << 215u << 0u;
+  }
+
+  void UnknownIdKeepsTheLastOffice2007Colour() {
+    QFETCH(unsigned, office);
+    QFETCH(unsigned, unknown);
+    CMyRibbonBar ribbon;
+    ApplyLookVisuals(office, ribbon);
+    const Drawn expected = Capture(ribbon);
+    // Another kind of look in between does not change the Office colour.
+    ApplyLookVisuals(219, ribbon);
+    ApplyLookVisuals(207, ribbon);
+    ApplyLookVisuals(unknown, ribbon);
+    QCOMPARE(Capture(ribbon), expected);
+  }
+
+  void SwitchEndsWithTheNormalCursor() {
+    CMyRibbonBar ribbon;
+    ApplyLookVisuals(218, ribbon);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  }
+
+  void StoredLookDefaultsTo210() { QCOMPARE(ReadStoredLook(), 210u); }
+
+  void StoredLookRoundTrips_data() {
+    QTest::addColumn<unsigned>("look");
+    for (const unsigned look : {205u, 210u, 215u, 217u, 219u, 212u, 0u, 70000u, 4000000000u})
+      QTest::newRow(qPrintable(QString::number(look))) << look;
+  }
+
+  void StoredLookRoundTrips() {
+    QFETCH(unsigned, look);
+    WriteStoredLook(look);
+    QCOMPARE(ReadStoredLook(), look);
+  }
+
+  void StoredLookLivesUnderWorkspace() {
+    WriteStoredLook(218);
+    QCOMPARE(Profile().value(QStringLiteral("Workspace/ApplicationLook")).toInt(), 218);
+    Profile().setValue(QStringLiteral("Workspace/ApplicationLook"), 216);
+    QCOMPARE(ReadStoredLook(), 216u);
+  }
+
+  void StoredTextThatIsNoNumberReadsAsTheDefault() {
+    Profile().setValue(QStringLiteral("Workspace/ApplicationLook"), QStringLiteral("blue"));
+    QCOMPARE(ReadStoredLook(), 210u);
+  }
+
+ private:
+  QTemporaryDir settings_dir;
+};
+
+QTEST_MAIN(LookTest)
+#include "look_test.moc"

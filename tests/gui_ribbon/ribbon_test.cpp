@@ -1,0 +1,324 @@
+// The ribbon as the frame finds it: elements, their first state, the signals
+// they send, the style drop-down's marks and the application button.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_application_button.h"
+#include "gui/ribbon/ribbon_images.h"
+#include "gui/ribbon/ribbon_panel.h"
+
+namespace {
+
+QStringList Items(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+// True when some pixel of the icon at that scale is not transparent.
+bool Draws(const QIcon& icon, int side, qreal scale) {
+  const QImage image = icon.pixmap(QSize(side, side), scale).toImage();
+  if (image.isNull() || image.width() < qRound(side * scale)) return false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+class RibbonTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void CombosStartWithTheDefinitionsItemsAndSelections() {
+    CMyRibbonBar ribbon;
+    struct Expected {
+      int id;
+      QString label;
+      QStringList items;
+      int selected;
+    };
+    const QList<Expected> table = {
+        {32774, QStringLiteral("串口号/Port："), {}, -1},
+        {32775,
+         QStringLiteral("波特率/Baud："),
+         {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600",
+          "115200", "128000", "256000"},
+         5},
+        {32776,
+         QStringLiteral("校验位/Parity："),
+         {QStringLiteral("偶校验：E"), QStringLiteral("奇校验：O"), QStringLiteral("无校验：N")},
+         2},
+        {32777,
+         QStringLiteral("数据位/DataB："),
+         {QStringLiteral("6位"), QStringLiteral("7位"), QStringLiteral("8位")},
+         2},
+        {32778,
+         QStringLiteral("停止位/StopB："),
+         {QStringLiteral("1位"), QStringLiteral("2位")},
+         0},
+    };
+    for (const Expected& row : table) {
+      QComboBox* combo = ribbon.Combo(row.id);
+      QVERIFY2(combo, qPrintable(QString::number(row.id)));
+      QCOMPARE(Items(combo), row.items);
+      QCOMPARE(combo->currentIndex(), row.selected);
+      QVERIFY(!combo->isEditable());
+      QCOMPARE(combo->accessibleName(), row.label);
+      QCOMPARE(combo->objectName(), QString::number(row.id));
+      QVERIFY(combo->sizeHint().width() >= 77);
+      // The label names the box, so a mnemonic or a screen reader finds it.
+      const QList<QLabel*> labels = ribbon.findChildren<QLabel*>();
+      const auto label = std::find_if(labels.begin(), labels.end(),
+                                      [&](QLabel* l) { return l->text() == row.label; });
+      QVERIFY(label != labels.end());
+      QCOMPARE((*label)->buddy(), combo);
+    }
+    QCOMPARE(ribbon.Combo(32779), nullptr);
+  }
+
+  void ButtonsCarryTheirTextsAndImages() {
+    CMyRibbonBar ribbon;
+    struct Expected {
+      int id;
+      QString text;
+      int large;
+      int small;
+    };
+    const QList<Expected> table = {
+        {32812, QStringLiteral("扫描/scan"), -1, 2},
+        {32771, QStringLiteral("打开/ON"), 7, -1},
+        {32797, QStringLiteral("搜索/Search address"), -1, 0},
+        {32791, QStringLiteral("加载/Loading"), 4, -1},
+        {32793, QStringLiteral("关闭/Purging"), 3, -1},
+        {32780, QStringLiteral("字符协议/ASCII"), 2, -1},
+        {32781, QStringLiteral("modbus协议"), 1, -1},
+    };
+    for (const Expected& row : table) {
+      QAbstractButton* button = ribbon.Button(row.id);
+      QVERIFY2(button, qPrintable(QString::number(row.id)));
+      QCOMPARE(button->text(), row.text);
+      QCOMPARE(button->accessibleName(), row.text);
+      QCOMPARE(button->objectName(), QString::number(row.id));
+      QCOMPARE(ribbon.LargeImage(row.id), row.large);
+      QCOMPARE(ribbon.SmallImage(row.id), row.small);
+      QVERIFY(!button->icon().isNull());
+    }
+    QCOMPARE(ribbon.Button(32774), nullptr);
+  }
+
+  void PanelsComeInTheDefinitionsOrder() {
+    CMyRibbonBar ribbon;
+    ribbon.show();
+    QList<qelmor::gui::RibbonPanel*> panels = ribbon.findChildren<qelmor::gui::RibbonPanel*>();
+    std::sort(panels.begin(), panels.end(), [](auto* a, auto* b) {
+      return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    QStringList captions;
+    for (auto* panel : panels) captions << panel->Caption();
+    QCOMPARE(captions,
+             (QStringList{QStringLiteral("串口设置/Setup"), QStringLiteral("串口/port"),
+                          QStringLiteral("从机设置/Slave Definition"),
+                          QStringLiteral("产品/product"), QStringLiteral("协议/protocol")}));
+    QCOMPARE(ribbon.StyleButton()->text(), QStringLiteral("样式/Style"));
+  }
+
+  void SlaveEditReportsKeystrokesAndEnter() {
+    CMyRibbonBar ribbon;
+    QLineEdit* edit = ribbon.SlaveEdit();
+    QCOMPARE(edit->objectName(), QStringLiteral("32796"));
+    QCOMPARE(edit->accessibleName(), QStringLiteral("从机Slave ID (HEX):"));
+    QCOMPARE(edit->width(), 50);
+    QSignalSpy edited(&ribbon, &CMyRibbonBar::slaveIdEdited);
+    QSignalSpy entered(&ribbon, &CMyRibbonBar::slaveIdReturnPressed);
+    QTest::keyClicks(edit, QStringLiteral("1F"));
+    QCOMPARE(edited.count(), 2);
+    QCOMPARE(entered.count(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(entered.count(), 1);
+    // A text set by the program is no keystroke.
+    edit->setText(QStringLiteral("01"));
+    QCOMPARE(edited.count(), 2);
+  }
+
+  void EveryButtonSendsItsCommand() {
+    CMyRibbonBar ribbon;
+    ribbon.show();
+    QSignalSpy spy(&ribbon, &CMyRibbonBar::commandTriggered);
+    const QList<int> ids = {32812, 32771, 32797, 32791, 32793, 32780, 32781};
+    for (const int id : ids) QTest::mouseClick(ribbon.Button(id), Qt::LeftButton);
+    QCOMPARE(spy.count(), ids.size());
+    for (int i = 0; i < ids.size(); ++i) QCOMPARE(spy.at(i).at(0).toInt(), ids.at(i));
+    // Keyboard: Space on the focused button.
+    ribbon.Button(32771)->setFocus();
+    QTest::keyClick(ribbon.Button(32771), Qt::Key_Space);
+    QCOMPARE(spy.last().at(0).toInt(), 32771);
+  }
+
+  void DisabledElementsSendNothingAndTheirLabelsGrey() {
+    CMyRibbonBar ribbon;
+    ribbon.show();
+    for (const int id : {32774, 32775, 32776, 32777, 32778, 32812})
+      ribbon.SetCommandEnabled(id, false);
+    for (const int id : {32774, 32775, 32776, 32777, 32778})
+      QVERIFY(!ribbon.Combo(id)->isEnabled());
+    for (QLabel* label : ribbon.findChildren<QLabel*>())
+      if (label->buddy() && qobject_cast<QComboBox*>(label->buddy())) QVERIFY(!label->isEnabled());
+    QSignalSpy spy(&ribbon, &CMyRibbonBar::commandTriggered);
+    QTest::mouseClick(ribbon.Button(32812), Qt::LeftButton);
+    QCOMPARE(spy.count(), 0);
+    ribbon.SetCommandEnabled(32812, true);
+    ribbon.SetCommandEnabled(32775, true);
+    QVERIFY(ribbon.Combo(32775)->isEnabled());
+    QCOMPARE(ribbon.Combo(32775)->currentText(), QStringLiteral("9600"));
+    QTest::mouseClick(ribbon.Button(32812), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    ribbon.SetCommandEnabled(32796, false);
+    QVERIFY(!ribbon.SlaveEdit()->isEnabled());
+  }
+
+  void TextsAndImagesFollowTheFrame() {
+    CMyRibbonBar ribbon;
+    ribbon.SetButtonText(32771, QStringLiteral("关闭/OFF"));
+    ribbon.SetLargeImage(32771, 8);
+    QCOMPARE(ribbon.Button(32771)->text(), QStringLiteral("关闭/OFF"));
+    QCOMPARE(ribbon.Button(32771)->accessibleName(), QStringLiteral("关闭/OFF"));
+    QCOMPARE(ribbon.LargeImage(32771), 8);
+    ribbon.SetSmallImage(32812, 3);
+    QCOMPARE(ribbon.SmallImage(32812), 3);
+    QVERIFY(!ribbon.Button(32812)->icon().isNull());
+    ribbon.SetLargeImage(32771, 9);
+    QVERIFY(ribbon.Button(32771)->icon().isNull());
+  }
+
+  void EveryImageOfTheStripsDrawsAtBothScales() {
+    for (int i = 0; i < qelmor::gui::kLargeImageCount; ++i)
+      for (const qreal scale : {1.0, 2.0})
+        QVERIFY2(Draws(qelmor::gui::RibbonLargeImage(i), 32, scale),
+                 qPrintable(QString::number(i)));
+    for (int i = 0; i < qelmor::gui::kSmallImageCount; ++i)
+      for (const qreal scale : {1.0, 2.0})
+        QVERIFY2(Draws(qelmor::gui::RibbonSmallImage(i), 16, scale),
+                 qPrintable(QString::number(i)));
+    QVERIFY(qelmor::gui::RibbonSmallImage(4).isNull());
+    QVERIFY(qelmor::gui::RibbonLargeImage(-1).isNull());
+    QVERIFY(!qelmor::gui::ApplicationButtonImage(2.0).toImage().isNull());
+  }
+
+  void StyleDropDownOffersTheFiveLooks() {
+    CMyRibbonBar ribbon;
+    QMenu* menu = ribbon.StyleButton()->menu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Office 2007 (蓝色样式)(&B)"),
+                                 QStringLiteral("Office 2007 (黑色样式)(&L)"),
+                                 QStringLiteral("Office 2007 (银色样式)(&S)"),
+                                 QStringLiteral("Office 2007 (水绿色样式)(&A)"),
+                                 QStringLiteral("Windows 7(&D)")}));
+  }
+
+  void StyleMarksFollowTheAppliedLook_data() {
+    QTest::addColumn<unsigned>("look");
+    QTest::addColumn<int>("marked");  // -1: no entry marked
+    QTest::newRow("default 210") << 210u << -1;
+    for (unsigned look = 215; look <= 219; ++look)
+      QTest::newRow(qPrintable(QString::number(look))) << look << int(look);
+    QTest::newRow("unknown 212") << 212u << -1;
+    QTest::newRow("out of range") << 70000u << -1;
+  }
+
+  void StyleMarksFollowTheAppliedLook() {
+    QFETCH(unsigned, look);
+    QFETCH(int, marked);
+    CMyRibbonBar ribbon;
+    ribbon.SetCheckedLook(217);
+    ribbon.SetCheckedLook(look);
+    for (QAction* action : ribbon.StyleButton()->menu()->actions()) {
+      QVERIFY(action->isCheckable());
+      QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());  // radio marks
+      QCOMPARE(action->isChecked(), int(action->data().toUInt()) == marked);
+    }
+  }
+
+  void ChoosingALookSendsItsIdAndLeavesTheMarkToTheFrame() {
+    CMyRibbonBar ribbon;
+    ribbon.SetCheckedLook(216);
+    QSignalSpy spy(&ribbon, &CMyRibbonBar::commandTriggered);
+    for (unsigned look = 215; look <= 219; ++look) {
+      ribbon.LookAction(look)->trigger();
+      QCOMPARE(spy.last().at(0).toInt(), int(look));
+      QVERIFY(ribbon.LookAction(216)->isChecked());
+      QCOMPARE(ribbon.LookAction(look)->isChecked(), look == 216);
+    }
+    QCOMPARE(spy.count(), 5);
+  }
+
+  void AltSOpensTheStyleDropDown() {
+    QWidget window;
+    auto* ribbon = new CMyRibbonBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ribbon->SlaveEdit()->setFocus();
+    QMenu* menu = ribbon->StyleButton()->menu();
+    bool opened = false;
+    // The drop-down runs its own loop; look at it from inside and close it.
+    QTimer::singleShot(0, menu, [&] {
+      opened = menu->isVisible();
+      menu->close();
+    });
+    QTimer::singleShot(5000, menu, [menu] { menu->close(); });
+    QTest::keyClick(ribbon->SlaveEdit(), Qt::Key_S, Qt::AltModifier);
+    QVERIFY(opened);
+  }
+
+  void ApplicationButtonReportsPressAndDoubleClick() {
+    QWidget window;
+    auto* ribbon = new CMyRibbonBar(&window);
+    window.show();
+    QSignalSpy spy(ribbon, &CMyRibbonBar::applicationButtonActivated);
+    CmyRibbonApplicationButton* button = ribbon->ApplicationButton();
+    QCOMPARE(button->size(), QSize(45, 45));
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    const QPointF centre(22, 22);
+    QMouseEvent double_click(QEvent::MouseButtonDblClick, centre, button->mapToGlobal(centre),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &double_click);
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(window.isVisible());  // a double click never closes the window
+    QTest::mousePress(button, Qt::RightButton);
+    QCOMPARE(spy.count(), 2);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(spy.count(), 3);
+  }
+
+  void Windows7LookSwitchesOnAndOff() {
+    CMyRibbonBar ribbon;
+    QVERIFY(!ribbon.Windows7Look());
+    ribbon.SetWindows7Look(true);
+    QVERIFY(ribbon.Windows7Look());
+    QCOMPARE(ribbon.property("windows7").toBool(), true);
+    ribbon.SetWindows7Look(false);
+    QVERIFY(!ribbon.Windows7Look());
+  }
+};
+
+QTEST_MAIN(RibbonTest)
+#include "ribbon_test.moc"

@@ -283,12 +283,6 @@ void SimulatedLine::Serve() {
     if (watch_master && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t n = read(master, buffer, sizeof buffer);
       if (n > 0) {
-        {
-          std::lock_guard lock(mutex_);
-          if (recording_) received_.insert(received_.end(), buffer, buffer + n);
-          received_count_ += static_cast<std::size_t>(n);
-        }
-        changed_.notify_all();
         // Bytes after a gap start a new frame, however late this thread got to them.
         if (!framer.empty() && now - last_rx >= gap) {
           if (auto frame = framer.Flush()) Dispatch(*frame, now, pending);
@@ -296,12 +290,19 @@ void SimulatedLine::Serve() {
         framer.Push(buffer, static_cast<std::size_t>(n));
         last_rx = now;
         gap = FrameGap();
+        while (auto frame = framer.Next()) Dispatch(*frame, now, pending);
+        // Counted only now, so a waiter knows the complete requests were handled.
+        {
+          std::lock_guard lock(mutex_);
+          if (recording_) received_.insert(received_.end(), buffer, buffer + n);
+          received_count_ += static_cast<std::size_t>(n);
+        }
+        changed_.notify_all();
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         master_pause_until = now + kErrorPause;
       }
     }
 
-    while (auto frame = framer.Next()) Dispatch(*frame, now, pending);
     if (!framer.empty() && now - last_rx >= gap) {
       if (auto frame = framer.Flush()) Dispatch(*frame, now, pending);
     }

@@ -82,7 +82,9 @@ class SimulatedLine {
   std::vector<uint8_t> received() const;
   std::size_t received_count() const;
   void ClearReceived();
-  // Waits until received_count() reaches `count`; false on time-out.
+  // Waits until received_count() reaches `count`; false on time-out. Bytes are
+  // counted once the requests they complete have been handed to the devices
+  // (frames that end only at a gap of silence are handed over after it).
   bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
 
  private:

@@ -1,0 +1,65 @@
+#pragma once
+// A simulated line, a port opened on it and a record of the messages the
+// consoles show (intercepted, so no box ever blocks a test).
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "gui/common/message_box.h"
+#include "serial/com_port.h"
+#include "sim/simulated_line.h"
+
+namespace qelmor::testing {
+
+struct ConsoleBench {
+  ConsoleBench() {
+    gui::SetMessageInterceptor([this](const gui::Message& m) { messages.push_back(m); });
+  }
+  ~ConsoleBench() { gui::SetMessageInterceptor({}); }
+  ConsoleBench(const ConsoleBench&) = delete;
+  ConsoleBench& operator=(const ConsoleBench&) = delete;
+
+  // Starts the line and opens the port on it at 115200 8N1; the character
+  // exchange waits `time1` ms for a reply.
+  bool Open(int time1 = 60) {
+    if (!line.is_open() || !line.Start()) return false;
+    const std::string path = line.device_path();
+    const std::u16string name =
+        u"Simulated line (" + std::u16string(path.begin() + 5, path.end()) + u")";
+    port.ports.AddScannedPort(name);
+    if (!port.Open(name, 11, 2, 2, 0)) return false;
+    port.time1 = time1;
+    port.time2 = 10;
+    return true;
+  }
+
+  // The message texts shown so far, and whether each had the console's
+  // caption and icon.
+  std::vector<QString> Texts() const {
+    std::vector<QString> texts;
+    for (const auto& m : messages) texts.push_back(m.text);
+    return texts;
+  }
+  bool AllHints() const {
+    for (const auto& m : messages) {
+      if (m.caption != QStringLiteral("提示/Hint") || m.icon != gui::MessageIcon::Information) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  sim::SimulatedLine line;
+  CComPort port;
+  std::vector<gui::Message> messages;
+};
+
+template <typename T>
+T* Control(QWidget& view, int id) {
+  return view.findChild<T*>(QString::number(id));
+}
+
+}  // namespace qelmor::testing

@@ -5,10 +5,11 @@
 //   holding registers   register i holds i
 //   input registers     register i holds 0x8000 + i
 // It serves function codes 1, 2, 3, 4, 5, 6, 15 and 16. A frame with a bad
-// CRC, for another slave or with a function code of 0x80 or above gets no reply; slave 0
-// (broadcast) writes without a reply. Exceptions: 01 unknown function, 02 address range outside the
-// table, 03 bad quantity, value, byte count or frame length. In sequence mode reads of registers
-// return the sequence number (low 16 bits) in every register.
+// CRC, for another slave, or with a function code of 0x80 or above gets no
+// reply; slave 0 (broadcast) writes without a reply. Exceptions: 01 unknown
+// function, 02 address range outside the table, 03 bad quantity, value, byte
+// count or frame length. In sequence mode reads of registers return the
+// sequence number (low 16 bits) in every register.
 
 #include <cstdint>
 #include <vector>

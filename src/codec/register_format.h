@@ -24,8 +24,10 @@ inline constexpr int kRegisterFormatCount = 9;
 std::u16string_view RegisterFormatName(RegisterFormat format);
 
 // What the Modbus console shows for `reply` (frame text) in `format`:
-// Data gives the reply unchanged; the others the decoded values, each
-// followed by one space (byte count at byte 2, data from byte 3).
+// Data (and any index outside 0..8) gives the reply unchanged; the others the
+// decoded values, each followed by one space. The byte count c is byte 2,
+// the data bytes follow it; pieces beyond the text's end read as 0, and so do
+// the bytes a short last value lacks. A count of 0 or below gives "".
 std::u16string DecodeReply(RegisterFormat format, const std::u16string& reply);
 
 }  // namespace qelmor

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <clocale>
 #include <cstdio>
@@ -49,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{u"-Infinity", u"0000ff80"}, Case{u"nan", u"00007fc0"},
                     Case{u"infx", u"00007f80"}));
 
+#ifndef _WIN32  // localedef and LOCPATH are glibc's
 // A German locale, compiled for this test, makes printf and atof use a
 // decimal comma; the codec must go on reading and writing a point.
 class DecimalCommaLocale : public testing::Test {
@@ -84,6 +87,7 @@ TEST_F(DecimalCommaLocale, ConversionsKeepTheDecimalPoint) {
   EXPECT_EQ(FloatToHex(u"2,5"), u"00004000");
   EXPECT_EQ(WordsToFloatText(0x4020, 0x0000), u"2.500000");
 }
+#endif
 
 }  // namespace
 }  // namespace qelmor

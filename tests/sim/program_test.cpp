@@ -183,8 +183,9 @@ TEST(QelmorSimProgram, EndsCleanlyOnSigterm) {
 
 TEST(QelmorSimProgram, RefusesBadArgumentsAndNeverReplacesAFile) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--char", "G1"},       {"--char", "123"},     {"--modbus", "0"}, {"--modbus", "248"},
-      {"--fault", "explode"}, {"--fault", "hangup"}, {"--delay", "-5"}, {"--frobnicate"}};
+      {"--char", "G1"},      {"--char", "123"},   {"--char", "01:70\r17"},
+      {"--modbus", "0"},     {"--modbus", "248"}, {"--fault", "explode"},
+      {"--fault", "hangup"}, {"--delay", "-5"},   {"--frobnicate"}};
   for (const auto& args : bad) {
     SimProcess sim(args);
     ASSERT_TRUE(sim.started());

@@ -40,6 +40,10 @@ std::optional<CharSpec> ParseCharSpec(const std::string& text) {
   CharSpec spec{static_cast<uint8_t>(std::stoul(addr, nullptr, 16)),
                 qelmor::sim::CharacterDevice::kDefaultModuleName};
   if (colon != std::string::npos) spec.name = text.substr(colon + 1);
+  // The name goes into replies verbatim; a CR in it would end them early.
+  for (char c : spec.name) {
+    if (c < 0x20 || c > 0x7E) return std::nullopt;
+  }
   return spec;
 }
 
@@ -152,7 +156,7 @@ int main(int argc, char** argv) {
     auto spec = ParseCharSpec(text);
     if (!spec) {
       std::cerr << "qelmor-sim: bad --char '" << text
-                << "': expected ADDR[:NAME], ADDR hex 00-FF\n";
+                << "': expected ADDR[:NAME], ADDR hex 00-FF, NAME printable ASCII\n";
       return 2;
     }
     chars.push_back(*spec);

@@ -1,0 +1,39 @@
+#include "app/demo_mode.h"
+
+#include <QString>
+
+#include "gui/common/message_box.h"
+#include "gui/shell/main_frame.h"
+#include "sim/simulated_line.h"
+
+namespace qelmor::app {
+
+namespace {
+constexpr uint8_t kCharacterModule = 0x01;
+constexpr uint8_t kModbusSlave = 1;
+}  // namespace
+
+DemoMode::DemoMode() : line(std::make_unique<sim::SimulatedLine>()) {
+  line->AddCharacterDevice(kCharacterModule);
+  line->AddModbusDevice(kModbusSlave);
+  line->Start();
+}
+
+DemoMode::~DemoMode() = default;
+
+void DemoMode::Attach(CMainFrame& frame) {
+  if (!line->running()) {
+    const QString why = QString::fromStdString(line->error().message());
+    gui::ShowMessage(
+        &frame, gui::Message{QStringLiteral("模拟设备无法启动/The simulated device cannot start"),
+                             QStringLiteral("提示/Hint"), gui::MessageIcon::Information, why});
+    return;
+  }
+  // "/dev/pts/3" is listed as "(pts/3)": the port list puts "/dev/" in front
+  // of what stands in the parentheses.
+  QString path = QString::fromStdString(line->device_path());
+  path.remove(0, QStringLiteral("/dev/").size());
+  frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)").arg(path));
+}
+
+}  // namespace qelmor::app

@@ -1,0 +1,33 @@
+#pragma once
+// The demo: a line of simulated devices on a pseudo-terminal inside the
+// process (a character-protocol module at address 01 and Modbus slave 1),
+// offered in the port list and selected, so the program can be tried without
+// hardware.
+
+#include <memory>
+
+class CMainFrame;
+
+namespace qelmor::sim {
+class SimulatedLine;
+}
+
+namespace qelmor::app {
+
+class DemoMode {
+ public:
+  // Opens the pseudo-terminal and starts serving it.
+  DemoMode();
+  ~DemoMode();
+  DemoMode(const DemoMode&) = delete;
+  DemoMode& operator=(const DemoMode&) = delete;
+
+  // Puts the line into the frame's port list and selects it; when the line
+  // could not start, says why and leaves the program as it is.
+  void Attach(CMainFrame& frame);
+
+ private:
+  std::unique_ptr<sim::SimulatedLine> line;
+};
+
+}  // namespace qelmor::app

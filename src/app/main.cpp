@@ -1,0 +1,5 @@
+#include "app/qelmor_main.h"
+
+int main(int argc, char* argv[]) {
+  return QelmorMain(argc, argv);
+}

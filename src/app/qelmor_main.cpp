@@ -1,0 +1,59 @@
+#include "app/qelmor_main.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "app/qelmor_app.h"
+
+namespace {
+
+struct Options {
+  QCommandLineOption demo{QStringLiteral("demo"),
+                          QStringLiteral("Start with simulated devices on a pseudo-terminal: a "
+                                         "character-protocol module at address 01 and Modbus "
+                                         "slave 1, selected in the port list.")};
+};
+
+void Describe(QCommandLineParser& parser, const Options& options) {
+  parser.setApplicationDescription(
+      QStringLiteral("串口助手/Serial port assistant: a test console for devices on a serial line "
+                     "that answer a character protocol or Modbus RTU."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(options.demo);
+}
+
+// --help and --version answer in the terminal without opening a window, so
+// they work without a display; the parser prints and exits.
+void AnswerWithoutWindow(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  Options options;
+  Describe(parser, options);
+  parser.parse(arguments);
+  const bool asks = parser.isSet(QStringLiteral("help")) ||
+                    parser.isSet(QStringLiteral("help-all")) ||
+                    parser.isSet(QStringLiteral("version"));
+  if (!asks) return;
+  int core_argc = argc;
+  QCoreApplication core(core_argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("qelmor"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(QELMOR_VERSION));
+  parser.process(core);
+}
+
+}  // namespace
+
+int QelmorMain(int argc, char* argv[]) {
+  AnswerWithoutWindow(argc, argv);
+  CqelmorApp app(argc, argv);
+  QCommandLineParser parser;
+  Options options;
+  Describe(parser, options);
+  // Qt's own options (-platform, -style ...) are gone from arguments() by
+  // now; anything else unknown is an error with a hint to --help.
+  parser.process(app);
+  if (!app.InitInstance(parser.isSet(options.demo))) return 1;
+  return CqelmorApp::exec();
+}

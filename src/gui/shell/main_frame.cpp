@@ -1,0 +1,361 @@
+#include "gui/shell/main_frame.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "consoles/slave_address.h"
+#include "gui/about/gongsi.h"
+#include "gui/common/message_box.h"
+#include "gui/consoles/my01_view.h"
+#include "gui/consoles/my02_view.h"
+#include "gui/library/my01_tree_view.h"
+#include "gui/library/qelmor_doc.h"
+#include "gui/looks/look.h"
+#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/accelerator_filter.h"
+#include "gui/shell/com_senior_dlg.h"
+#include "gui/shell/frame_commands.h"
+#include "gui/shell/my_splitter_wnd.h"
+#include "gui/shell/open_error_text.h"
+#include "gui/shell/qt_port_enumerator.h"
+
+namespace id = qelmor::gui::ribbon_id;
+namespace frame_id = qelmor::gui::frame_id;
+using qelmor::gui::Message;
+using qelmor::gui::MessageIcon;
+using qelmor::gui::ShowMessage;
+
+namespace {
+
+constexpr int kSearchPeriodMs = 150;
+constexpr unsigned kFirstLook = 205;
+constexpr unsigned kLastLook = 219;
+
+QString FromU16(const std::u16string& text) {
+  return QString::fromStdU16String(text);
+}
+
+// A roomy default that still fits a small screen.
+QSize InitialWindowSize() {
+  QSize size(1180, 760);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableSize());
+  }
+  return size;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CqelmorDoc& document, unsigned& look, QWidget* parent)
+    : QMainWindow(parent),
+      doc(document),
+      app_look(look),
+      port_enumerator(std::make_unique<qelmor::gui::QtPortEnumerator>()) {
+  app_look = ReadStoredLook();
+
+  const QString title = QStringLiteral("串口助手/Serial port assistant");
+  setWindowTitle(title);
+  setAccessibleName(title);
+  setObjectName(QStringLiteral("mainFrame"));
+  resize(InitialWindowSize());
+
+  OnCreateClient();
+  CreateRibbon();
+  ApplyLook(app_look);
+  ribbon->SlaveEdit()->setText(QStringLiteral("01"));
+  ParseSlaveId(false);
+  new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
+  port.ports.ListStandardPorts();
+  FillPortCombo();
+
+  search_timer.setObjectName(QStringLiteral("timer 14"));
+  search_timer.setInterval(kSearchPeriodMs);
+  connect(&search_timer, &QTimer::timeout, this, &CMainFrame::OnSearchTick);
+
+  // The poll count belongs to no window: the exchange may run for any owner.
+  port.set_poll_notifier([](int polls) {
+    ShowMessage(
+        nullptr,
+        Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::Information, {}});
+  });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::OnCreateClient() {
+  const int w = width();
+  splitter = new CmySplitterWnd(this);
+  tree_view = new Cmy01TreeView(doc, splitter);
+  char_view = new Cmy01View(port, splitter);
+  modbus_view = new Cmy02View(port, splitter);
+  doc.AddView(tree_view);
+  doc.AddView(char_view);
+  doc.AddView(modbus_view);
+  doc.SetFrame(this, [this] { return current_protocol; });
+  splitter->CreatePanes(tree_view, char_view, modbus_view, w / 4);
+  setCentralWidget(splitter);
+}
+
+void CMainFrame::CreateRibbon() {
+  ribbon = new CMyRibbonBar(this);
+  // The ribbon takes the place of the menu bar.
+  setMenuWidget(ribbon);
+  connect(ribbon, &CMyRibbonBar::commandTriggered, this, &CMainFrame::OnCommand);
+  connect(ribbon, &CMyRibbonBar::slaveIdReturnPressed, this, [this] { ParseSlaveId(true); });
+  connect(ribbon, &CMyRibbonBar::slaveIdEdited, this, [this] { ParseSlaveId(false); });
+  connect(ribbon, &CMyRibbonBar::applicationButtonActivated, this, &CMainFrame::ShowAbout);
+}
+
+bool CMainFrame::CommandEnabled(int id) const {
+  switch (id) {
+    case id::kPortCombo:
+    case id::kBaudCombo:
+    case id::kParityCombo:
+    case id::kDataBitsCombo:
+    case id::kStopBitsCombo:
+    case id::kPortScan:
+      return !port.opened;
+    case id::kSearchAddress:
+      return search.idle();
+    default:
+      return true;
+  }
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (!CommandEnabled(id)) return;
+  if (id >= static_cast<int>(kFirstLook) && id <= static_cast<int>(kLastLook)) {
+    ApplyLook(static_cast<unsigned>(id));
+    return;
+  }
+  switch (id) {
+    case id::kPortToggle:
+      OnPortToggle();
+      break;
+    case id::kPortScan:
+      OnPortScan();
+      break;
+    case frame_id::kTreeToggle:
+      OnTreeToggle();
+      break;
+    case id::kCharProtocol:
+      OnCharProtocol();
+      break;
+    case id::kModbusProtocol:
+      OnModbusProtocol();
+      break;
+    case id::kLoadLibrary:
+      doc.OnLoadLibrary();
+      break;
+    case id::kCloseLibrary:
+      doc.OnCloseLibrary();
+      break;
+    case id::kSearchAddress:
+      StartSearch();
+      break;
+    case frame_id::kSeniorSettings:
+      OnSeniorSettings();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainFrame::Hint(const QString& text) {
+  ShowMessage(this, Message{text, QStringLiteral("提示/Hint"), MessageIcon::Information, {}});
+}
+
+// --- connection panel ---
+
+void CMainFrame::OnPortToggle() {
+  if (port.opened) {
+    port.Close();
+    RefreshPortButton();
+    return;
+  }
+  OnPortOpen();
+}
+
+void CMainFrame::OnPortOpen() {
+  const QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
+  const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
+  const bool ok = port.Open(name.toStdU16String(), ribbon->Combo(id::kBaudCombo)->currentIndex(),
+                            ribbon->Combo(id::kParityCombo)->currentIndex(),
+                            ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
+                            ribbon->Combo(id::kStopBitsCombo)->currentIndex());
+  if (!ok) {
+    const QString path = FromU16(port.ports.GetDevicePath(name.toStdU16String()));
+    ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
+                              QStringLiteral("提示/Hint"), MessageIcon::None,
+                              qelmor::gui::OpenErrorText(port.last_open_error(), path)});
+  }
+  RefreshPortButton();
+}
+
+void CMainFrame::RefreshPortButton() {
+  if (port.opened) {
+    ribbon->SetLargeImage(id::kPortToggle, 8);
+    ribbon->SetButtonText(id::kPortToggle, QStringLiteral("关闭/OFF"));
+  } else {
+    ribbon->SetLargeImage(id::kPortToggle, 7);
+    ribbon->SetButtonText(id::kPortToggle, QStringLiteral("打开/ON"));
+  }
+  EnableWhileClosed();
+  ribbon->repaint();
+}
+
+void CMainFrame::EnableWhileClosed() {
+  for (int id : {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
+                 id::kStopBitsCombo, id::kPortScan}) {
+    ribbon->SetCommandEnabled(id, !port.opened);
+  }
+}
+
+void CMainFrame::OnPortScan() {
+  if (port.ports.scanned != 0) {
+    port.ports.ListStandardPorts();
+    ribbon->SetSmallImage(id::kPortScan, 2);
+  } else {
+    port.ports.ScanPorts(*port_enumerator);
+    ribbon->SetSmallImage(id::kPortScan, 3);
+  }
+  FillPortCombo();
+}
+
+void CMainFrame::FillPortCombo() {
+  for (const QString& friendly : permanent_ports) {
+    if (port.ports.GetDevicePath(friendly.toStdU16String()).empty()) {
+      port.ports.AddScannedPort(friendly.toStdU16String());
+    }
+  }
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->clear();
+  for (const qelmor::CScanCOM::tag& entry : port.ports.entries())
+    combo->addItem(FromU16(entry.name));
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void CMainFrame::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator) {
+  port_enumerator = std::move(enumerator);
+}
+
+void CMainFrame::AddPermanentPort(const QString& friendly_name) {
+  permanent_ports << friendly_name;
+  FillPortCombo();
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->setCurrentIndex(combo->findText(friendly_name));
+}
+
+// --- protocol switch and tree toggle ---
+
+void CMainFrame::OnTreeToggle() {
+  if (splitter->tree_shown) {
+    splitter->HideTree();
+  } else {
+    splitter->ShowTree();
+  }
+}
+
+void CMainFrame::OnCharProtocol() {
+  SwitchProtocol(1);
+}
+void CMainFrame::OnModbusProtocol() {
+  SwitchProtocol(2);
+}
+
+void CMainFrame::SwitchProtocol(int target) {
+  if (current_protocol == target) return;
+  splitter->SwapConsole(current_protocol, target);
+  current_protocol = target;
+  // The tree lists only the records of the shown protocol, hidden or not.
+  tree_view->ClearTree();
+  tree_view->FillTree(target);
+}
+
+// --- looks and the application button ---
+
+void CMainFrame::ApplyLook(unsigned look_id) {
+  app_look = look_id;
+  ApplyLookVisuals(look_id, *ribbon);
+  CheckLook();
+  repaint();
+  WriteStoredLook(app_look);
+}
+
+void CMainFrame::CheckLook() {
+  ribbon->SetCheckedLook(app_look);
+}
+
+void CMainFrame::ShowAbout() {
+  ::ShowAbout(this);
+}
+
+// --- slave address and address search ---
+
+void CMainFrame::ParseSlaveId(bool report_invalid) {
+  const qelmor::SlaveIdParse parsed =
+      qelmor::ParseSlaveId(ribbon->SlaveEdit()->text().toStdU16String());
+  if (report_invalid) {
+    for (int i = 0; i < parsed.invalid_count; ++i) {
+      ShowMessage(
+          this,
+          Message{
+              QStringLiteral("数据非法"), QStringLiteral("提示"), MessageIcon::Information, {}});
+    }
+  }
+  tree_view->slave_address = parsed.value;
+}
+
+void CMainFrame::StartSearch() {
+  if (!search.idle()) return;
+  if (!port.opened) {
+    Hint(QStringLiteral("串口没有打开/Serial port not open"));
+    return;
+  }
+  search.Start();
+  search_timer.start();
+  ribbon->SetCommandEnabled(id::kSearchAddress, false);
+}
+
+void CMainFrame::OnSearchTick() {
+  // A message box of the exchange (the poll count) runs its own event loop;
+  // a tick arriving meanwhile must not start a second exchange inside it.
+  if (in_search_tick || search.idle()) return;
+  in_search_tick = true;
+  const qelmor::AddressSearch::TickResult result = search.Tick(port);
+  in_search_tick = false;
+  if (result.outcome == qelmor::AddressSearch::Outcome::Miss) return;
+
+  search_timer.stop();
+  ribbon->SetCommandEnabled(id::kSearchAddress, true);
+  switch (result.outcome) {
+    case qelmor::AddressSearch::Outcome::Hit:
+      ribbon->SlaveEdit()->setText(FromU16(result.candidate));
+      ParseSlaveId(false);
+      Hint(FromU16(result.reply));
+      break;
+    case qelmor::AddressSearch::Outcome::NoneFound:
+      Hint(QStringLiteral("没有可用的连接/There is no available connection"));
+      break;
+    case qelmor::AddressSearch::Outcome::PortClosed:
+      Hint(QStringLiteral("串口没有打开/Serial port not open"));
+      break;
+    case qelmor::AddressSearch::Outcome::Miss:
+      break;
+  }
+}
+
+// --- advanced serial settings ---
+
+void CMainFrame::OnSeniorSettings() {
+  CCOM_SeniorDlg dialog(port.time1, port.time2, port.max_num, port.show_i, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  port.time1 = dialog.time1;
+  port.time2 = dialog.time2;
+  port.max_num = dialog.max_num;
+  port.show_i = dialog.show_i;
+}

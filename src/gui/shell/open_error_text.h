@@ -1,0 +1,15 @@
+#pragma once
+// Why a port did not open, in the words shown under "串口打开失败/Failed to
+// open serial port".
+
+#include <QString>
+
+#include "serial/serial_device.h"
+
+namespace qelmor::gui {
+
+// `path` is the device the port name maps to, empty when no port was chosen
+// (or the name is not in the list).
+QString OpenErrorText(OpenError error, const QString& path);
+
+}  // namespace qelmor::gui

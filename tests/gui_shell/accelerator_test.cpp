@@ -1,0 +1,172 @@
+// The accelerators work wherever the focus is in the main window, line edits
+// included (Ctrl+A switches the console instead of selecting all), and stay
+// out of modal dialogs.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "gui/consoles/my01_view.h"
+#include "gui/consoles/my02_view.h"
+#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/com_senior_dlg.h"
+#include "gui/shell/my_splitter_wnd.h"
+#include "shell_fixture.h"
+#include "sim/simulated_line.h"
+
+namespace id = qelmor::gui::ribbon_id;
+
+class AcceleratorTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Focus in the character console's command edit, text selected nowhere.
+  static QLineEdit* FocusCommandEdit(CMainFrame& frame) {
+    auto* edit = frame.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
+    edit->setText(QStringLiteral("$01M"));
+    edit->deselect();
+    edit->setFocus();
+    QApplication::processEvents();
+    return edit;
+  }
+
+  static void Press(Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key, Qt::ControlModifier);
+  }
+
+ private slots:
+  void everyKeyWorksFromALineEdit() {
+    qelmor::sim::SimulatedLine line;
+    line.AddCharacterDevice(0x01);
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    shell_test::FrameUnderTest t;
+    CMainFrame& frame = *t.frame;
+    frame.port.time1 = 100;
+    frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
+                               .arg(QString::fromStdString(line.device_path()).mid(5)));
+    QLineEdit* edit = FocusCommandEdit(frame);
+
+    // Ctrl+A with the character console shown changes nothing, selects nothing.
+    Press(Qt::Key_A);
+    QCOMPARE(frame.current_protocol, 1);
+    QVERIFY(!edit->hasSelectedText());
+
+    // Ctrl+M, then Ctrl+A from the Modbus console's edit.
+    Press(Qt::Key_M);
+    QCOMPARE(frame.current_protocol, 2);
+    QVERIFY(frame.CharConsole().isHidden());
+    auto* modbus_edit = frame.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
+    modbus_edit->setPlainText(QStringLiteral("01 03 "));
+    modbus_edit->setFocus();
+    QApplication::processEvents();
+    Press(Qt::Key_A);
+    QCOMPARE(frame.current_protocol, 1);
+    QVERIFY(!modbus_edit->textCursor().hasSelection());
+    edit = FocusCommandEdit(frame);
+    Press(Qt::Key_A);
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(edit->text(), QStringLiteral("$01M"));
+
+    // Ctrl+H hides and shows the tree.
+    Press(Qt::Key_H);
+    QCOMPARE(frame.Splitter().tree_shown, 0);
+    edit = FocusCommandEdit(frame);
+    Press(Qt::Key_H);
+    QCOMPARE(frame.Splitter().tree_shown, 1);
+
+    // Ctrl+S with the port closed says so; Ctrl+O opens, Ctrl+S then searches.
+    edit = FocusCommandEdit(frame);
+    Press(Qt::Key_S);
+    QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
+    Press(Qt::Key_O);
+    QVERIFY(frame.port.opened);
+    Press(Qt::Key_S);
+    QVERIFY(frame.SearchTimer().isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.Search().idle(), 10000);
+    QCOMPARE(frame.Ribbon().SlaveEdit()->text(), QStringLiteral("01"));
+    edit = FocusCommandEdit(frame);
+    Press(Qt::Key_O);
+    QVERIFY(!frame.port.opened);
+
+    // Ctrl+L asks for a library file; Ctrl+P closes the loaded one.
+    int asked = 0;
+    t.doc.SetFileChooser([&asked](QWidget*, const QString&) {
+      ++asked;
+      return QString();
+    });
+    Press(Qt::Key_L);
+    QCOMPARE(asked, 1);
+    t.doc.loaded = true;
+    Press(Qt::Key_P);
+    QVERIFY(!t.doc.loaded);
+
+    // Ctrl+Y opens the advanced settings, whose edits keep their own Ctrl+A.
+    bool opened = false;
+    shell_test::AnswerNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CCOM_SeniorDlg*>(modal);
+      QVERIFY(dialog);
+      opened = true;
+      QLineEdit* time1 = dialog->Time1Edit();
+      time1->setFocus();
+      time1->deselect();
+      QTest::keyClick(time1, Qt::Key_A, Qt::ControlModifier);
+      QVERIFY(time1->hasSelectedText());
+      QTest::keyClick(time1, Qt::Key_M, Qt::ControlModifier);
+      QCOMPARE(frame.current_protocol, 1);
+    });
+    edit = FocusCommandEdit(frame);
+    Press(Qt::Key_Y);
+    QVERIFY(opened);
+  }
+
+  void keysFromTheRibbonEditAndCombo() {
+    shell_test::FrameUnderTest t;
+    CMainFrame& frame = *t.frame;
+    QLineEdit* slave = frame.Ribbon().SlaveEdit();
+    slave->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(slave, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(frame.current_protocol, 2);
+    QTest::keyClick(slave, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(frame.current_protocol, 1);
+    QVERIFY(!slave->hasSelectedText());
+    QComboBox* baud = frame.Ribbon().Combo(id::kBaudCombo);
+    baud->setFocus();
+    QTest::keyClick(baud, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(frame.Splitter().tree_shown, 0);
+  }
+
+  void searchKeyDoesNothingWhileASearchRuns() {
+    qelmor::sim::SimulatedLine line;  // no device: every probe misses
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    shell_test::FrameUnderTest t;
+    CMainFrame& frame = *t.frame;
+    frame.port.time1 = 100;
+    frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
+                               .arg(QString::fromStdString(line.device_path()).mid(5)));
+    frame.OnPortToggle();
+    frame.OnCommand(id::kSearchAddress);
+    QVERIFY(!frame.Search().idle());
+    QVERIFY(!frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.Search().counter() >= 2, 5000);
+    FocusCommandEdit(frame);
+    Press(Qt::Key_S);
+    // A second start would have reset the counter to 0.
+    QVERIFY(frame.Search().counter() >= 2);
+    // Closing the port ends the search with its message.
+    frame.OnPortToggle();
+    QTRY_VERIFY_WITH_TIMEOUT(frame.Search().idle(), 5000);
+    QVERIFY(!frame.SearchTimer().isActive());
+    QVERIFY(frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
+  }
+};
+
+QELMOR_SHELL_TEST_MAIN(AcceleratorTest)
+#include "accelerator_test.moc"

@@ -1,0 +1,97 @@
+// The look: read at construction, applied and written at every start, kept
+// across starts, an unknown stored value kept as it is; the application
+// button opens the about dialog.
+
+#include <QAction>
+
+#include "gui/about/gongsi.h"
+#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_application_button.h"
+#include "shell_fixture.h"
+
+namespace {
+
+const QString kLookKey = QStringLiteral("Workspace/ApplicationLook");
+
+qlonglong StoredLook() {
+  return shell_test::LookSettings().value(kLookKey).toLongLong();
+}
+
+// The drop-down entry carrying the radio mark, 0 for none.
+unsigned MarkedLook(CMyRibbonBar& ribbon) {
+  for (unsigned look = 215; look <= 219; ++look) {
+    if (ribbon.LookAction(look)->isChecked()) return look;
+  }
+  return 0;
+}
+
+}  // namespace
+
+class LookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void chosenLookComesBackAtTheNextStart() {
+    shell_test::LookSettings().setValue(kLookKey, 217);
+    {
+      shell_test::FrameUnderTest t;
+      QCOMPARE(t.app_look, 217u);
+      QCOMPARE(MarkedLook(t.frame->Ribbon()), 217u);
+      t.frame->Ribbon().LookAction(218)->trigger();
+      QCOMPARE(t.app_look, 218u);
+      QCOMPARE(StoredLook(), 218);
+      QCOMPARE(MarkedLook(t.frame->Ribbon()), 218u);
+    }
+    shell_test::FrameUnderTest again;
+    QCOMPARE(again.app_look, 218u);
+    QCOMPARE(MarkedLook(again.frame->Ribbon()), 218u);
+    QCOMPARE(StoredLook(), 218);
+  }
+
+  void unknownStoredValueIsKept_data() {
+    QTest::addColumn<qlonglong>("stored");
+    QTest::newRow("212") << qlonglong{212};
+    QTest::newRow("outside the ids") << qlonglong{99999};
+  }
+
+  void unknownStoredValueIsKept() {
+    QFETCH(qlonglong, stored);
+    shell_test::LookSettings().setValue(kLookKey, stored);
+    shell_test::FrameUnderTest t;
+    QCOMPARE(t.app_look, static_cast<unsigned>(stored));
+    QCOMPARE(MarkedLook(t.frame->Ribbon()), 0u);
+    QCOMPARE(StoredLook(), stored);
+  }
+
+  void windows7LookOnlyForItsEntry() {
+    shell_test::FrameUnderTest t;
+    CMyRibbonBar& ribbon = t.frame->Ribbon();
+    ribbon.LookAction(219)->trigger();
+    QVERIFY(ribbon.Windows7Look());
+    QCOMPARE(StoredLook(), 219);
+    ribbon.LookAction(216)->trigger();
+    QVERIFY(!ribbon.Windows7Look());
+    QCOMPARE(StoredLook(), 216);
+  }
+
+  void applicationButtonOpensAbout() {
+    shell_test::FrameUnderTest t;
+    for (int press = 0; press < 2; ++press) {
+      QWidget* seen = nullptr;
+      shell_test::AnswerNextModal([&seen](QWidget* modal) { seen = modal; });
+      auto* button = t.frame->Ribbon().ApplicationButton();
+      if (press == 0) {
+        QTest::mouseClick(button, Qt::LeftButton);
+      } else {
+        QTest::mouseDClick(button, Qt::LeftButton);
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(seen != nullptr, 5000);
+      QVERIFY(qobject_cast<Cgongsi*>(seen));
+      QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+      QVERIFY(t.frame->isVisible());
+    }
+  }
+};
+
+QELMOR_SHELL_TEST_MAIN(LookTest)
+#include "look_test.moc"

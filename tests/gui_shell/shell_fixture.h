@@ -1,0 +1,97 @@
+#pragma once
+// Shared by the shell's widget tests: settings in a temporary folder, every
+// message box captured instead of shown, modal dialogs answered by a timer,
+// and a frame with its document.
+
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/qelmor_app.h"
+#include "gui/common/message_box.h"
+#include "gui/library/qelmor_doc.h"
+#include "gui/shell/main_frame.h"
+
+namespace shell_test {
+
+// Points the settings at a fresh folder for the whole process.
+inline void IsolateSettings() {
+  static QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+}
+
+inline QSettings LookSettings() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                   QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("qelmor"));
+}
+
+// Collects every message while alive.
+class Messages {
+ public:
+  Messages() {
+    qelmor::gui::SetMessageInterceptor(
+        [this](const qelmor::gui::Message& message) { shown.push_back(message); });
+  }
+  ~Messages() { qelmor::gui::SetMessageInterceptor({}); }
+  Messages(const Messages&) = delete;
+  Messages& operator=(const Messages&) = delete;
+
+  int Count(const QString& text) const {
+    int n = 0;
+    for (const auto& m : shown) n += m.text == text ? 1 : 0;
+    return n;
+  }
+
+  std::vector<qelmor::gui::Message> shown;
+};
+
+// Waits (bounded) for the next modal dialog, lets `inspect` look at it, then
+// rejects it unless `inspect` closed it. Call before the action that opens it.
+inline void AnswerNextModal(std::function<void(QWidget*)> inspect, int timeout_ms = 5000) {
+  auto* poll = new QTimer(qApp);
+  auto remaining = std::make_shared<int>(timeout_ms / 10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, remaining, inspect] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr && --*remaining > 0) return;
+    poll->stop();
+    poll->deleteLater();
+    if (modal == nullptr) return;
+    inspect(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+      dialog->reject();
+  });
+  poll->start(10);
+}
+
+// A document and a frame built as the program builds them, shown.
+struct FrameUnderTest {
+  FrameUnderTest() : frame(std::make_unique<CMainFrame>(doc, app_look)) {
+    frame->show();
+    frame->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(frame.get()), "window not active");
+  }
+  unsigned app_look = 0;
+  CqelmorDoc doc;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+}  // namespace shell_test
+
+// Each test program runs with the real application object, settings kept
+// in a temporary folder.
+#define QELMOR_SHELL_TEST_MAIN(TestClass)   \
+  int main(int argc, char* argv[]) {        \
+    shell_test::IsolateSettings();          \
+    CqelmorApp app(argc, argv);             \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
+  }

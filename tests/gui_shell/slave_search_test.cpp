@@ -1,0 +1,109 @@
+// The slave address typed on the ribbon and the address search on a line.
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "gui/library/my01_tree_view.h"
+#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "shell_fixture.h"
+#include "sim/simulated_line.h"
+
+namespace id = qelmor::gui::ribbon_id;
+
+namespace {
+QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
+  return QStringLiteral("模拟设备/Simulated device (%1)")
+      .arg(QString::fromStdString(line.device_path()).mid(5));
+}
+}  // namespace
+
+class SlaveSearchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enterReportsEachInvalidCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("G1") << "G1" << 0 << 1;
+    QTest::newRow("1G") << "1G" << 1 << 1;
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("ff") << "ff" << 255 << 0;
+    QTest::newRow("0A") << "0A" << 10 << 0;
+    QTest::newRow("100") << "100" << 256 << 0;
+    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << -1 << 0;
+    QTest::newRow("x-y") << "x-y" << 0 << 3;
+  }
+
+  void enterReportsEachInvalidCharacter() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(int, boxes);
+    shell_test::Messages messages;
+    shell_test::FrameUnderTest t;
+    QLineEdit* edit = t.frame->Ribbon().SlaveEdit();
+    edit->setFocus();
+    edit->selectAll();
+    // Typing stores silently at every keystroke.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QCOMPARE(t.frame->TreeView().slave_address, value);
+    QVERIFY(messages.shown.empty());
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(t.frame->TreeView().slave_address, value);
+    QCOMPARE(static_cast<int>(messages.shown.size()), boxes);
+    for (const auto& box : messages.shown) {
+      QCOMPARE(box.text, QStringLiteral("数据非法"));
+      QCOMPARE(box.caption, QStringLiteral("提示"));
+      QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
+    }
+  }
+
+  void searchFindsTheDeviceAt05() {
+    qelmor::sim::SimulatedLine line;
+    line.AddCharacterDevice(0x05);
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    shell_test::FrameUnderTest t;
+    CMainFrame& frame = *t.frame;
+    frame.port.time1 = 100;
+    frame.AddPermanentPort(SimulatedName(line));
+    frame.OnPortToggle();
+    QVERIFY(frame.port.opened);
+    line.ClearReceived();
+
+    frame.Ribbon().Button(id::kSearchAddress)->click();
+    QVERIFY(frame.SearchTimer().isActive());
+    QCOMPARE(frame.SearchTimer().interval(), 150);
+    QVERIFY(!frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty(), 15000);
+
+    QVERIFY(!frame.SearchTimer().isActive());
+    QVERIFY(frame.Search().idle());
+    QVERIFY(frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QCOMPARE(frame.Ribbon().SlaveEdit()->text(), QStringLiteral("05"));
+    QCOMPARE(frame.TreeView().slave_address, 5);
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY2(messages.shown.front().text.startsWith(QStringLiteral("!057017")),
+             qPrintable(messages.shown.front().text));
+    QCOMPARE(messages.shown.front().caption, QStringLiteral("提示/Hint"));
+    const std::vector<uint8_t> sent = line.received();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(sent.data()), static_cast<int>(sent.size())),
+             QByteArray("$00M\r$01M\r$02M\r$03M\r$04M\r$05M\r"));
+  }
+
+  void searchWithThePortClosedSaysSo() {
+    shell_test::Messages messages;
+    shell_test::FrameUnderTest t;
+    t.frame->OnCommand(id::kSearchAddress);
+    QVERIFY(!t.frame->SearchTimer().isActive());
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown.front().text, QStringLiteral("串口没有打开/Serial port not open"));
+    QCOMPARE(messages.shown.front().caption, QStringLiteral("提示/Hint"));
+  }
+};
+
+QELMOR_SHELL_TEST_MAIN(SlaveSearchTest)
+#include "slave_search_test.moc"

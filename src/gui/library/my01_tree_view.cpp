@@ -1,16 +1,62 @@
 #include "gui/library/my01_tree_view.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QSvgRenderer>
+
 #include "gui/common/message_box.h"
+#include "gui/consoles/my01_view.h"
+#include "gui/consoles/my02_view.h"
 #include "gui/library/qelmor_doc.h"
+#include "gui/library/zdy01_dlg.h"
+#include "gui/library/zdy02_dlg.h"
+#include "gui/library/zdy03_dlg.h"
 #include "library/fill_plan.h"
+#include "library/prepare_command.h"
+
+// Outside every namespace: the resource initialiser is a global function.
+static void InitLibraryTreeResources() {
+  Q_INIT_RESOURCE(library_tree);
+}
 
 using qelmor::gui::Message;
 using qelmor::gui::MessageIcon;
 
+namespace {
+
+constexpr int kImageSide = 32;
+
+QIcon LevelImage(int level) {
+  QSvgRenderer renderer(QStringLiteral(":/library_tree/level%1.svg").arg(level));
+  QIcon icon;
+  for (const qreal scale : {1.0, 2.0}) {
+    const int pixels = qRound(kImageSide * scale);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    painter.end();
+    pixmap.setDevicePixelRatio(scale);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace
+
 Cmy01TreeView::Cmy01TreeView(CqelmorDoc& doc, QWidget* parent) : QTreeWidget(parent), doc(doc) {
+  OnInitialUpdate();
+}
+
+void Cmy01TreeView::OnInitialUpdate() {
+  InitLibraryTreeResources();
+  for (int level = 1; level <= 3; ++level) level_images.push_back(LevelImage(level));
+  setIconSize(QSize(kImageSide, kImageSide));
   setHeaderHidden(true);
   setColumnCount(1);
-  setRootIsDecorated(true);
+  setRootIsDecorated(true);  // expand buttons, also at the top level
+  setFrameShape(QFrame::StyledPanel);
   setAccessibleName(QStringLiteral("指令库/Instruction Library"));
 }
 
@@ -31,13 +77,12 @@ void Cmy01TreeView::FillTree(int protocol) {
   for (const qelmor::FillStep& step : qelmor::PlanFill(doc.records, protocol)) {
     if (step.slot >= slot_count) break;
     const qelmor::myAllpack& record = doc.records[static_cast<size_t>(step.slot)];
-    QTreeWidgetItem* parent_item =
-        step.parent_slot >= 0 ? item_slots[static_cast<size_t>(step.parent_slot)] : nullptr;
     auto* item = new QTreeWidgetItem();
     item->setText(0, QString::fromStdU16String(record.label));
-    item->setData(0, Qt::UserRole, record.id);
-    if (parent_item) {
-      parent_item->addChild(item);
+    item->setIcon(0, level_images[static_cast<size_t>(step.image)]);
+    item->setData(0, kIdRole, record.id);
+    if (step.parent_slot >= 0) {
+      item_slots[static_cast<size_t>(step.parent_slot)]->addChild(item);
     } else {
       addTopLevelItem(item);
     }
@@ -47,6 +92,93 @@ void Cmy01TreeView::FillTree(int protocol) {
 
 void Cmy01TreeView::ClearTree() {
   clear();
-  item_slots.assign(static_cast<size_t>(doc.record_count), nullptr);
   slot_count = doc.record_count;
+  item_slots.assign(static_cast<size_t>(slot_count), nullptr);
+}
+
+void Cmy01TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The control's own handling (expanding, collapsing) always runs.
+  QTreeWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) OnNMDblclk(event->position().toPoint());
+}
+
+bool Cmy01TreeView::HitsIconOrLabel(QTreeWidgetItem* item, const QPoint& pos) {
+  const QModelIndex index = indexFromItem(item);
+  const QRect cell = visualRect(index);  // starts after the indentation and the button
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = cell;
+  const int content_width = itemDelegateForIndex(index)->sizeHint(option, index).width();
+  QRect content = cell;
+  if (layoutDirection() == Qt::RightToLeft) {
+    content.setLeft(cell.right() - content_width + 1);
+  } else {
+    content.setWidth(content_width);
+  }
+  return content.contains(pos);
+}
+
+void Cmy01TreeView::OnNMDblclk(const QPoint& pos) {
+  QTreeWidgetItem* item = itemAt(pos);
+  if (!item || !HitsIconOrLabel(item, pos)) return;
+  setCurrentItem(item);
+  RunLibraryCommand(item->data(0, kIdRole).toInt());
+}
+
+void Cmy01TreeView::RunLibraryCommand(int id) {
+  const qelmor::myAllpack* found = qelmor::FindRecord(doc.records, id);
+  if (!found) return;
+  // A copy: the dialogs run a nested event loop, the document's list must
+  // not be relied on across it.
+  const qelmor::myAllpack record = *found;
+  const qelmor::DialogPlan plan = qelmor::PlanDialog(record);
+  if (!plan.prepares) return;
+
+  qelmor::DialogAnswer answer;
+  switch (plan.dialog) {
+    case qelmor::LibraryDialog::None:
+      break;
+    case qelmor::LibraryDialog::AddressAndBaud: {
+      Czdy01Dlg dialog(this);
+      if (dialog.exec() != QDialog::Accepted) return;
+      answer.new_address = dialog.new_address.toStdU16String();
+      answer.baud_index = dialog.baud_index;
+      break;
+    }
+    case qelmor::LibraryDialog::Value: {
+      Czdy02Dlg dialog(this);
+      dialog.label_text = QString::fromStdU16String(plan.label);
+      dialog.value_text = QString::fromStdU16String(plan.value);
+      if (dialog.exec() != QDialog::Accepted) return;
+      answer.value = dialog.value_text.toStdU16String();
+      break;
+    }
+    case qelmor::LibraryDialog::Choice: {
+      Czdy03Dlg dialog(this);
+      dialog.label_text = QString::fromStdU16String(plan.label);
+      dialog.choice = QString::fromStdU16String(plan.options);
+      if (dialog.exec() != QDialog::Accepted) return;
+      answer.choice = dialog.choice.toStdU16String();
+      break;
+    }
+  }
+
+  const qelmor::PreparedCommand prepared = qelmor::PrepareCommand(record, slave_address, answer);
+  if (prepared.kind == qelmor::PreparedCommand::Kind::Character) {
+    if (Cmy01View* view = doc.FindView<Cmy01View>()) view->ShowCommand(prepared.command);
+  } else if (prepared.kind == qelmor::PreparedCommand::Kind::Modbus) {
+    if (Cmy02View* view = doc.FindView<Cmy02View>()) {
+      if (const auto& r = prepared.request) {
+        view->ShowRequest(r->slave, r->function, r->address, r->quantity, r->data, r->radix);
+      }
+      view->SetReplyFormat(prepared.reply_format);
+    }
+  }
+  if (prepared.params) {
+    // The value entered is offered next time; it lives until the library closes.
+    const qelmor::myAllpack* target = qelmor::FindRecord(doc.records, id);
+    if (target && *target == record) {
+      doc.records[static_cast<size_t>(id) - 1].params = *prepared.params;
+    }
+  }
 }

@@ -1,0 +1,13 @@
+#include "gui/library/close_up_combo_box.h"
+
+#include <QAbstractItemView>
+
+void CloseUpComboBox::hidePopup() {
+  // Qt also calls this when the box itself is hidden or destroyed; only a
+  // list that was open closes up.
+  const bool was_open = view()->isVisible();
+  QComboBox::hidePopup();
+  // Qt closes the list before it sets the entry picked in it; report once
+  // the event that closed it is fully handled.
+  if (was_open) QMetaObject::invokeMethod(this, &CloseUpComboBox::closedUp, Qt::QueuedConnection);
+}

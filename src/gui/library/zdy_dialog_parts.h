@@ -1,0 +1,28 @@
+#pragma once
+// What the three custom-data dialogs share: caption, size, the OK and
+// Cancel buttons, and placing controls by template id.
+
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QWidget;
+
+namespace qelmor::gui {
+
+class DialogUnits;
+
+// Caption "自定义数据", 237 x 132 dialog units, OK (id 1, default) and
+// Cancel (id 2) at the bottom.
+void SetUpCustomDataDialog(QDialog* dialog, const DialogUnits& du);
+
+// A static text; `id` empty for the template's unnamed statics.
+QLabel* AddTemplateStatic(QDialog* dialog, const DialogUnits& du, const QString& id,
+                          const QString& text, int x, int y, int w, int h);
+
+// Places a control at the template's rectangle; a drop-down list keeps the
+// height of its closed field.
+void PlaceTemplateControl(QWidget* control, const DialogUnits& du, const QString& id, int x, int y,
+                          int w, int h);
+
+}  // namespace qelmor::gui

@@ -168,6 +168,21 @@ class RibbonTest : public QObject {
     QCOMPARE(spy.last().at(0).toInt(), 32771);
   }
 
+  void TabReachesEveryElementInPanelOrder() {
+    QWidget window;
+    auto* ribbon = new CMyRibbonBar(&window);
+    window.show();
+    ribbon->ApplicationButton()->setFocus();
+    QStringList order;
+    for (int i = 0; i < 15; ++i) {
+      order << window.focusWidget()->objectName();
+      QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"applicationButton", "ribbonStyleButton", "32774", "32775",
+                                 "32776", "32777", "32778", "32812", "32771", "32796", "32797",
+                                 "32791", "32793", "32780", "32781"}));
+  }
+
   void DisabledElementsSendNothingAndTheirLabelsGrey() {
     CMyRibbonBar ribbon;
     ribbon.show();

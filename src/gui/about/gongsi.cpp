@@ -74,6 +74,19 @@ QLabel* AddLabel(QWidget* dialog, const qelmor::gui::DialogUnits& units, const I
   return label;
 }
 
+// Adds the labels of one frame and widens the frame, if a label came out
+// wider than the form allows (the bilingual maker's name does), so the
+// frame still holds it; the pictures' column keeps clear of it.
+template <std::size_t N>
+void GrowAround(QGroupBox* frame, const qelmor::gui::DialogUnits& units, const Item (&items)[N]) {
+  int right = frame->geometry().right();
+  for (const Item& item : items) {
+    const QLabel* label = AddLabel(frame->parentWidget(), units, item);
+    right = std::max(right, label->geometry().right() + units.X(6));
+  }
+  frame->resize(right - frame->x() + 1, frame->height());
+}
+
 }  // namespace
 
 Cgongsi::Cgongsi(QWidget* parent)
@@ -94,8 +107,8 @@ Cgongsi::Cgongsi(QWidget* parent)
   about->setAccessibleName(about->title());
   units.Place(about, 16, 106, 165, 77);
 
-  for (const Item& item : kShortcuts) AddLabel(this, units, item);
-  for (const Item& item : kAboutUs) AddLabel(this, units, item);
+  GrowAround(keys, units, kShortcuts);
+  GrowAround(about, units, kAboutUs);
 
   for (const Picture& picture : kPictures) {
     const QString caption = QString::fromUtf16(picture.caption);

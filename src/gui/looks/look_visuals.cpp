@@ -4,6 +4,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <iterator>
+
 #include "gui/looks/look.h"
 #include "gui/ribbon/my_ribbon_bar.h"
 
@@ -46,6 +49,8 @@ struct LookVisual {
 };
 
 constexpr unsigned kOffice2007Blue = 215;
+constexpr unsigned kOffice2007Aqua = 218;
+constexpr unsigned kWindows7 = 219;
 
 // clang-format off
 constexpr LookVisual kLooks[] = {
@@ -53,7 +58,7 @@ constexpr LookVisual kLooks[] = {
   {205, "Windows",
    "#d4d0c8", "#000000", "#ffffff", "#f0efe9", "#000000", "#d4d0c8", "#000000", "#0a246a", "#ffffff",
    "#d4d0c8", "#d4d0c8", "#000000", "#d4d0c8", "#d4d0c8", "#808080", "#d4d0c8", "#d4d0c8",
-   "#808080", "#a6a39c", "#ffffff", "#000000", "#e6e3dc", "#e6e3dc", "#404040", "#b5b1a8", 0},
+   "#808080", "#c0bdb5", "#000000", "#000000", "#e6e3dc", "#e6e3dc", "#404040", "#b5b1a8", 0},
   // Office XP: light grey with a violet-blue selection.
   {206, "Fusion",
    "#f0eee8", "#000000", "#ffffff", "#f7f6f2", "#000000", "#eae8e1", "#000000", "#316ac5", "#ffffff",
@@ -109,10 +114,15 @@ constexpr LookVisual kLooks[] = {
 
 unsigned current_office_look = kOffice2007Blue;
 
+// The look of an id; an id without one of its own gets the Office 2007 look
+// in the colour chosen last.
 const LookVisual& Visual(unsigned look_id) {
-  for (const LookVisual& look : kLooks)
-    if (look.id == look_id) return look;
-  return Visual(current_office_look);
+  const auto find = [](unsigned wanted) {
+    return std::find_if(std::begin(kLooks), std::end(kLooks),
+                        [wanted](const LookVisual& look) { return look.id == wanted; });
+  };
+  const auto* own = find(look_id);
+  return own != std::end(kLooks) ? *own : *find(current_office_look);
 }
 
 QPalette Palette(const LookVisual& look) {
@@ -194,11 +204,11 @@ class WaitCursor {
 
 void ApplyLookVisuals(unsigned look_id, CMyRibbonBar& ribbon) {
   const WaitCursor wait;
+  if (look_id >= kOffice2007Blue && look_id <= kOffice2007Aqua) current_office_look = look_id;
   const LookVisual& look = Visual(look_id);
-  if (look.id >= 215 && look.id <= 218) current_office_look = look.id;
   SetApplicationStyle(look.style);
   QApplication::setPalette(Palette(look));
   ribbon.setStyleSheet(RibbonStyleSheet(look));
-  ribbon.SetWindows7Look(look_id == 219);
+  ribbon.SetWindows7Look(look_id == kWindows7);
   if (QWidget* window = ribbon.window()) window->update();
 }

@@ -148,6 +148,8 @@ QWidget* CMyRibbonBar::BuildTabRow() {
   tabs->setExpanding(false);
   tabs->addTab(QStringLiteral("连接/Connection"));
   tabs->setAccessibleName(QStringLiteral("连接/Connection"));
+  // The only category is always selected: nothing to reach with Tab.
+  tabs->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(tabs, 0, Qt::AlignBottom);
   layout->addStretch(1);
 

@@ -62,8 +62,10 @@ void CmyRibbonApplicationButton::paintEvent(QPaintEvent*) {
     painter.setBrush(gloss);
     painter.drawPath(shine);
   }
-  const QRect image((width() - kImage) / 2, (height() - kImage) / 2, kImage, kImage);
-  painter.drawPixmap(image, qelmor::gui::ApplicationButtonImage(devicePixelRatioF()));
+  const QRect target((width() - kImage) / 2, (height() - kImage) / 2, kImage, kImage);
+  if (image.isNull() || image.devicePixelRatio() != devicePixelRatioF())
+    image = qelmor::gui::ApplicationButtonImage(devicePixelRatioF());
+  painter.drawPixmap(target, image);
   if (hasFocus()) {
     QStyleOptionFocusRect option;
     option.initFrom(this);

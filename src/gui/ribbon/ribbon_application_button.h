@@ -4,6 +4,7 @@
 // about dialog. It never closes the window.
 
 #include <QAbstractButton>
+#include <QPixmap>
 
 class CmyRibbonApplicationButton : public QAbstractButton {
   Q_OBJECT
@@ -27,4 +28,5 @@ class CmyRibbonApplicationButton : public QAbstractButton {
 
  private:
   bool windows7_look = false;
+  QPixmap image;  // drawn once per screen scale, not on every repaint
 };

@@ -329,9 +329,10 @@ class RibbonTest : public QObject {
     QVERIFY(!ribbon.Windows7Look());
     ribbon.SetWindows7Look(true);
     QVERIFY(ribbon.Windows7Look());
-    QCOMPARE(ribbon.property("windows7").toBool(), true);
+    QVERIFY(ribbon.ApplicationButton()->Windows7Look());
     ribbon.SetWindows7Look(false);
     QVERIFY(!ribbon.Windows7Look());
+    QVERIFY(!ribbon.ApplicationButton()->Windows7Look());
   }
 };
 

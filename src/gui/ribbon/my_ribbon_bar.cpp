@@ -388,12 +388,6 @@ void CMyRibbonBar::SetCheckedLook(unsigned look_id) {
 void CMyRibbonBar::SetWindows7Look(bool on) {
   windows7_look = on;
   app_button->SetWindows7Look(on);
-  // Style sheets select the Windows 7 variant with [windows7="true"].
-  setProperty("windows7", on);
-  style()->unpolish(this);
-  style()->polish(this);
-  updateGeometry();
-  update();
 }
 
 void CMyRibbonBar::ShowStyleMenu() {

@@ -15,6 +15,7 @@ class CmyRibbonApplicationButton : public QAbstractButton {
   QSize sizeHint() const override;
   // The Windows 7 look draws a flat square frame instead of the round orb.
   void SetWindows7Look(bool on);
+  bool Windows7Look() const { return windows7_look; }
 
  signals:
   void activated();

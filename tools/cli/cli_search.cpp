@@ -1,0 +1,91 @@
+// qelmor-cli search: the address search of the window, for scripts and
+// production test lines.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "codec/utf8.h"
+#include "command_registry.h"
+#include "consoles/address_search.h"
+#include "consoles/console_messages.h"
+#include "line_options.h"
+#include "serial/com_port.h"
+
+namespace qelmor::cli {
+namespace {
+
+struct SearchArgs {
+  LineOptions line;
+  int time1 = 200;
+  int time2 = 18;
+  int max_num = 250;
+};
+
+// The reply as `text` prints it: printable ASCII as it is, a backslash
+// doubled, every other byte as \xNN.
+std::string PrintableReply(const std::u16string& reply) {
+  std::string text;
+  for (char16_t c : reply) {
+    if (c == u'\\') {
+      text += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c & 0xFF));
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+int RunSearch(const SearchArgs& args) {
+  CComPort port;
+  port.time1 = args.time1;
+  port.time2 = args.time2;
+  port.max_num = args.max_num;
+  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+
+  // No 150 ms timer here: the probes go out back to back, each waiting for
+  // its reply as the window's do.
+  AddressSearch search;
+  search.Start();
+  AddressSearch::TickResult result;
+  while (!search.idle()) result = search.Tick(port);
+  port.Close();
+  if (result.outcome == AddressSearch::Outcome::Hit) {
+    std::cout << ToUtf8(result.candidate) << "\t" << PrintableReply(result.reply) << "\n";
+    return 0;
+  }
+  std::cerr << "qelmor-cli: " << ToUtf8(kNoConnection) << "\n";
+  return 1;
+}
+
+void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
+  static SearchArgs search;
+  CLI::App* command = app.add_subcommand(
+      "search",
+      "Searches the line for a character-protocol device, as the window's search does: the "
+      "probes $00M, $01M ... $FFM go out in turn, each waiting TIME1 ms and polling every "
+      "TIME2 ms, until one brings any reply. Prints the address found (two hex digits) and "
+      "the reply, separated by a tab; the reply prints as with `text`. Exit 0 found, 1 no "
+      "device answered, 6 port not opened. With the default timing a line without a device "
+      "takes about a minute.");
+  AddLineOptions(*command, search.line);
+  command->add_option("--time1", search.time1, "wait after each probe, ms (default 200)")
+      ->check(CLI::Range(0, 60000))
+      ->type_name("MS");
+  command->add_option("--time2", search.time2, "wait after each poll, ms (default 18)")
+      ->check(CLI::Range(0, 60000))
+      ->type_name("MS");
+  command->add_option("--max-num", search.max_num, "most polls per probe (default 250)")
+      ->check(CLI::Range(0, 65500))
+      ->type_name("N");
+  commands.push_back({command, [] { return RunSearch(search); }});
+}
+
+const Registration kRegistration(AddSearchCommand);
+
+}  // namespace
+}  // namespace qelmor::cli

@@ -12,6 +12,7 @@
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/frame_commands.h"
 #include "gui/shell/my_splitter_wnd.h"
+#include "library/library_writer.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
 
@@ -19,6 +20,21 @@ namespace id = qelmor::gui::ribbon_id;
 namespace frame_id = qelmor::gui::frame_id;
 
 namespace {
+
+qelmor::myAllpack Top(int32_t id, int32_t protocol, const std::u16string& label) {
+  qelmor::myAllpack record;
+  record.id = id;
+  record.protocol = protocol;
+  record.level = 1;
+  record.label = label;
+  return record;
+}
+
+QStringList TopLabels(const QTreeWidget& tree) {
+  QStringList labels;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) labels << tree.topLevelItem(i)->text(0);
+  return labels;
+}
 
 // Exactly one console visible, the right one, and the tree as tree_shown says.
 void CheckLayout(CMainFrame& frame) {
@@ -105,6 +121,38 @@ class LayoutTest : public QObject {
     frame.OnCharProtocol();
     QApplication::processEvents();
     QCOMPARE(frame.TreeView().width(), dragged);
+  }
+
+  void treeFollowsTheProtocolEvenWhenHidden() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.cfl"));
+    qelmor::LibraryFile library;
+    library.records = {Top(1, 1, u"char A"), Top(2, 2, u"modbus B"), Top(3, 1, u"char C")};
+    std::string error;
+    QVERIFY(qelmor::WriteLibraryFile(path.toStdString(), library, qelmor::StringForm::Wide, error));
+    shell_test::Messages messages;
+    shell_test::FrameUnderTest t;
+    CMainFrame& frame = *t.frame;
+    t.doc.SetFileChooser([&path](QWidget*, const QString&) { return path; });
+    frame.OnCommand(id::kLoadLibrary);
+    QVERIFY(t.doc.loaded);
+    Cmy01TreeView& tree = frame.TreeView();
+    QCOMPARE(TopLabels(tree), (QStringList{QStringLiteral("char A"), QStringLiteral("char C")}));
+
+    // Switching to the shown protocol again refills nothing.
+    tree.topLevelItem(0)->setSelected(true);
+    frame.OnCharProtocol();
+    QVERIFY(tree.topLevelItem(0)->isSelected());
+
+    frame.OnTreeToggle();
+    frame.OnModbusProtocol();
+    QCOMPARE(TopLabels(tree), QStringList{QStringLiteral("modbus B")});
+    frame.OnTreeToggle();
+    QVERIFY(tree.isVisible());
+    QCOMPARE(TopLabels(tree), QStringList{QStringLiteral("modbus B")});
+    frame.OnCharProtocol();
+    QCOMPARE(TopLabels(tree), (QStringList{QStringLiteral("char A"), QStringLiteral("char C")}));
+    QVERIFY(messages.shown.empty());
   }
 
   void treeKeepsItsWidthWhenTheWindowGrows() {

@@ -14,21 +14,32 @@ namespace {
 
 using qelmor::gui::DialogUnits;
 
-QLabel* AddText(QDialog* dialog, const DialogUnits& du, const QString& text, int x, int y, int w,
-                int h) {
-  auto* label = new QLabel(text, dialog);
-  label->setAccessibleName(text);
-  du.Place(label, x, y, w, h);
-  return label;
-}
+// The template in dialog units, widened as a whole when this font's texts
+// are wider than the template's font allowed for, so no text is cut.
+class TemplateLayout {
+ public:
+  explicit TemplateLayout(const QFont& font) : units(font) {}
 
-QLineEdit* AddEdit(QDialog* dialog, const DialogUnits& du, QLabel* label, int x, int y) {
-  auto* edit = new QLineEdit(dialog);
-  edit->setAccessibleName(label->text());
-  label->setBuddy(edit);
-  du.Place(edit, x, y, 40, 14);
-  return edit;
-}
+  void Widen(const QWidget* control, int template_width) {
+    const double needed = control->sizeHint().width();
+    scale = qMax(scale, needed / qMax(1, units.X(template_width)));
+  }
+  QRect Rect(int x, int y, int w, int h) const {
+    return {Scaled(x), units.Y(y), Scaled(x + w) - Scaled(x), units.Y(h)};
+  }
+  QSize Size(int w, int h) const { return {Scaled(w), units.Y(h)}; }
+
+ private:
+  int Scaled(int x) const { return static_cast<int>(units.X(x) * scale + 0.5); }
+
+  DialogUnits units;
+  double scale = 1.0;
+};
+
+struct Placed {
+  QWidget* control;
+  int x, y, w, h;
+};
 
 void Warn(QWidget* owner, const QString& text) {
   qelmor::gui::ShowMessage(owner,
@@ -47,45 +58,68 @@ CCOM_SeniorDlg::CCOM_SeniorDlg(int time1_value, int time2_value, int max_num_val
   const QString caption = QStringLiteral("串口的高级设置");
   setWindowTitle(caption);
   setAccessibleName(caption);
-  const DialogUnits du(font());
-  setFixedSize(du.Size(251, 133));
 
-  // Group boxes first so the texts placed over them stay on top.
+  // Created in template order: the group boxes first, so the texts placed
+  // over them stay on top.
   auto* info = new QGroupBox(QStringLiteral("信息"), this);
-  info->setAccessibleName(info->title());
-  du.Place(info, 7, 7, 114, 93);
   auto* settings = new QGroupBox(QStringLiteral("设置"), this);
-  settings->setAccessibleName(settings->title());
-  du.Place(settings, 130, 7, 114, 93);
-
-  AddText(this, du, QStringLiteral("Write( )"), 15, 15, 26, 8);
-  AddText(this, du, QStringLiteral("Sleep(time1)"), 15, 29, 41, 8);
-  AddText(this, du, QStringLiteral("for (i = 0; i < max_num; i++) "), 15, 43, 97, 8);
-  AddText(this, du, QStringLiteral("Sleep(time2)"), 27, 57, 41, 8);
-  AddText(this, du, QStringLiteral("GetCom( )"), 28, 71, 34, 8);
-  AddText(this, du, QStringLiteral("Read( )"), 15, 85, 25, 8);
-
-  QLabel* time1_label = AddText(this, du, QStringLiteral("time1:"), 150, 33, 21, 8);
-  QLabel* time2_label = AddText(this, du, QStringLiteral("time2:"), 150, 50, 21, 8);
-  QLabel* max_num_label = AddText(this, du, QStringLiteral("max_num:"), 137, 67, 34, 8);
-  time1_edit = AddEdit(this, du, time1_label, 182, 30);
-  time2_edit = AddEdit(this, du, time2_label, 182, 47);
-  max_num_edit = AddEdit(this, du, max_num_label, 182, 64);
-
+  auto text = [this](const QString& shown) {
+    auto* label = new QLabel(shown, this);
+    label->setAccessibleName(shown);
+    return label;
+  };
+  QLabel* time1_label = text(QStringLiteral("time1:"));
+  QLabel* time2_label = text(QStringLiteral("time2:"));
+  QLabel* max_num_label = text(QStringLiteral("max_num:"));
+  auto edit = [this](QLabel* label) {
+    auto* line = new QLineEdit(this);
+    line->setAccessibleName(label->text());
+    label->setBuddy(line);
+    return line;
+  };
+  time1_edit = edit(time1_label);
+  time2_edit = edit(time2_label);
+  max_num_edit = edit(max_num_label);
   show_i_check = new QCheckBox(QStringLiteral("显示 i"), this);
-  show_i_check->setAccessibleName(show_i_check->text());
-  du.Place(show_i_check, 157, 85, 35, 10);
-
   auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setAccessibleName(ok->text());
-  ok->setDefault(true);
-  du.Place(ok, 76, 104, 50, 14);
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setAccessibleName(cancel->text());
-  du.Place(cancel, 130, 104, 50, 14);
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{show_i_check, ok, cancel}) {
+    button->setAccessibleName(button->text());
+  }
+  info->setAccessibleName(info->title());
+  settings->setAccessibleName(settings->title());
+  ok->setDefault(true);
+
+  // The picture of the read loop.
+  const Placed placements[] = {
+      {info, 7, 7, 114, 93},
+      {settings, 130, 7, 114, 93},
+      {text(QStringLiteral("Write( )")), 15, 15, 26, 8},
+      {text(QStringLiteral("Sleep(time1)")), 15, 29, 41, 8},
+      {text(QStringLiteral("for (i = 0; i < max_num; i++) ")), 15, 43, 97, 8},
+      {text(QStringLiteral("Sleep(time2)")), 27, 57, 41, 8},
+      {text(QStringLiteral("GetCom( )")), 28, 71, 34, 8},
+      {text(QStringLiteral("Read( )")), 15, 85, 25, 8},
+      {time1_label, 150, 33, 21, 8},
+      {time2_label, 150, 50, 21, 8},
+      {max_num_label, 137, 67, 34, 8},
+      {time1_edit, 182, 30, 40, 14},
+      {time2_edit, 182, 47, 40, 14},
+      {max_num_edit, 182, 64, 40, 14},
+      {show_i_check, 157, 85, 35, 10},
+      {ok, 76, 104, 50, 14},
+      {cancel, 130, 104, 50, 14},
+  };
+  TemplateLayout layout(font());
+  for (const Placed& p : placements) {
+    if (qobject_cast<QLabel*>(p.control) || p.control == show_i_check) layout.Widen(p.control, p.w);
+  }
+  for (const Placed& p : placements) p.control->setGeometry(layout.Rect(p.x, p.y, p.w, p.h));
+  setFixedSize(layout.Size(251, 133));
+
   connect(ok, &QPushButton::clicked, this, &CCOM_SeniorDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CCOM_SeniorDlg::reject);
-
   setTabOrder(time1_edit, time2_edit);
   setTabOrder(time2_edit, max_num_edit);
   setTabOrder(max_num_edit, show_i_check);

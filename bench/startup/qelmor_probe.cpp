@@ -1,0 +1,7 @@
+// qelmor started exactly as its main() starts it.
+
+#include "app/qelmor_main.h"
+
+int main(int argc, char* argv[]) {
+  return QelmorMain(argc, argv);
+}

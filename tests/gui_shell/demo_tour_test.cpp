@@ -1,0 +1,172 @@
+// The demo from end to end, as a user walks through it: the simulated line
+// selected, the port opened, the demo library loaded, the address search, a
+// character exchange and a Modbus exchange prepared from the tree, the tree
+// hidden, the about dialog and the advanced settings. With
+// QELMOR_SCREENSHOT_DIR set it also saves a PNG of every state there
+// (scripts/screenshot runs it that way under Xvfb).
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "gui/about/gongsi.h"
+#include "gui/consoles/my01_view.h"
+#include "gui/consoles/my02_view.h"
+#include "gui/library/my01_tree_view.h"
+#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_application_button.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/com_senior_dlg.h"
+#include "library/library_folder.h"
+#include "shell_fixture.h"
+
+namespace id = qelmor::gui::ribbon_id;
+
+namespace {
+
+// The window, with a dialog drawn over it where it stands on the screen.
+void SaveShot(const QString& name, QWidget* frame, QWidget* dialog = nullptr) {
+  const QString dir = qEnvironmentVariable("QELMOR_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QApplication::processEvents();
+  QPixmap shot = frame->grab();
+  if (dialog != nullptr) {
+    QPainter painter(&shot);
+    QPoint at = dialog->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(QPoint(0, 0));
+    // A dialog not yet placed over its owner goes to the middle.
+    if (!QRect(QPoint(0, 0), shot.size()).contains(QRect(at, dialog->size()))) {
+      at = QPoint((shot.width() - dialog->width()) / 2, (shot.height() - dialog->height()) / 2);
+    }
+    const QPixmap over = dialog->grab();
+    painter.fillRect(QRect(at, over.size()).adjusted(-1, -1, 1, 1), Qt::darkGray);
+    painter.drawPixmap(at, over);
+  }
+  QDir().mkpath(dir);
+  QVERIFY(shot.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+}
+
+void DoubleClickItem(QTreeWidget& tree, const QString& label) {
+  const QList<QTreeWidgetItem*> found =
+      tree.findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+  QVERIFY2(!found.isEmpty(), qPrintable(label));
+  QTreeWidgetItem* item = found.front();
+  for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent())
+    up->setExpanded(true);
+  tree.scrollToItem(item);
+  tree.setCurrentItem(item);
+  const QPoint at = tree.visualItemRect(item).center();
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class DemoTourTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void tour() {
+    auto* app = qobject_cast<CqelmorApp*>(qApp);
+    QVERIFY(app->InitInstance(true));
+    CMainFrame& frame = *app->MainFrame();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    CMyRibbonBar& ribbon = frame.Ribbon();
+    QVERIFY(ribbon.Combo(id::kPortCombo)
+                ->currentText()
+                .startsWith(QStringLiteral("模拟设备/Simulated device (pts/")));
+    SaveShot(QStringLiteral("start"), &frame);
+
+    // Open the simulated line and load the demo library from the file dialog.
+    ribbon.Button(id::kPortToggle)->click();
+    QVERIFY(frame.port.opened);
+    const QString demo_library = QDir(QString::fromStdString(qelmor::DemoLibraryFolder()))
+                                     .filePath(QStringLiteral("demo.cfl"));
+    QVERIFY2(QFileInfo::exists(demo_library), qPrintable(demo_library));
+    shell_test::AnswerNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->selectFile(demo_library);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    ribbon.Button(id::kLoadLibrary)->click();
+    QVERIFY(app->Document()->loaded);
+
+    // The search finds the module at 01 and shows its answer.
+    frame.port.time1 = 100;
+    QString found;
+    shell_test::AnswerNextModal(
+        [&](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          QVERIFY(box);
+          found = box->text();
+          SaveShot(QStringLiteral("address-search"), &frame, box);
+        },
+        15000);
+    ribbon.Button(id::kSearchAddress)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!found.isEmpty(), 15000);
+    QVERIFY2(found.startsWith(QStringLiteral("!017017")), qPrintable(found));
+    QCOMPARE(ribbon.SlaveEdit()->text(), QStringLiteral("01"));
+
+    // A character command from the tree, sent.
+    DoubleClickItem(frame.TreeView(), QStringLiteral("读模块名/Read module name"));
+    Cmy01View& char_console = frame.CharConsole();
+    QCOMPARE(char_console.findChild<QLineEdit*>(QStringLiteral("1000"))->text(),
+             QStringLiteral("$01M"));
+    char_console.findChild<QPushButton*>(QStringLiteral("1001"))->click();
+    QVERIFY(char_console.findChild<QLineEdit*>(QStringLiteral("1002"))
+                ->text()
+                .startsWith(QStringLiteral("!017017")));
+    SaveShot(QStringLiteral("character-console"), &frame);
+
+    // The Modbus console: holding registers read and shown in HEX.
+    QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(frame.current_protocol, 2);
+    DoubleClickItem(frame.TreeView(),
+                    QStringLiteral("读保持寄存器 0-3 (HEX)/Read holding registers 0-3 (HEX)"));
+    Cmy02View& modbus_console = frame.ModbusConsole();
+    QVERIFY(modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1013"))
+                ->toPlainText()
+                .startsWith(QStringLiteral("01 03 00 00 00 04 ")));
+    modbus_console.findChild<QPushButton*>(QStringLiteral("1015"))->click();
+    QVERIFY(!modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1025"))
+                 ->toPlainText()
+                 .isEmpty());
+    SaveShot(QStringLiteral("modbus-console"), &frame);
+
+    QTest::keyClick(&frame, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(frame.TreeView().isHidden());
+    SaveShot(QStringLiteral("tree-hidden"), &frame);
+    QTest::keyClick(&frame, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(&frame, Qt::Key_A, Qt::ControlModifier);
+
+    bool about = false;
+    shell_test::AnswerNextModal([&](QWidget* modal) {
+      about = qobject_cast<Cgongsi*>(modal) != nullptr;
+      SaveShot(QStringLiteral("about"), &frame, modal);
+    });
+    QTest::mouseClick(ribbon.ApplicationButton(), Qt::LeftButton);
+    QVERIFY(about);
+
+    bool senior = false;
+    shell_test::AnswerNextModal([&](QWidget* modal) {
+      senior = qobject_cast<CCOM_SeniorDlg*>(modal) != nullptr;
+      SaveShot(QStringLiteral("advanced-settings"), &frame, modal);
+    });
+    QTest::keyClick(&frame, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(senior);
+
+    ribbon.Button(id::kPortToggle)->click();
+    QVERIFY(!frame.port.opened);
+    QVERIFY(frame.close());
+  }
+};
+
+QELMOR_SHELL_TEST_MAIN(DemoTourTest)
+#include "demo_tour_test.moc"

@@ -74,6 +74,9 @@ void Cmy01TreeView::PrepareSlots() {
 void Cmy01TreeView::FillTree(int protocol) {
   slot_count = doc.record_count;
   item_slots.resize(static_cast<size_t>(slot_count), nullptr);
+  // Children are added to parents that are not in the control yet, and the
+  // top-level items go in at once: one model update instead of one per item.
+  QList<QTreeWidgetItem*> top_level;
   for (const qelmor::FillStep& step : qelmor::PlanFill(doc.records, protocol)) {
     if (step.slot >= slot_count) break;
     const qelmor::myAllpack& record = doc.records[static_cast<size_t>(step.slot)];
@@ -84,10 +87,11 @@ void Cmy01TreeView::FillTree(int protocol) {
     if (step.parent_slot >= 0) {
       item_slots[static_cast<size_t>(step.parent_slot)]->addChild(item);
     } else {
-      addTopLevelItem(item);
+      top_level.append(item);
     }
     item_slots[static_cast<size_t>(step.slot)] = item;
   }
+  addTopLevelItems(top_level);
 }
 
 void Cmy01TreeView::ClearTree() {

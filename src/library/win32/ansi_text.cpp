@@ -23,17 +23,42 @@ bool FitsInInt(size_t size) {
   return size <= static_cast<size_t>(std::numeric_limits<int>::max());
 }
 
+// Converts `bytes` whole; false when the code page finds them invalid.
+bool Decode(std::string_view bytes, std::wstring& out) {
+  const int in_size = static_cast<int>(bytes.size());
+  const int size =
+      MultiByteToWideChar(CP_THREAD_ACP, MB_ERR_INVALID_CHARS, bytes.data(), in_size, nullptr, 0);
+  if (size <= 0) return false;
+  const size_t start = out.size();
+  out.resize(start + static_cast<size_t>(size));
+  return MultiByteToWideChar(CP_THREAD_ACP, MB_ERR_INVALID_CHARS, bytes.data(), in_size,
+                             out.data() + start, size) == size;
+}
+
 }  // namespace
 
+// As off Windows, a byte that starts no valid character becomes U+FFFD.
 std::u16string AnsiToWide(std::string_view bytes) {
   if (bytes.empty() || !FitsInInt(bytes.size())) return {};
-  const int in_size = static_cast<int>(bytes.size());
-  const int size = MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), in_size, nullptr, 0);
-  if (size <= 0) return {};
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  const int written =
-      MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), in_size, wide.data(), size);
-  wide.resize(static_cast<size_t>(written > 0 ? written : 0));
+  std::wstring wide;
+  if (!Decode(bytes, wide)) {
+    // Character by character: the shortest sequence of one to four bytes
+    // that the code page reads (DBCS pairs, UTF-8), else one bad byte.
+    wide.clear();
+    size_t at = 0;
+    while (at < bytes.size()) {
+      size_t length = 1;
+      while (length <= 4 && at + length <= bytes.size() &&
+             !Decode(bytes.substr(at, length), wide)) {
+        ++length;
+      }
+      if (length > 4 || at + length > bytes.size()) {
+        wide.push_back(L'\uFFFD');
+        length = 1;
+      }
+      at += length;
+    }
+  }
   return std::u16string(wide.begin(), wide.end());
 }
 

@@ -41,6 +41,19 @@ OpenError OpenErrorOfLastError(DWORD error) {
   }
 }
 
+// The name of the lock that marks `path` as in use by a qelmor: the path in
+// upper case (Windows device names ignore case), '/' for '\\', which an
+// object name may not hold.
+std::wstring PortLockName(const std::u16string& path) {
+  std::wstring name = L"Local\\qelmor-serial-port-";
+  for (char16_t c : path) {
+    if (c == u'\\') c = u'/';
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    name.push_back(static_cast<wchar_t>(c));
+  }
+  return name;
+}
+
 // Each call hands the driver at most this many bytes.
 constexpr size_t kMaxTransfer = std::numeric_limits<DWORD>::max();
 
@@ -57,15 +70,34 @@ class Win32SerialDevice final : public SerialDevice {
       why = OpenError::NotFound;
       return false;
     }
+    // Not every COM driver (nor Wine) refuses a second open, so a named lock
+    // keeps a second qelmor out as well, like flock on POSIX.
+    SetLastError(ERROR_SUCCESS);
+    const HANDLE lock = CreateMutexW(nullptr, FALSE, PortLockName(path).c_str());
+    if (lock == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+      why = lock == nullptr ? OpenErrorOfLastError(GetLastError()) : OpenError::Busy;
+      if (lock != nullptr) CloseHandle(lock);
+      return false;
+    }
     const std::wstring wide_path(path.begin(), path.end());
-    // No sharing: a second program (or a second qelmor) cannot open the port.
+    // No sharing: the driver refuses the port to every other program.
     const HANDLE opened = CreateFileW(wide_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
       why = OpenErrorOfLastError(GetLastError());
+      CloseHandle(lock);
+      return false;
+    }
+    // Only a character device is a port: anything else (a file named by
+    // mistake) is refused before a byte is written to it.
+    if (GetFileType(opened) != FILE_TYPE_CHAR) {
+      CloseHandle(opened);
+      CloseHandle(lock);
+      why = OpenError::Other;
       return false;
     }
     handle = opened;
+    port_lock = lock;
     SetupComm(handle, 1024, 512);
     PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
     // Writes: 2000 ms + 500 ms a byte, the same bound as WriteTimeout().
@@ -139,10 +171,13 @@ class Win32SerialDevice final : public SerialDevice {
     PurgeComm(handle, PURGE_TXABORT | PURGE_TXCLEAR);
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
+    CloseHandle(port_lock);
+    port_lock = nullptr;
   }
 
  private:
   HANDLE handle = INVALID_HANDLE_VALUE;
+  HANDLE port_lock = nullptr;  // held while the port is open
 };
 
 }  // namespace

@@ -1,0 +1,77 @@
+// A reply that comes after the exchange's window never passes for the answer
+// to the next command: the consoles alternate a slow device with a prompt
+// one, and each prompt answer arrives alone.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "consoles/character_console.h"
+#include "consoles/modbus_console.h"
+#include "fault_support.h"
+
+namespace qelmor::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+class LateReply : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(line.is_open());
+    line.AddCharacterDevice(0x01, "7017").set_faults({.delay = milliseconds(150)});
+    line.AddCharacterDevice(0x02, "7060");
+    line.AddModbusDevice(1).set_faults({.delay = milliseconds(420)});
+    line.AddModbusDevice(2);
+    ASSERT_TRUE(line.Start());
+    ASSERT_TRUE(OpenOnLine(*port, line));
+    // The character window: 50 ms and one look of 10 ms.
+    port->time1 = 50;
+    port->time2 = 10;
+  }
+
+  sim::SimulatedLine line;
+  std::unique_ptr<CComPort> port = MakePort();
+};
+
+TEST_F(LateReply, CharacterConsoleShowsOnlyTheAnswerToItsCommand) {
+  CharacterConsole console(*port);
+  for (int round = 0; round < 3; ++round) {
+    // The slow module answers after the window: nothing shown, nothing recorded.
+    ExchangeOutcome slow = console.Send(u"$01M");
+    EXPECT_EQ(slow.result, 1);
+    EXPECT_FALSE(slow.response_changed);
+    EXPECT_FALSE(slow.recorded);
+    // Its answer reaches the queue before the next command, which purges it.
+    std::this_thread::sleep_for(milliseconds(200));
+    ExchangeOutcome prompt = console.Send(u"$02M");
+    ASSERT_TRUE(prompt.response_changed);
+    EXPECT_EQ(prompt.response, u"!027060\r");
+  }
+  EXPECT_EQ(console.record().size(), 3u);
+  for (size_t i = 0; i < console.record().size(); ++i) {
+    EXPECT_NE(console.record().line(i).find(u"Send：$02M 回复/Reply：!027060\r\r\n"),
+              std::u16string::npos)
+        << i;
+  }
+}
+
+TEST_F(LateReply, ModbusConsoleShowsOnlyTheAnswerToItsRequest) {
+  ModbusConsole console(*port);
+  const std::u16string slow_request = u"01 03 00 00 00 01 84 0a ";
+  const std::u16string prompt_request = u"02 03 00 00 00 01 84 39 ";
+  for (int round = 0; round < 3; ++round) {
+    // Nothing within 300 ms: an empty reply, recorded as such.
+    ExchangeOutcome slow = console.Send(slow_request, 0);
+    EXPECT_EQ(slow.result, 1);
+    EXPECT_EQ(slow.response, u"");
+    EXPECT_NE(console.record().line(0).find(u"回复/Reply：\r\n"), std::u16string::npos);
+    std::this_thread::sleep_for(milliseconds(200));
+    ExchangeOutcome prompt = console.Send(prompt_request, 0);
+    EXPECT_EQ(prompt.response, u"02 03 02 00 00 fc 44 ");
+  }
+}
+
+}  // namespace
+}  // namespace qelmor::testing

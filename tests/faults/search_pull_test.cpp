@@ -1,0 +1,79 @@
+// The device pulled in the middle of an address search, twenty times: the
+// search runs to its end and says that nothing answered, nothing crashes or
+// spins, no descriptor is left behind, and the port closes and opens again
+// on a new line, where the search finds the module.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "consoles/address_search.h"
+#include "fault_support.h"
+
+namespace qelmor::testing {
+namespace {
+
+using Outcome = AddressSearch::Outcome;
+
+constexpr int kScale = 20;
+
+// Ticks until the search ends (at most 257 ticks, one per address and the
+// final one); `after_tick` runs after each tick that went on.
+AddressSearch::TickResult RunSearch(AddressSearch& search, CComPort& port, int& ticks,
+                                    const std::function<void(int)>& after_tick = {}) {
+  search.Start();
+  ticks = 0;
+  for (;;) {
+    AddressSearch::TickResult result = search.Tick(port);
+    ++ticks;
+    if (result.outcome != Outcome::Miss || ticks > 300) return result;
+    if (after_tick) after_tick(ticks);
+  }
+}
+
+TEST(SearchPull, DevicePulledMidSearchTwentyTimes) {
+  auto port = MakePort(std::make_unique<ScaledClock>(kScale));
+  int descriptors = -1;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    {
+      sim::SimulatedLine line;
+      ASSERT_TRUE(line.is_open());
+      line.AddCharacterDevice(0x05, "7017");
+      ASSERT_TRUE(line.Start());
+      ASSERT_TRUE(OpenOnLine(*port, line));
+
+      // The new line works: the search finds the module at 05.
+      AddressSearch search;
+      int ticks = 0;
+      AddressSearch::TickResult found = RunSearch(search, *port, ticks);
+      ASSERT_EQ(found.outcome, Outcome::Hit);
+      EXPECT_EQ(found.candidate, u"05");
+      EXPECT_EQ(found.reply, u"!057017\r");
+      EXPECT_TRUE(search.idle());
+
+      // Pulled after three probes: every later write fails, which the search
+      // counts as silence, so it ends after the last address.
+      const AddressSearch::TickResult end = RunSearch(search, *port, ticks, [&](int n) {
+        if (n == 3) line.HangUp();
+      });
+      EXPECT_EQ(end.outcome, Outcome::NoneFound);
+      EXPECT_EQ(ticks, 257);
+      EXPECT_TRUE(search.idle());
+      port->Close();
+      EXPECT_FALSE(port->opened);
+    }
+    if (round == 0) descriptors = OpenDescriptors();
+  }
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  // Idle afterwards: an idle second costs next to no CPU time.
+  const double cpu = ProcessCpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(ProcessCpuSeconds() - cpu, 0.1);
+}
+
+}  // namespace
+}  // namespace qelmor::testing

@@ -1,0 +1,113 @@
+// A far end that stops reading while we write: the write gives up within its
+// time-out, the close does not wait for the line to drain, and once the far
+// end reads again the port opens and talks as before.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "codec/utf8.h"
+#include "fault_support.h"
+
+namespace qelmor::testing {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Fills the line through a descriptor of our own until it takes no more
+// (room frees up again as the terminal moves its buffers along, so retry a
+// while); returns the bytes written.
+size_t FillLine(const std::string& path) {
+  const int filler = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (filler < 0) return 0;
+  const std::vector<uint8_t> block(4096, 0x55);
+  size_t written = 0;
+  for (int refused = 0, i = 0; refused < 10 && i < 10000; ++i) {
+    const ssize_t n = write(filler, block.data(), block.size());
+    if (n > 0) {
+      written += static_cast<size_t>(n);
+      refused = 0;
+    } else {
+      ++refused;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+  }
+  close(filler);
+  return written;
+}
+
+TEST(StuckLine, WriteGivesUpWithinItsTimeOutAndCloseIsQuick) {
+  sim::SimulatedLine line;
+  ASSERT_TRUE(line.is_open());
+  line.AddCharacterDevice(0x01, "7017");
+  line.set_recording(false);
+  // The far end does not read: the line is not served yet.
+  auto device = MakeSystemSerialDevice();
+  OpenError why = OpenError::None;
+  ASSERT_TRUE(device->Open(FromUtf8(line.device_path()), why));
+  device->Configure(LineSettings{});
+  const size_t filled = FillLine(line.device_path());
+  ASSERT_GT(filled, 0u);
+
+  const uint8_t command[] = {'$', '0', '1', 'M', '\r'};
+  auto start = Steady::now();
+  EXPECT_FALSE(device->Write(command, sizeof command));
+  const auto took = Steady::now() - start;
+  EXPECT_GE(took, WriteTimeout(sizeof command) - milliseconds(10));
+  EXPECT_LT(took, WriteTimeout(sizeof command) + milliseconds(1500));
+
+  start = Steady::now();
+  device->Close();
+  EXPECT_LT(Steady::now() - start, std::chrono::seconds(1));
+
+  // The far end reads again and drops the filling as garbage (what the close
+  // discarded never reaches it); the port opens anew and the module answers.
+  ASSERT_TRUE(line.Start());
+  size_t received = 0;
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(milliseconds(100));
+    if (line.received_count() > 0 && line.received_count() == received) break;
+    received = line.received_count();
+  }
+  EXPECT_GT(received, 0u);
+  auto port = MakePort();
+  ASSERT_TRUE(OpenOnLine(*port, line));
+  port->time1 = 50;
+  std::u16string reply;
+  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+  EXPECT_EQ(reply, u"!017017\r");
+}
+
+TEST(StuckLine, AFarEndThatStopsReadingOnlySilencesTheExchanges) {
+  sim::SimulatedLine line;
+  ASSERT_TRUE(line.is_open());
+  line.AddCharacterDevice(0x01, "7017");
+  ASSERT_TRUE(line.Start());
+  auto port = MakePort();
+  ASSERT_TRUE(OpenOnLine(*port, line));
+  port->time1 = 50;
+  port->time2 = 10;
+  std::u16string reply;
+  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+
+  line.Stop();
+  // Our commands wait unread in the line: silence, and each exchange on time.
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Steady::now();
+    EXPECT_EQ(port->SendText(u"$01M", reply), 2);
+    EXPECT_EQ(port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), 1);
+    EXPECT_LT(Steady::now() - start, milliseconds(360 + 1500));
+  }
+  const auto start = Steady::now();
+  port->Close();
+  EXPECT_LT(Steady::now() - start, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace qelmor::testing

@@ -123,6 +123,18 @@ class TreeViewTest : public QObject {
     QCOMPARE(CharCommand(w)->text(), QStringLiteral("$01M"));
   }
 
+  void EnterOnTheCurrentItemRunsItToo() {
+    Window w(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
+    w.tree.setCurrentItem(Find(w.tree, "读"));
+    QTest::keyClick(&w.tree, Qt::Key_Return);
+    QCOMPARE(CharCommand(w)->text(), QStringLiteral("$01M"));
+    CharCommand(w)->setText(QStringLiteral("old"));
+    w.tree.setCurrentItem(Find(w.tree, "字符"));
+    QTest::keyClick(&w.tree, Qt::Key_Enter);
+    QCOMPARE(CharCommand(w)->text(), QStringLiteral("old"));
+  }
+
   void LevelOneOrTwoDoesNothingButExpandOrCollapse() {
     Window w(1);
     QVERIFY(QTest::qWaitForWindowExposed(&w.tree));

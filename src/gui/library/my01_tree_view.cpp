@@ -1,5 +1,6 @@
 #include "gui/library/my01_tree_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -104,6 +105,16 @@ void Cmy01TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
   // The control's own handling (expanding, collapsing) always runs.
   QTreeWidget::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) OnNMDblclk(event->position().toPoint());
+}
+
+void Cmy01TreeView::keyPressEvent(QKeyEvent* event) {
+  QTreeWidgetItem* item = currentItem();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && item) {
+    event->accept();
+    RunLibraryCommand(item->data(0, kIdRole).toInt());
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
 }
 
 bool Cmy01TreeView::HitsIconOrLabel(QTreeWidgetItem* item, const QPoint& pos) {

@@ -33,6 +33,9 @@ class Cmy01TreeView : public QTreeWidget {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Enter on the current item does what a double-click on it does, so the
+  // library works from the keyboard too.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnInitialUpdate();

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "fake_serial_device.h"
+#include "serial/port_paths.h"
 
 namespace qelmor::testing {
 namespace {
 
 using ::testing::ElementsAre;
 
-// The list entry "Fake (fake)", path /dev/fake.
+// The list entry "Fake (fake)", path /dev/fake (\\.\fake on Windows).
+std::string OpenFakeLine() {
+  const std::u16string path = ScannedPortPrefix() + u"fake";
+  return "open " + std::string(path.begin(), path.end());
+}
+
 void ListFake(FakePort& f) {
   f.port->ports.AddScannedPort(u"Fake (fake)");
 }
@@ -45,7 +51,7 @@ TEST(CComPort, OpenTranslatesTheIndices) {
     ListFake(f);
     ASSERT_TRUE(f.port->Open(u"Fake (fake)", c.baud, c.parity, c.data, c.stop));
     EXPECT_TRUE(f.port->opened);
-    EXPECT_THAT(f.log, ElementsAre("open /dev/fake", "purge", "configure"));
+    EXPECT_THAT(f.log, ElementsAre(OpenFakeLine(), "purge", "configure"));
     EXPECT_EQ(f.device->settings.baud, c.expected.baud);
     EXPECT_EQ(f.device->settings.parity, c.expected.parity);
     EXPECT_EQ(f.device->settings.data_bits, c.expected.data_bits);
@@ -97,7 +103,7 @@ TEST(CComPort, FailedOpenKeepsTheReasonUntilTheNextSuccess) {
   f.device->open_error = OpenError::Busy;
   EXPECT_FALSE(f.port->Open(u"Fake (fake)", 5, 2, 2, 0));
   EXPECT_EQ(f.port->last_open_error(), OpenError::Busy);
-  EXPECT_THAT(f.log, ElementsAre("open /dev/fake"));
+  EXPECT_THAT(f.log, ElementsAre(OpenFakeLine()));
 
   f.device->open_error = OpenError::None;
   EXPECT_TRUE(f.port->Open(u"Fake (fake)", 5, 2, 2, 0));

@@ -1,10 +1,10 @@
 // RequestBytes / BuildRequest with any numbers and data text. Input: one
 // selector byte (bits 0-2 the function code: 1, 3, 5, 6, 15, 16, a raw code
-// from the input, or 4; bits 3-4 the radix name; bit 5 keeps only the
-// quantity's low 8 bits, where most frames are), then slave, address,
-// quantity and a raw code as 32-bit little-endian integers, then the data
-// text in UTF-8. Checks each built frame's length and its CRC against a
-// bitwise CRC-16/MODBUS.
+// from the input, or 4; bits 3-4 the radix name; bit 5 takes the quantity
+// whole, otherwise only its low 10 bits count, so that most runs build small
+// frames), then slave, address, quantity and a raw code as 32-bit
+// little-endian integers, then the data text in UTF-8. Checks each built
+// frame's length and its CRC against a bitwise CRC-16/MODBUS.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t selector = data[0];
   const int slave = Int32At(data, size, 1);
   const int address = Int32At(data, size, 5);
-  const int quantity = Int32At(data, size, 9) & ((selector & 0x20) ? 0xFF : -1);
+  const int quantity = Int32At(data, size, 9) & ((selector & 0x20) ? -1 : 0x3FF);
   const int raw_code = Int32At(data, size, 13);
   const int pick = selector & 7;
   const int function = pick < 6 ? kCodes[pick] : (pick == 6 ? raw_code : 4);

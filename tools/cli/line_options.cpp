@@ -47,13 +47,13 @@ void AddLineOptions(CLI::App& command, LineOptions& options) {
       ->type_name("RATE");
   command.add_option("--parity", options.parity, "parity: E even, O odd, N none (default N)")
       ->check(CLI::IsMember({"E", "O", "N"}, CLI::ignore_case))
-      ->type_name("E|O|N");
+      ->type_name("PARITY");
   command.add_option("--data", options.data, "data bits (default 8)")
       ->check(CLI::IsMember({6, 7, 8}))
-      ->type_name("6|7|8");
+      ->type_name("BITS");
   command.add_option("--stop", options.stop, "stop bits (default 1)")
       ->check(CLI::IsMember({1, 2}))
-      ->type_name("1|2");
+      ->type_name("BITS");
 }
 
 bool OpenPort(CComPort& port, const LineOptions& options) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace qelmor {
@@ -147,6 +150,22 @@ TEST(WordsToFloatText, ComputesInSinglePrecision) {
            Case{0xFFFF, 0xFFFF, u"-inf"},
        }) {
     EXPECT_EQ(WordsToFloatText(c.high, c.low), c.text) << std::hex << c.high << " " << c.low;
+  }
+}
+
+// For exponent fields 1 to 254 the text is printf's "%f" of the IEEE-754
+// single whose bits are high word : low word.
+TEST(WordsToFloatText, MatchesPrintfOfTheIeeeSingle) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    const auto bits = static_cast<uint32_t>(random());
+    const uint32_t exponent = (bits >> 23) & 0xFF;
+    if (exponent == 0 || exponent == 255) continue;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%f", static_cast<double>(std::bit_cast<float>(bits)));
+    const std::u16string text =
+        WordsToFloatText(static_cast<int>(bits >> 16), static_cast<int>(bits & 0xFFFF));
+    ASSERT_EQ(std::string(text.begin(), text.end()), expected) << std::hex << bits;
   }
 }
 

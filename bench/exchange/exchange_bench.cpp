@@ -4,7 +4,8 @@
 // other cost (purge, write, looks at the queue, read) shows as the ratio's
 // excess over 1. The devices of a simulated line answer at once.
 // "own ms" is the time outside the sleeps: the exchange's own work, without
-// the scheduler's lateness in waking the sleeper on a busy machine.
+// the scheduler's lateness in waking the sleeper on a busy machine; "own
+// ratio" is the ratio with punctual sleeps, (waits + own) / waits.
 
 #include <algorithm>
 #include <chrono>
@@ -64,8 +65,9 @@ void Measure(const char* name, int rounds, const std::function<Outcome()>& excha
     waits += outcome.waits_ms;
     worst = std::max(worst, ms / outcome.waits_ms);
   }
-  std::printf("%-34s %6d %9.2f %9.2f %8.4f %8.4f %8.3f\n", name, rounds, taken / rounds,
-              waits / rounds, taken / waits, worst, (taken - slept_ms) / rounds);
+  const double own = taken - slept_ms;
+  std::printf("%-34s %6d %9.2f %9.2f %8.4f %8.4f %8.3f %9.5f\n", name, rounds, taken / rounds,
+              waits / rounds, taken / waits, worst, own / rounds, (waits + own) / waits);
 }
 
 }  // namespace
@@ -113,8 +115,8 @@ int main(int argc, char** argv) {
     };
   };
 
-  std::printf("%-34s %6s %9s %9s %8s %8s %8s\n", "exchange", "rounds", "mean ms", "waits ms",
-              "ratio", "worst", "own ms");
+  std::printf("%-34s %6s %9s %9s %8s %8s %8s %9s\n", "exchange", "rounds", "mean ms", "waits ms",
+              "ratio", "worst", "own ms", "own ratio");
   Measure("SendText reply, 200/18 (default)", rounds, text(u"$01M", 200, 18, 1));
   Measure("SendText reply, 100/5", rounds, text(u"#01", 100, 5, 1));
   Measure("SendText silence, 200/18", rounds, text(u"$02M", 200, 18, 2));

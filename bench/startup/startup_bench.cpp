@@ -87,8 +87,18 @@ double Median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
-  const std::string qelmor = (here / "bench_startup_qelmor").string();
-  const std::string minimal = (here / "bench_startup_minimal").string();
+  struct Probe {
+    const char* name;
+    std::string program;
+    std::vector<double> ms, mb;
+  };
+  // The first is the yardstick of the ratios; the second also shows Chinese
+  // text, for what the fonts alone cost.
+  Probe probes[] = {
+      {"minimal window", (here / "bench_startup_minimal").string(), {}, {}},
+      {"minimal + text", (here / "bench_startup_minimal_text").string(), {}, {}},
+      {"qelmor", (here / "bench_startup_qelmor").string(), {}, {}},
+  };
 
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // The program writes its look at every start: keep that out of the user's settings.
@@ -97,28 +107,32 @@ int main(int argc, char* argv[]) {
   setenv("XDG_CONFIG_HOME", config, 1);
   setenv("XDG_RUNTIME_DIR", config, 1);
 
-  std::vector<double> q_ms, q_mb, m_ms, m_mb;
   for (int i = 0; i <= runs; ++i) {
-    const std::optional<Sample> m = RunOnce(minimal);
-    const std::optional<Sample> q = RunOnce(qelmor);
-    if (!m || !q) {
-      std::fprintf(stderr, "bench_startup: a probe did not report its window\n");
-      return 1;
+    for (Probe& probe : probes) {
+      const std::optional<Sample> sample = RunOnce(probe.program);
+      if (!sample) {
+        std::fprintf(stderr, "bench_startup: %s did not report its window\n", probe.name);
+        std::filesystem::remove_all(config);
+        return 1;
+      }
+      if (i == 0) continue;  // warm-up: caches filled
+      probe.ms.push_back(sample->ms);
+      probe.mb.push_back(sample->rss_mb);
     }
-    if (i == 0) continue;  // warm-up: caches filled
-    m_ms.push_back(m->ms);
-    m_mb.push_back(m->rss_mb);
-    q_ms.push_back(q->ms);
-    q_mb.push_back(q->rss_mb);
   }
   std::filesystem::remove_all(config);
 
-  const double qt = Median(q_ms), mt = Median(m_ms), qm = Median(q_mb), mm = Median(m_mb);
   std::printf("platform %s, %d runs each, medians\n", std::getenv("QT_QPA_PLATFORM"), runs);
   std::printf("%-16s %12s %12s\n", "", "start (ms)", "RSS (MiB)");
-  std::printf("%-16s %12.1f %12.1f\n", "minimal window", mt, mm);
-  std::printf("%-16s %12.1f %12.1f\n", "qelmor", qt, qm);
-  std::printf("ratio time   %.2f (target <= 1.50)\n", qt / mt);
-  std::printf("ratio memory %.2f (target <= 1.30)\n", qm / mm);
+  for (const Probe& probe : probes) {
+    std::printf("%-16s %12.1f %12.1f\n", probe.name, Median(probe.ms), Median(probe.mb));
+  }
+  const Probe& base = probes[0];
+  const Probe& text = probes[1];
+  const Probe& qelmor = probes[2];
+  std::printf("ratio time   %.2f (target <= 1.50); against minimal + text %.2f\n",
+              Median(qelmor.ms) / Median(base.ms), Median(qelmor.ms) / Median(text.ms));
+  std::printf("ratio memory %.2f (target <= 1.30); against minimal + text %.2f\n",
+              Median(qelmor.mb) / Median(base.mb), Median(qelmor.mb) / Median(text.mb));
   return 0;
 }

@@ -13,8 +13,7 @@ CqelmorApp::CqelmorApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("qelmor"));
   setApplicationVersion(QStringLiteral(QELMOR_VERSION));
   setDesktopFileName(QStringLiteral("qelmor"));
-  setWindowIcon(
-      QIcon::fromTheme(QStringLiteral("qelmor"), QIcon(QStringLiteral(":/qelmor/qelmor.svg"))));
+  setWindowIcon(QIcon(QStringLiteral(":/qelmor/qelmor.svg")));
 }
 
 CqelmorApp::~CqelmorApp() = default;

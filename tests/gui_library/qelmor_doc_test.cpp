@@ -124,8 +124,10 @@ class QelmorDocTest : public QObject {
 
   void CancellingTheDialogLoadsNothingSilently() {
     LibraryWindow w;
+    w.doc.SetInitialFolder(QStringLiteral("/demo/Library"));
     w.doc.OnLoadLibrary();
     QCOMPARE(w.chooser_calls, 1);
+    QCOMPARE(w.initial_folder, QStringLiteral("/demo/Library"));
     QVERIFY(!w.doc.loaded);
     QVERIFY(w.messages.empty());
   }

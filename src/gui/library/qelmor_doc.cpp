@@ -73,7 +73,8 @@ void CqelmorDoc::OnCloseLibrary() {
 }
 
 bool CqelmorDoc::ReadLibraryFile() {
-  const QString path = choose_file(main_window, LibraryFolder());
+  const QString path =
+      choose_file(main_window, initial_folder.isEmpty() ? LibraryFolder() : initial_folder);
   if (path.isEmpty()) return false;
   // Case-sensitive on purpose: "X.CFL" is refused although the filter lists it.
   if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".cfl"), Qt::CaseSensitive)) {

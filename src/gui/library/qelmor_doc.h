@@ -27,8 +27,11 @@ class CqelmorDoc : public QObject {
 
   void AddView(QWidget* view);
   void SetFrame(QWidget* main_window, std::function<int()> current_protocol);
-  // Replaces the file-open dialog, for tests and the demo mode.
+  // Replaces the file-open dialog, for tests.
   void SetFileChooser(FileChooser chooser);
+  // Makes the file dialog open in `folder` instead of LibraryFolder(); the
+  // demo mode passes qelmor::DemoLibraryFolder().
+  void SetInitialFolder(const QString& folder);
 
   // First attached view of class T (or derived from it); when there is none,
   // says "no" and returns nullptr.
@@ -46,7 +49,8 @@ class CqelmorDoc : public QObject {
   bool ReadLibraryFile();
   void ClearLibrary();
 
-  // The folder the file dialog opens in.
+  // The folder the file dialog opens in unless SetInitialFolder says
+  // otherwise: "Library" beside the program, else the installed library folder.
   static QString LibraryFolder();
 
   std::vector<qelmor::myAllpack> records;
@@ -61,4 +65,5 @@ class CqelmorDoc : public QObject {
   QPointer<QWidget> main_window;
   std::function<int()> current_protocol;
   FileChooser choose_file;
+  QString initial_folder;  // empty: LibraryFolder()
 };

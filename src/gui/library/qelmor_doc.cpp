@@ -48,6 +48,10 @@ void CqelmorDoc::SetFileChooser(FileChooser chooser) {
   choose_file = std::move(chooser);
 }
 
+void CqelmorDoc::SetInitialFolder(const QString& folder) {
+  initial_folder = folder;
+}
+
 void CqelmorDoc::ReportNoView() {
   ShowMessage(main_window,
               Message{QStringLiteral("no"), QStringLiteral("qelmor"), MessageIcon::None, {}});

@@ -6,7 +6,13 @@
 int main() {
   qelmor::ExchangeRecord record;
   const std::tm now = qelmor::LocalNow();
+  const auto add = [&] { record.Add(now, u"$01M", u"!017017\r"); };
   qelmor::bench::CompareSizes(
-      "core record", {}, [&] { record.Clear(); }, [&] { record.Add(now, u"$01M", u"!017017\r"); });
+      "core record", {},
+      [&](int lines) {
+        record.Clear();
+        for (int n = 0; n < lines; ++n) add();
+      },
+      add);
   return 0;
 }

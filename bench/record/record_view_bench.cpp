@@ -1,41 +1,47 @@
-// One more exchange in the character console shown on screen, at 1,000 and at
-// 200,000 record lines: the Send button's whole path (a port whose device
-// answers at once), the record edit's update and the repaint.
+// One more exchange line in a console's record edit at 1,000 and at 200,000
+// lines: the core record's line, the edit's update and, while the console is
+// shown, the edit's repaint, as a console does at every exchange it records.
+// A hidden console (its loop goes on while the other one is shown) pays no
+// repaint.
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
-#include "fake_line.h"
-#include "gui/consoles/my01_view.h"
+#include "consoles/exchange_record.h"
+#include "gui/consoles/record_edit.h"
 #include "record_timing.h"
+
+namespace {
+
+void Measure(const char* what, bool shown) {
+  QPlainTextEdit edit;
+  qelmor::gui::RecordEdit binding(&edit);
+  qelmor::ExchangeRecord record;
+  // The record edit of a console in a 1000 x 800 pane.
+  edit.resize(940, 421);
+  if (shown) edit.show();
+  const std::tm now = qelmor::LocalNow();
+  qelmor::bench::CompareSizes(
+      what, {},
+      [&](int lines) {
+        record.Clear();
+        for (int n = 0; n < lines; ++n) record.Add(now, u"$01M", u"!017017\r");
+        binding.Rewrite(record);
+        QApplication::processEvents();
+      },
+      [&] {
+        record.Add(now, u"$01M", u"!017017\r");
+        binding.LineAdded(record);
+        QApplication::processEvents();
+      });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  auto line = std::make_shared<qelmor::testing::FakeLine>();
-  line->answer = [](const std::string&) { return std::string("!017017\r"); };
-  auto port = qelmor::testing::OpenFakePort(line);
-
-  Cmy01View view(*port);
-  view.resize(800, 600);
-  view.show();
-  view.ShowCommand(u"$01M");
-  auto* send = view.findChild<QPushButton*>(QStringLiteral("1001"));
-  auto* clear = view.findChild<QPushButton*>(QStringLiteral("1004"));
-  auto* record = view.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
-
-  qelmor::bench::CompareSizes(
-      "console Send with its record edit", {},
-      [&] {
-        clear->click();
-        QApplication::processEvents();
-      },
-      [&] {
-        line->writes.clear();
-        send->click();
-        QApplication::processEvents();
-      });
-  std::printf("record edit holds %d lines\n", record->document()->blockCount() - 1);
+  Measure("record edit, console hidden", false);
+  Measure("record edit, console shown (with repaint)", true);
   return 0;
 }

@@ -69,8 +69,10 @@ Cmy02View::Cmy02View(qelmor::CComPort& port, QWidget* parent)
   record_label->setBuddy(record_edit);
   response_label->setBuddy(response_edit);
   unit_label->setBuddy(period_edit);
-  command_edit->setTabChangesFocus(true);
-  response_edit->setTabChangesFocus(true);
+  for (QPlainTextEdit* edit : {command_edit, response_edit}) {
+    edit->setTabChangesFocus(true);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
   period_group->lower();
   for (int i = 0; i < qelmor::kRegisterFormatCount; ++i) {
     format_list->addItem(ToQString(RegisterFormatName(static_cast<qelmor::RegisterFormat>(i))));

@@ -13,6 +13,7 @@ RecordEdit::RecordEdit(QPlainTextEdit* edit) : edit(edit) {
   edit->setUndoRedoEnabled(false);
   edit->setTabChangesFocus(true);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void RecordEdit::LineAdded(const ExchangeRecord& record) {

@@ -79,10 +79,11 @@ expect missing-port 6 "" "cannot open COM42" -- text --port COM42 '$01M'
 # write; once it has the device open, a second one must fail to open it and
 # leave the first one's exchange alone.
 holder_has_port() {
-  local fd
-  for fd in /proc/[0-9]*/fd/*; do
-    case "$fd" in /proc/"$sim_pid"/*) continue ;; esac
-    [ "$(readlink "$fd" 2>/dev/null)" = "$pty" ] && return 0
+  local fd pid
+  for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$pty" 2>/dev/null); do
+    pid=${fd#/proc/}
+    pid=${pid%%/*}
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "qelmor-cli.exe" ] && return 0
   done
   return 1
 }

@@ -1,4 +1,5 @@
 #include "command_registry.h"
+#include "utf8_command_line.h"
 
 #include <iostream>
 
@@ -22,10 +23,16 @@ int main(int argc, char** argv) {
   CLI::App app{"qelmor-cli: the qelmor serial test console for scripts and test lines"};
   app.set_version_flag("--version", std::string("qelmor-cli 1.0.6"));
   app.require_subcommand(1);
+  // Options are --name on every platform; on Windows a command or frame
+  // starting with '/' (a legal command character) must stay a positional.
+  app.allow_windows_style_options(false);
   std::vector<qelmor::cli::Command> commands;
   qelmor::cli::AddAllCommands(app, commands);
   try {
-    app.parse(argc, argv);
+    const std::vector<std::string> arguments = qelmor::cli::Utf8CommandLine(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
     // Usage errors exit 2 so they never look like a device's "no reply" (1).
     int code = app.exit(e);

@@ -1,10 +1,11 @@
-# GoogleTest and GoogleMock for the MinGW build, compiled from Debian's
-# googletest source package with the cross compiler (libgtest-dev holds Linux
-# objects only).
+# GoogleTest and GoogleMock for a MinGW build, compiled from source with the
+# build's compiler: Debian's googletest source package by default (libgtest-dev
+# holds Linux objects only), or the googletest source tree that
+# QELMOR_GOOGLETEST_SOURCE names.
+set(QELMOR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 if(NOT TARGET GTest::gtest)
-  set(_googletest_src /usr/src/googletest)
-  if(NOT EXISTS ${_googletest_src}/CMakeLists.txt)
-    message(FATAL_ERROR "${_googletest_src} is missing: run scripts/setup")
+  if(NOT EXISTS ${QELMOR_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "${QELMOR_GOOGLETEST_SOURCE} is missing (Debian: run scripts/setup)")
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
@@ -12,7 +13,7 @@ if(NOT TARGET GTest::gtest)
   # -Werror would otherwise turn against it.
   get_directory_property(_qelmor_options COMPILE_OPTIONS)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
-  add_subdirectory(${_googletest_src} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(${QELMOR_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_qelmor_options}")
 endif()
 set(GTest_FOUND TRUE)

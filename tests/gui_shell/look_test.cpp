@@ -77,16 +77,21 @@ class LookTest : public QObject {
   void applicationButtonOpensAbout() {
     shell_test::FrameUnderTest t;
     for (int press = 0; press < 2; ++press) {
-      QWidget* seen = nullptr;
-      shell_test::AnswerNextModal([&seen](QWidget* modal) { seen = modal; });
+      // The dialog is gone once it closes: note what it was while it is shown.
+      bool shown = false;
+      bool about = false;
+      shell_test::AnswerNextModal([&](QWidget* modal) {
+        shown = true;
+        about = qobject_cast<Cgongsi*>(modal) != nullptr;
+      });
       auto* button = t.frame->Ribbon().ApplicationButton();
       if (press == 0) {
         QTest::mouseClick(button, Qt::LeftButton);
       } else {
         QTest::mouseDClick(button, Qt::LeftButton);
       }
-      QTRY_VERIFY_WITH_TIMEOUT(seen != nullptr, 5000);
-      QVERIFY(qobject_cast<Cgongsi*>(seen));
+      QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+      QVERIFY(about);
       QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
       QVERIFY(t.frame->isVisible());
     }

@@ -65,6 +65,26 @@ expect() {
   fi
 }
 
+# The port lists: standard names on \\.\COMn, and the Ports class through
+# SetupAPI (Wine lists no device there, which must not be an error).
+"${run[@]}" "$cli" ports >"$tmp/ports" 2>"$tmp/err"
+code=$?
+if [ "$code" != 0 ] || [ "$(sed -n 10p "$tmp/ports")" != $'COM10\t\\\\.\\COM10' ] ||
+  [ "$(wc -l <"$tmp/ports")" != 99 ]; then
+  echo "FAIL standard-ports: exit $code, line 10 [$(sed -n 10p "$tmp/ports")]"
+  failures=$((failures + 1))
+else
+  echo "ok   standard-ports"
+fi
+"${run[@]}" "$cli" ports --scan >"$tmp/ports" 2>"$tmp/err"
+code=$?
+if [ "$code" != 0 ]; then
+  echo "FAIL scanned-ports: exit $code, stderr [$(cat "$tmp/err")]"
+  failures=$((failures + 1))
+else
+  echo "ok   scanned-ports"
+fi
+
 expect character-exchange 0 '!017017\x0d' "" -- text --port COM5 '$01M'
 expect silent-address 1 "" "nothing received" -- text --port COM5 '$02M'
 expect modbus-exchange 0 "01 03 02 00 00 b8 44 " "" -- hex --port COM5 "01 03 00 00 00 01 84 0a"

@@ -15,8 +15,9 @@ class SearchOnLine : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(line.is_open()) << line.error().message(); }
 
-  // Starts the line and opens the port on it at 115200 8N1, with read
-  // timing short enough for 256 probes to take a few seconds.
+  // Starts the line and opens the port on it at 115200 8N1. A search that
+  // must find a module waits the default 200 ms, ample on a busy machine; one
+  // on a silent line waits 10 ms so that 256 probes take a few seconds.
   void Open(int time1) {
     ASSERT_TRUE(line.Start());
     const std::string path = line.device_path();
@@ -51,7 +52,7 @@ class SearchOnLine : public ::testing::Test {
 TEST_F(SearchOnLine, FindsTheModuleAtFiveAfterProbingZeroToFive) {
   line.AddCharacterDevice(0x05, "7017");
   line.AddCharacterDevice(0x09, "7018");
-  Open(60);
+  Open(200);
   const AddressSearch::TickResult result = Run();
   EXPECT_EQ(result.outcome, AddressSearch::Outcome::Hit);
   EXPECT_EQ(result.candidate, u"05");

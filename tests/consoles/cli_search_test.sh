@@ -50,7 +50,7 @@ nl=$'\n'
 tab=$'\t'
 
 start_sim --char 05 --char 09:7018 --modbus 1
-expect finds-first 0 "05${tab}!057017\\x0d${nl}" "" -- search --port "$line" --time1 60 --time2 10
+expect finds-first 0 "05${tab}!057017\\x0d${nl}" "" -- search --port "$line" --time1 200 --time2 10
 
 start_sim --modbus 1
 expect finds-none 1 "" "没有可用的连接/There is no available connection" -- \

@@ -24,7 +24,7 @@ struct ConsoleBench {
 
   // Starts the line and opens the port on it at 115200 8N1; the character
   // exchange waits `time1` ms for a reply.
-  bool Open(int time1 = 60) {
+  bool Open(int time1 = 200) {
     if (!line.is_open() || !line.Start()) return false;
     const std::string path = line.device_path();
     const std::u16string name =

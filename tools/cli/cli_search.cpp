@@ -1,7 +1,6 @@
 // qelmor-cli search: the address search of the window, for scripts and
 // production test lines.
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "consoles/address_search.h"
 #include "consoles/console_messages.h"
 #include "line_options.h"
+#include "printable_reply.h"
 #include "serial/com_port.h"
 
 namespace qelmor::cli {
@@ -21,24 +21,6 @@ struct SearchArgs {
   int time2 = 18;
   int max_num = 250;
 };
-
-// The reply as `text` prints it: printable ASCII as it is, a backslash
-// doubled, every other byte as \xNN.
-std::string PrintableReply(const std::u16string& reply) {
-  std::string text;
-  for (char16_t c : reply) {
-    if (c == u'\\') {
-      text += "\\\\";
-    } else if (c >= 0x20 && c < 0x7F) {
-      text += static_cast<char>(c);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c & 0xFF));
-      text += escaped;
-    }
-  }
-  return text;
-}
 
 int RunSearch(const SearchArgs& args) {
   CComPort port;

@@ -1,7 +1,6 @@
 // qelmor-cli text / hex / ports: one exchange of either console, and the port
 // lists, for scripts and production test lines.
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "line_options.h"
+#include "printable_reply.h"
 #include "serial/com_port.h"
 #include "serial/port_enumerator.h"
 
@@ -33,25 +33,6 @@ struct HexArgs {
 struct PortsArgs {
   bool scan = false;
 };
-
-// A character reply for a terminal or a script: printable ASCII as it is,
-// a backslash doubled, and every other byte (controls such as the closing
-// CR, and bytes 0x80..0xFF, which arrive as U+FF80..U+FFFF) as \xNN.
-std::string PrintableReply(const std::u16string& reply) {
-  std::string text;
-  for (char16_t c : reply) {
-    if (c == u'\\') {
-      text += "\\\\";
-    } else if (c >= 0x20 && c < 0x7F) {
-      text += static_cast<char>(c);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(c & 0xFF));
-      text += escaped;
-    }
-  }
-  return text;
-}
 
 int RunText(const TextArgs& args) {
   CComPort port;

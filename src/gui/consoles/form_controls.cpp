@@ -1,5 +1,7 @@
 #include "gui/consoles/form_controls.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -11,6 +13,19 @@ namespace qelmor::gui {
 void Identify(QWidget* control, int id, const QString& accessible_name) {
   control->setObjectName(QString::number(id));
   control->setAccessibleName(accessible_name);
+}
+
+void KeepCaptionsWhole(std::initializer_list<QWidget*> controls) {
+  for (QWidget* control : controls) {
+    int needed = 0;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      needed = label->sizeHint().width();
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      // The title sits inside the frame with a small indent on both sides.
+      needed = group->fontMetrics().horizontalAdvance(group->title()) + 20;
+    }
+    if (needed > control->width()) control->resize(needed, control->height());
+  }
 }
 
 void SetUpPeriodEdit(QLineEdit* edit) {

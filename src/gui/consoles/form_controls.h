@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <string_view>
 
 class QLineEdit;
@@ -13,6 +14,10 @@ namespace qelmor::gui {
 // A form control is found by its template id (object name) and announced by
 // the text of its caption or label (accessible name).
 void Identify(QWidget* control, int id, const QString& accessible_name);
+
+// Template widths were made for another font: widens each label or group
+// box so its caption is never cut.
+void KeepCaptionsWhole(std::initializer_list<QWidget*> controls);
 
 // A period edit: digits only, scrolls horizontally, initial text "1000".
 void SetUpPeriodEdit(QLineEdit* edit);

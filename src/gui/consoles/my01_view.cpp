@@ -100,6 +100,7 @@ void Cmy01View::InitialUpdate() {
     p.control->setGeometry(QRect(QPoint(p.x, p.y), units.Size(p.width, p.height)));
   }
   period_group->resize(105, 89);
+  qelmor::gui::KeepCaptionsWhole({command_label, response_label, record_label, unit_label});
   qelmor::gui::SetUpPeriodEdit(period_edit);
   SizeEdits();
 }

@@ -114,6 +114,8 @@ void Cmy02View::InitialUpdate() {
       {response_edit, 21, 114, 143, 38},  {format_list, 21, 100, 88, 12},
   };
   for (const Placement& p : placements) units.Place(p.control, p.x, p.y, p.width, p.height);
+  qelmor::gui::KeepCaptionsWhole(
+      {command_label, response_label, record_label, unit_label, period_group});
   qelmor::gui::SetUpPeriodEdit(period_edit);
   format_list->setCurrentIndex(0);
   LayOut();

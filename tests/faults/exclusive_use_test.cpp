@@ -28,8 +28,6 @@ class ExclusiveUse : public ::testing::Test {
     line.AddCharacterDevice(0x01, "7017");
     ASSERT_TRUE(line.Start());
     ASSERT_TRUE(OpenOnLine(*holder, line));
-    holder->time1 = 50;
-    holder->time2 = 10;
   }
 
   // The holder's exchange still gets the module's answer.

@@ -67,6 +67,8 @@ TEST_P(Flood, ExchangesEndOnTimeAndTheNextOnePurgesTheRest) {
   EXPECT_LT(LiveHeapBytes(), heap_before + kMaxHeapGrowth);
 
   // What the flood left in the queue goes with the next exchange's purge.
+  port->time1 = 200;
+  port->time2 = 18;
   line.StopFlood();
   std::this_thread::sleep_for(milliseconds(200));
   std::u16string reply;

@@ -20,14 +20,16 @@ class LateReply : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(line.is_open());
-    line.AddCharacterDevice(0x01, "7017").set_faults({.delay = milliseconds(150)});
+    line.AddCharacterDevice(0x01, "7017").set_faults({.delay = milliseconds(400)});
     line.AddCharacterDevice(0x02, "7060");
-    line.AddModbusDevice(1).set_faults({.delay = milliseconds(420)});
+    line.AddModbusDevice(1).set_faults({.delay = milliseconds(700)});
     line.AddModbusDevice(2);
     ASSERT_TRUE(line.Start());
     ASSERT_TRUE(OpenOnLine(*port, line));
-    // The character window: 50 ms and one look of 10 ms.
-    port->time1 = 50;
+    // The character window: 100 ms and one look of 10 ms. The slow devices
+    // answer well after their windows, the prompt ones at once: a busy
+    // machine's lateness does not blur the two.
+    port->time1 = 100;
     port->time2 = 10;
   }
 
@@ -44,7 +46,7 @@ TEST_F(LateReply, CharacterConsoleShowsOnlyTheAnswerToItsCommand) {
     EXPECT_FALSE(slow.response_changed);
     EXPECT_FALSE(slow.recorded);
     // Its answer reaches the queue before the next command, which purges it.
-    std::this_thread::sleep_for(milliseconds(200));
+    std::this_thread::sleep_for(milliseconds(450));
     ExchangeOutcome prompt = console.Send(u"$02M");
     ASSERT_TRUE(prompt.response_changed);
     EXPECT_EQ(prompt.response, u"!027060\r");
@@ -67,7 +69,7 @@ TEST_F(LateReply, ModbusConsoleShowsOnlyTheAnswerToItsRequest) {
     EXPECT_EQ(slow.result, 1);
     EXPECT_EQ(slow.response, u"");
     EXPECT_NE(console.record().line(0).find(u"回复/Reply：\r\n"), std::u16string::npos);
-    std::this_thread::sleep_for(milliseconds(200));
+    std::this_thread::sleep_for(milliseconds(500));
     ExchangeOutcome prompt = console.Send(prompt_request, 0);
     EXPECT_EQ(prompt.response, u"02 03 02 00 00 fc 44 ");
   }

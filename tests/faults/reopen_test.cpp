@@ -16,8 +16,6 @@ TEST(Reopen, AThousandCyclesKeepDescriptorsAndMemoryStable) {
   line.set_recording(false);
   ASSERT_TRUE(line.Start());
   auto port = MakePort();
-  port->time1 = 50;
-  port->time2 = 10;
 
   // One cycle first, so that whatever is made once on first use is counted
   // in the baseline.

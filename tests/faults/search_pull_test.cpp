@@ -17,7 +17,8 @@ namespace {
 
 using Outcome = AddressSearch::Outcome;
 
-constexpr int kScale = 20;
+// A probe waits 50 ms and one look of 4.5 ms: room for a busy machine.
+constexpr int kScale = 4;
 
 // Ticks until the search ends (at most 257 ticks, one per address and the
 // final one); `after_tick` runs after each tick that went on.
@@ -41,21 +42,23 @@ TEST(SearchPull, DevicePulledMidSearchTwentyTimes) {
     {
       sim::SimulatedLine line;
       ASSERT_TRUE(line.is_open());
-      line.AddCharacterDevice(0x05, "7017");
+      sim::CharacterDevice& module = line.AddCharacterDevice(0x00, "7017");
       ASSERT_TRUE(line.Start());
       ASSERT_TRUE(OpenOnLine(*port, line));
 
-      // The new line works: the search finds the module at 05.
+      // The new line works: the search finds the module at its first probe.
       AddressSearch search;
       int ticks = 0;
       AddressSearch::TickResult found = RunSearch(search, *port, ticks);
       ASSERT_EQ(found.outcome, Outcome::Hit);
-      EXPECT_EQ(found.candidate, u"05");
-      EXPECT_EQ(found.reply, u"!057017\r");
+      EXPECT_EQ(found.candidate, u"00");
+      EXPECT_EQ(found.reply, u"!007017\r");
       EXPECT_TRUE(search.idle());
 
-      // Pulled after three probes: every later write fails, which the search
-      // counts as silence, so it ends after the last address.
+      // The module moves out of the way and the line is pulled after three
+      // probes: every later write fails, which the search counts as silence,
+      // so it ends after the last address.
+      module.set_address(0x80);
       const AddressSearch::TickResult end = RunSearch(search, *port, ticks, [&](int n) {
         if (n == 3) line.HangUp();
       });

@@ -78,7 +78,6 @@ TEST(StuckLine, WriteGivesUpWithinItsTimeOutAndCloseIsQuick) {
   EXPECT_GT(received, 0u);
   auto port = MakePort();
   ASSERT_TRUE(OpenOnLine(*port, line));
-  port->time1 = 50;
   std::u16string reply;
   ASSERT_EQ(port->SendText(u"$01M", reply), 1);
   EXPECT_EQ(reply, u"!017017\r");

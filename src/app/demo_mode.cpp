@@ -13,17 +13,21 @@ constexpr uint8_t kCharacterModule = 0x01;
 constexpr uint8_t kModbusSlave = 1;
 }  // namespace
 
-DemoMode::DemoMode() : line(std::make_unique<sim::SimulatedLine>()) {
-  line->AddCharacterDevice(kCharacterModule);
-  line->AddModbusDevice(kModbusSlave);
-  line->Start();
+struct DemoMode::Line {
+  sim::SimulatedLine sim;
+};
+
+DemoMode::DemoMode() : line(std::make_unique<Line>()) {
+  line->sim.AddCharacterDevice(kCharacterModule);
+  line->sim.AddModbusDevice(kModbusSlave);
+  line->sim.Start();
 }
 
 DemoMode::~DemoMode() = default;
 
 void DemoMode::Attach(CMainFrame& frame) {
-  if (!line->running()) {
-    const QString why = QString::fromStdString(line->error().message());
+  if (!line->sim.running()) {
+    const QString why = QString::fromStdString(line->sim.error().message());
     gui::ShowMessage(
         &frame, gui::Message{QStringLiteral("模拟设备无法启动/The simulated device cannot start"),
                              QStringLiteral("提示/Hint"), gui::MessageIcon::Information, why});
@@ -31,7 +35,7 @@ void DemoMode::Attach(CMainFrame& frame) {
   }
   // "/dev/pts/3" is listed as "(pts/3)": the port list puts "/dev/" in front
   // of what stands in the parentheses.
-  QString path = QString::fromStdString(line->device_path());
+  QString path = QString::fromStdString(line->sim.device_path());
   path.remove(0, QStringLiteral("/dev/").size());
   frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)").arg(path));
 }

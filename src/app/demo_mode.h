@@ -2,15 +2,11 @@
 // The demo: a line of simulated devices on a pseudo-terminal inside the
 // process (a character-protocol module at address 01 and Modbus slave 1),
 // offered in the port list and selected, so the program can be tried without
-// hardware.
+// hardware. Pseudo-terminals are POSIX; on Windows the demo only says so.
 
 #include <memory>
 
 class CMainFrame;
-
-namespace qelmor::sim {
-class SimulatedLine;
-}
 
 namespace qelmor::app {
 
@@ -27,7 +23,8 @@ class DemoMode {
   void Attach(CMainFrame& frame);
 
  private:
-  std::unique_ptr<sim::SimulatedLine> line;
+  struct Line;
+  std::unique_ptr<Line> line;
 };
 
 }  // namespace qelmor::app

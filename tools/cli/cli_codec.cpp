@@ -7,6 +7,7 @@
 #include "codec/modbus_frame.h"
 #include "codec/register_format.h"
 #include "codec/utf8.h"
+#include "cli_text.h"
 #include "command_registry.h"
 
 namespace qelmor::cli {
@@ -46,15 +47,6 @@ int RunDecode(const DecodeArgs& args) {
   std::cout << ToUtf8(DecodeReply(static_cast<RegisterFormat>(args.format), FromUtf8(args.reply)))
             << "\n";
   return 0;
-}
-
-std::string FormatList() {
-  std::string list;
-  for (int i = 0; i < kRegisterFormatCount; ++i) {
-    list += "\n  " + std::to_string(i) + " " +
-            ToUtf8(RegisterFormatName(static_cast<RegisterFormat>(i)));
-  }
-  return list;
 }
 
 void AddCodecCommands(CLI::App& app, std::vector<Command>& commands) {

@@ -9,7 +9,7 @@
 #include "consoles/address_search.h"
 #include "consoles/console_messages.h"
 #include "line_options.h"
-#include "printable_reply.h"
+#include "cli_text.h"
 #include "serial/com_port.h"
 
 namespace qelmor::cli {

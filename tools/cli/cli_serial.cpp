@@ -8,7 +8,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "line_options.h"
-#include "printable_reply.h"
+#include "cli_text.h"
 #include "serial/com_port.h"
 #include "serial/port_enumerator.h"
 
@@ -102,15 +102,6 @@ int RunPorts(const PortsArgs& args) {
     std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
   }
   return 0;
-}
-
-std::string FormatList() {
-  std::string list;
-  for (int i = 0; i < kRegisterFormatCount; ++i) {
-    list += "\n  " + std::to_string(i) + " " +
-            ToUtf8(RegisterFormatName(static_cast<RegisterFormat>(i)));
-  }
-  return list;
 }
 
 void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {

@@ -1,6 +1,9 @@
-#include "printable_reply.h"
+#include "cli_text.h"
 
 #include <cstdio>
+
+#include "codec/register_format.h"
+#include "codec/utf8.h"
 
 namespace qelmor::cli {
 
@@ -18,6 +21,15 @@ std::string PrintableReply(const std::u16string& reply) {
     }
   }
   return text;
+}
+
+std::string FormatList() {
+  std::string list;
+  for (int i = 0; i < kRegisterFormatCount; ++i) {
+    list += "\n  " + std::to_string(i) + " " +
+            ToUtf8(RegisterFormatName(static_cast<RegisterFormat>(i)));
+  }
+  return list;
 }
 
 }  // namespace qelmor::cli

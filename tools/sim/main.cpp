@@ -17,34 +17,34 @@
 #include <string>
 #include <vector>
 
-#include "sim/fault_spec.h"
+#include "sim/fault_command.h"
 #include "sim/simulated_line.h"
 
 namespace {
 
 using qelmor::sim::SimulatedLine;
 
-struct CharSpec {
+struct CharOption {
   uint8_t address;
   std::string name;
 };
 
 // "ADDR[:NAME]", ADDR one or two hex digits.
-std::optional<CharSpec> ParseCharSpec(const std::string& text) {
+std::optional<CharOption> ParseCharOption(const std::string& text) {
   const auto colon = text.find(':');
   const std::string addr = text.substr(0, colon);
   if (addr.empty() || addr.size() > 2) return std::nullopt;
   for (char c : addr) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
   }
-  CharSpec spec{static_cast<uint8_t>(std::stoul(addr, nullptr, 16)),
-                qelmor::sim::CharacterDevice::kDefaultModuleName};
-  if (colon != std::string::npos) spec.name = text.substr(colon + 1);
+  CharOption option{static_cast<uint8_t>(std::stoul(addr, nullptr, 16)),
+                    qelmor::sim::CharacterDevice::kDefaultModuleName};
+  if (colon != std::string::npos) option.name = text.substr(colon + 1);
   // The name goes into replies verbatim; a CR in it would end them early.
-  for (char c : spec.name) {
+  for (char c : option.name) {
     if (c < 0x20 || c > 0x7E) return std::nullopt;
   }
-  return spec;
+  return option;
 }
 
 // Points `link` at `target`; an existing symlink is replaced, anything else is
@@ -73,7 +73,7 @@ void RemoveLink(const std::string& link, const std::string& target) {
 }
 
 // Serves until a signal, or until stdin ends when `read_stdin` is set; stdin
-// lines are fault specs. Returns the exit code.
+// lines are faults. Returns the exit code.
 int Serve(SimulatedLine& line, int signal_fd, bool read_stdin) {
   std::string pending;
   for (;;) {
@@ -90,12 +90,13 @@ int Serve(SimulatedLine& line, int signal_fd, bool read_stdin) {
     if (n <= 0) return 0;
     pending.append(buffer, static_cast<std::size_t>(n));
     for (auto eol = pending.find('\n'); eol != std::string::npos; eol = pending.find('\n')) {
-      std::string spec = pending.substr(0, eol);
+      std::string command = pending.substr(0, eol);
       pending.erase(0, eol + 1);
-      while (!spec.empty() && (spec.back() == '\r' || spec.back() == ' ')) spec.pop_back();
-      if (spec.empty()) continue;
+      while (!command.empty() && (command.back() == '\r' || command.back() == ' '))
+        command.pop_back();
+      if (command.empty()) continue;
       std::string error;
-      if (!qelmor::sim::ApplyFaultSpec(spec, line, error))
+      if (!qelmor::sim::ApplyFaultCommand(command, line, error))
         std::cerr << "qelmor-sim: " << error << "\n";
       if (line.hung_up()) return 0;
     }
@@ -119,16 +120,16 @@ int main(int argc, char** argv) {
       "holding registers (register i holds i) and input registers (0x8000 + i);\n"
       "bad CRC or another slave -> silence; exceptions 01, 02, 03."};
   app.set_version_flag("--version", std::string("qelmor-sim 1.0.6"));
-  app.footer(std::string("FAULT specs (--fault, or one per line on stdin with --stdin):\n") +
-             qelmor::sim::kFaultSpecHelp);
+  app.footer(std::string("FAULT commands (--fault, or one per line on stdin with --stdin):\n") +
+             qelmor::sim::kFaultCommandHelp);
 
-  std::vector<std::string> char_specs;
+  std::vector<std::string> char_options;
   std::vector<int> modbus_ids;
   int delay_ms = 0;
-  std::vector<std::string> fault_specs;
+  std::vector<std::string> fault_commands;
   std::string link;
   bool read_stdin = false;
-  app.add_option("--char", char_specs,
+  app.add_option("--char", char_options,
                  "A character-protocol module: address as 1 or 2 hex digits, optional module "
                  "name (default 7017), e.g. 05 or 0A:7060. Repeatable.")
       ->type_name("ADDR[:NAME]");
@@ -138,12 +139,11 @@ int main(int argc, char** argv) {
   app.add_option("--delay", delay_ms, "Every reply leaves this many milliseconds late.")
       ->type_name("MS")
       ->check(CLI::Range(0, 600000));
-  app.add_option("--fault", fault_specs, "A fault from the list below. Repeatable.")
+  app.add_option("--fault", fault_commands, "A fault from the list below. Repeatable.")
       ->type_name("FAULT");
   app.add_option("--link", link, "Also make this symbolic link to the device path.")
       ->type_name("PATH");
-  app.add_flag("--stdin", read_stdin,
-               "Read fault specs from stdin, one per line, and stop at its end.");
+  app.add_flag("--stdin", read_stdin, "Read faults from stdin, one per line, and stop at its end.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -151,15 +151,15 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
-  std::vector<CharSpec> chars;
-  for (const auto& text : char_specs) {
-    auto spec = ParseCharSpec(text);
-    if (!spec) {
+  std::vector<CharOption> chars;
+  for (const auto& text : char_options) {
+    auto option = ParseCharOption(text);
+    if (!option) {
       std::cerr << "qelmor-sim: bad --char '" << text
                 << "': expected ADDR[:NAME], ADDR hex 00-FF, NAME printable ASCII\n";
       return 2;
     }
-    chars.push_back(*spec);
+    chars.push_back(*option);
   }
   if (chars.empty() && modbus_ids.empty()) {
     chars.push_back({0x01, qelmor::sim::CharacterDevice::kDefaultModuleName});
@@ -185,16 +185,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   line.set_recording(false);
-  for (const auto& spec : chars) line.AddCharacterDevice(spec.address, spec.name);
+  for (const auto& command : chars) line.AddCharacterDevice(command.address, command.name);
   for (int id : modbus_ids) line.AddModbusDevice(static_cast<uint8_t>(id));
   std::string error;
-  if (delay_ms > 0 && !ApplyFaultSpec("delay=" + std::to_string(delay_ms), line, error)) {
+  if (delay_ms > 0 && !ApplyFaultCommand("delay=" + std::to_string(delay_ms), line, error)) {
     std::cerr << "qelmor-sim: " << error << "\n";
     return 2;
   }
-  for (const auto& spec : fault_specs) {
-    if (spec == "hangup" || !ApplyFaultSpec(spec, line, error)) {
-      std::cerr << "qelmor-sim: " << (spec == "hangup" ? "hangup is a run-time command" : error)
+  for (const auto& command : fault_commands) {
+    if (command == "hangup" || !ApplyFaultCommand(command, line, error)) {
+      std::cerr << "qelmor-sim: " << (command == "hangup" ? "hangup is a run-time command" : error)
                 << "\n";
       return 2;
     }

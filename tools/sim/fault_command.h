@@ -1,6 +1,6 @@
 #pragma once
 // Faults given as text, for qelmor-sim's --fault option and the commands it
-// reads from stdin. One spec changes one thing and keeps the rest:
+// reads from stdin. One command changes one thing and keeps the rest:
 //   none                 no faults at all (also stops a flood and sequence mode)
 //   delay=MS             replies leave MS milliseconds late
 //   silent | silent=off  replies are lost / go out again
@@ -19,10 +19,10 @@
 
 namespace qelmor::sim {
 
-// False, with a message in `error`, when the spec is not one of the above.
-bool ApplyFaultSpec(std::string_view spec, SimulatedLine& line, std::string& error);
+// False, with a message in `error`, when the command is not one of the above.
+bool ApplyFaultCommand(std::string_view command, SimulatedLine& line, std::string& error);
 
 // The list above, for --help.
-extern const char* const kFaultSpecHelp;
+extern const char* const kFaultCommandHelp;
 
 }  // namespace qelmor::sim

@@ -1,4 +1,4 @@
-#include "sim/fault_spec.h"
+#include "sim/fault_command.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-TEST(FaultSpec, EachSpecChangesOneThingAndKeepsTheRest) {
+TEST(FaultCommand, EachSpecChangesOneThingAndKeepsTheRest) {
   SimulatedLine line;
   ASSERT_TRUE(line.is_open());
   std::string error;
   struct Step {
-    const char* spec;
+    const char* command;
     Faults expected;
   };
   Faults f;
@@ -34,50 +34,50 @@ TEST(FaultSpec, EachSpecChangesOneThingAndKeepsTheRest) {
   steps.push_back({"partial=off", f});
   steps.push_back({"none", Faults{}});
   for (const auto& step : steps) {
-    SCOPED_TRACE(step.spec);
-    EXPECT_TRUE(ApplyFaultSpec(step.spec, line, error)) << error;
+    SCOPED_TRACE(step.command);
+    EXPECT_TRUE(ApplyFaultCommand(step.command, line, error)) << error;
     EXPECT_EQ(line.faults(), step.expected);
   }
 }
 
-TEST(FaultSpec, FloodSequenceNoneAndHangUp) {
+TEST(FaultCommand, FloodSequenceNoneAndHangUp) {
   SimulatedLine line;
   ASSERT_TRUE(line.is_open());
   auto& module = line.AddCharacterDevice(1);
   auto& slave = line.AddModbusDevice(1);
   std::string error;
-  ASSERT_TRUE(ApplyFaultSpec("flood=500", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("flood=500", line, error));
   EXPECT_TRUE(line.flooding());
-  ASSERT_TRUE(ApplyFaultSpec("flood=off", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("flood=off", line, error));
   EXPECT_FALSE(line.flooding());
-  ASSERT_TRUE(ApplyFaultSpec("sequence=5:20", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("sequence=5:20", line, error));
   EXPECT_EQ(module.sequence_mode(), (SequenceMode{milliseconds(5), milliseconds(20)}));
   EXPECT_EQ(slave.sequence_mode(), (SequenceMode{milliseconds(5), milliseconds(20)}));
-  ASSERT_TRUE(ApplyFaultSpec("sequence=7", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("sequence=7", line, error));
   EXPECT_EQ(slave.sequence_mode(), (SequenceMode{milliseconds(7), milliseconds(7)}));
 
-  ASSERT_TRUE(ApplyFaultSpec("flood=100", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("flood=100", line, error));
   module.set_faults({.silent = true});
-  ASSERT_TRUE(ApplyFaultSpec("none", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("none", line, error));
   EXPECT_FALSE(line.flooding());
   EXPECT_FALSE(module.sequence_mode());
   EXPECT_EQ(module.faults(), Faults{});
 
-  ASSERT_TRUE(ApplyFaultSpec("hangup", line, error));
+  ASSERT_TRUE(ApplyFaultCommand("hangup", line, error));
   EXPECT_TRUE(line.hung_up());
 }
 
-TEST(FaultSpec, RefusesWhatItDoesNotKnow) {
+TEST(FaultCommand, RefusesWhatItDoesNotKnow) {
   SimulatedLine line;
   ASSERT_TRUE(line.is_open());
   const char* bad[] = {
       "",          "delay",    "delay=",     "delay=-1",      "delay=1e3",    "delay=600001",
       "garbage=x", "partial=", "silent=yes", "flood=2000000", "sequence=9:3", "sequence=a:b",
       "hangup=1",  "none=1",   "explode"};
-  for (const char* spec : bad) {
+  for (const char* command : bad) {
     std::string error;
-    EXPECT_FALSE(ApplyFaultSpec(spec, line, error)) << spec;
-    EXPECT_NE(error.find(spec), std::string::npos) << error;
+    EXPECT_FALSE(ApplyFaultCommand(command, line, error)) << command;
+    EXPECT_NE(error.find(command), std::string::npos) << error;
   }
   EXPECT_EQ(line.faults(), Faults{});
   EXPECT_FALSE(line.hung_up());

@@ -1,11 +1,11 @@
-#include "sim/fault_spec.h"
+#include "sim/fault_command.h"
 
 #include <charconv>
 #include <optional>
 
 namespace qelmor::sim {
 
-const char* const kFaultSpecHelp =
+const char* const kFaultCommandHelp =
     "  none                 no faults at all (also stops a flood and sequence mode)\n"
     "  delay=MS             replies leave MS milliseconds late\n"
     "  silent | silent=off  replies are lost / go out again\n"
@@ -33,18 +33,18 @@ std::optional<uint64_t> Number(std::string_view text, uint64_t max) {
   return value;
 }
 
-bool Fail(std::string& error, std::string_view spec, std::string_view why) {
-  error = "bad fault '" + std::string(spec) + "': " + std::string(why);
+bool Fail(std::string& error, std::string_view command, std::string_view why) {
+  error = "bad fault '" + std::string(command) + "': " + std::string(why);
   return false;
 }
 
 }  // namespace
 
-bool ApplyFaultSpec(std::string_view spec, SimulatedLine& line, std::string& error) {
-  const auto eq = spec.find('=');
-  const std::string_view name = spec.substr(0, eq);
+bool ApplyFaultCommand(std::string_view command, SimulatedLine& line, std::string& error) {
+  const auto eq = command.find('=');
+  const std::string_view name = command.substr(0, eq);
   const bool has_value = eq != std::string_view::npos;
-  const std::string_view value = has_value ? spec.substr(eq + 1) : std::string_view();
+  const std::string_view value = has_value ? command.substr(eq + 1) : std::string_view();
   Faults faults = line.faults();
 
   if (name == "none" && !has_value) {
@@ -62,15 +62,15 @@ bool ApplyFaultSpec(std::string_view spec, SimulatedLine& line, std::string& err
   }
   if (name == "silent") {
     if (has_value && value != "off" && value != "on")
-      return Fail(error, spec, "expected on or off");
+      return Fail(error, command, "expected on or off");
     faults.silent = value != "off";
   } else if (name == "delay") {
     auto ms = Number(value, kMaxDelayMs);
-    if (!ms) return Fail(error, spec, "expected milliseconds, 0 to 600000");
+    if (!ms) return Fail(error, command, "expected milliseconds, 0 to 600000");
     faults.delay = std::chrono::milliseconds(*ms);
   } else if (name == "garbage" || name == "garbage-only") {
     auto count = Number(value, kMaxBytes);
-    if (!count) return Fail(error, spec, "expected a byte count, 0 to 65536");
+    if (!count) return Fail(error, command, "expected a byte count, 0 to 65536");
     faults.garbage = *count;
     faults.garbage_only = name == "garbage-only";
   } else if (name == "partial") {
@@ -78,7 +78,7 @@ bool ApplyFaultSpec(std::string_view spec, SimulatedLine& line, std::string& err
       faults.partial.reset();
     } else {
       auto count = Number(value, kMaxBytes);
-      if (!count) return Fail(error, spec, "expected a byte count or off");
+      if (!count) return Fail(error, command, "expected a byte count or off");
       faults.partial = *count;
     }
   } else if (name == "flood") {
@@ -87,7 +87,7 @@ bool ApplyFaultSpec(std::string_view spec, SimulatedLine& line, std::string& err
       return true;
     }
     auto rate = Number(value, SimulatedLine::kMaxFloodRate);
-    if (!rate) return Fail(error, spec, "expected bytes a second, 0 to 1000000, or off");
+    if (!rate) return Fail(error, command, "expected bytes a second, 0 to 1000000, or off");
     line.StartFlood(static_cast<uint32_t>(*rate));
     return true;
   } else if (name == "sequence") {
@@ -96,13 +96,14 @@ bool ApplyFaultSpec(std::string_view spec, SimulatedLine& line, std::string& err
       const auto colon = value.find(':');
       auto lo = Number(value.substr(0, colon), kMaxDelayMs);
       auto hi = colon == std::string_view::npos ? lo : Number(value.substr(colon + 1), kMaxDelayMs);
-      if (!lo || !hi || *hi < *lo) return Fail(error, spec, "expected MIN:MAX milliseconds or off");
+      if (!lo || !hi || *hi < *lo)
+        return Fail(error, command, "expected MIN:MAX milliseconds or off");
       mode = SequenceMode{std::chrono::milliseconds(*lo), std::chrono::milliseconds(*hi)};
     }
     for (SimulatedDevice* device : line.devices()) device->set_sequence_mode(mode);
     return true;
   } else {
-    return Fail(error, spec, "unknown fault");
+    return Fail(error, command, "unknown fault");
   }
   line.set_faults(faults);
   return true;

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -88,6 +90,28 @@ class RibbonTest : public QObject {
       QCOMPARE((*label)->buddy(), combo);
     }
     QCOMPARE(ribbon.Combo(32779), nullptr);
+  }
+
+  void PortComboGrowsToShowALongPortName() {
+    CMyRibbonBar ribbon;
+    ribbon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
+    QComboBox* ports = ribbon.Combo(32774);
+    const int usual = ports->width();
+    QVERIFY(usual >= 77);
+    const auto text_room = [ports] {
+      QStyleOptionComboBox option;
+      option.initFrom(ports);
+      return ports->style()
+          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, ports)
+          .width();
+    };
+    const QString long_name = QStringLiteral("模拟设备/Simulated device (pts/3)");
+    ports->addItems({QStringLiteral("COM3"), long_name});
+    ports->setCurrentText(long_name);
+    QTRY_VERIFY(text_room() >= ports->fontMetrics().horizontalAdvance(long_name));
+    ports->setCurrentText(QStringLiteral("COM3"));
+    QTRY_COMPARE(ports->width(), usual);
   }
 
   void ButtonsCarryTheirTextsAndImages() {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,18 +33,23 @@ constexpr int kComboWidth = 77;
 constexpr int kEditWidth = 50;
 constexpr int kApplicationButtonSide = 45;
 
-// A drop-down list of fixed width whose popup grows to its longest item, so a
-// long scanned port name stays readable without widening the ribbon.
+// A drop-down list as wide as the widest of its usual items, and wider when
+// its current text needs it (a long port name added at run time); its popup
+// grows to its longest item.
 class RibbonComboBox : public QComboBox {
  public:
   RibbonComboBox(QStringList fit, QWidget* parent) : QComboBox(parent), fit_texts(std::move(fit)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QComboBox::currentTextChanged, this, [this] { updateGeometry(); });
   }
 
   QSize sizeHint() const override {
-    int text_width = 0;
-    for (const QString& text : fit_texts)
-      text_width = std::max(text_width, fontMetrics().horizontalAdvance(text));
+    if (fit_width < 0) {
+      fit_width = 0;
+      for (const QString& text : fit_texts)
+        fit_width = std::max(fit_width, fontMetrics().horizontalAdvance(text));
+    }
+    const int text_width = std::max(fit_width, fontMetrics().horizontalAdvance(currentText()));
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QSize needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
@@ -59,8 +65,15 @@ class RibbonComboBox : public QComboBox {
     QComboBox::showPopup();
   }
 
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit_width = -1;
+    QComboBox::changeEvent(event);
+  }
+
  private:
   QStringList fit_texts;
+  mutable int fit_width = -1;  // widest of fit_texts in the current font, -1 until measured
 };
 
 const QStringList& BaudItems() {

@@ -61,7 +61,6 @@ class CMyRibbonBar : public QWidget {
   QWidget* BuildTabRow();
   QWidget* BuildPanels();
   QToolButton* AddButton(int id, const QString& text, bool large);
-  QComboBox* AddCombo(int id, const QString& label, const QStringList& items, int selected);
   void ShowStyleMenu();
 
   CmyRibbonApplicationButton* app_button = nullptr;

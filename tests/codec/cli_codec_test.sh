@@ -2,27 +2,8 @@
 # Runs qelmor-cli request / decode and checks their exact output and exit codes.
 set -u
 cli="$1"
-failures=0
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-# expect NAME WANT_EXIT WANT_STDOUT WANT_STDERR_PART -- ARGS...
-expect() {
-  local name="$1" want_exit="$2" want_out="$3" want_err="$4"
-  shift 5
-  "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
-  local code=$?
-  local out err
-  out=$(cat "$tmp/out"; printf x)  # keeps trailing newlines
-  out="${out%x}"
-  err=$(cat "$tmp/err")
-  if [ "$code" != "$want_exit" ] || [ "$out" != "$want_out" ] || [[ "$err" != *"$want_err"* ]]; then
-    echo "FAIL $name: exit $code (want $want_exit), stdout [$out] (want [$want_out]), stderr [$err]"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+. "$(dirname "$0")/../cli_test_lib.sh"
+cli_run=("$cli")
 
 nl=$'\n'
 expect read-holding 0 "01 03 00 00 00 01 84 0a ${nl}" "" -- request 1 3 0 1
@@ -42,7 +23,4 @@ expect decode-empty 0 "${nl}" "" -- decode 2 ""
 expect decode-format-9 2 "" "FORMAT" -- decode 9 "01 03 02 00 01 "
 expect decode-format-negative 2 "" "" -- decode -1 "01 03 02 00 01 "
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
+finish

@@ -4,31 +4,8 @@
 set -u
 cli="$1"
 demo_json="$2"
-failures=0
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-# expect NAME WANT_EXIT WANT_STDOUT WANT_STDERR_PART -- ARGS...
-expect() {
-  local name="$1" want_exit="$2" want_out="$3" want_err="$4"
-  shift 5
-  "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
-  local code=$?
-  local out err
-  out=$(cat "$tmp/out"; printf x)
-  out="${out%x}"
-  err=$(cat "$tmp/err")
-  if [ "$code" != "$want_exit" ] || [ "$out" != "$want_out" ] || [[ "$err" != *"$want_err"* ]]; then
-    echo "FAIL $name: exit $code (want $want_exit), stdout [$out] (want [$want_out]), stderr [$err]"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
-
-check() {
-  if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/../cli_test_lib.sh"
+cli_run=("$cli")
 
 nl=$'\n'
 "$cli" library build "$demo_json" "$tmp/demo.cfl"
@@ -68,5 +45,4 @@ expect bad-choice 2 "" "offers 3 options" -- prepare "$d" 30 --choice 3
 expect bad-slave 2 "" "not a hexadecimal number" -- prepare "$d" 3 --slave 1G
 expect bad-baud-index 2 "" "" -- prepare "$d" 8 --baud-index 7
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

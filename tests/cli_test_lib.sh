@@ -1,0 +1,92 @@
+# Sourced by the qelmor-cli test scripts: a scratch folder and the background
+# processes they start are cleaned up on exit; failures are counted.
+# Set cli_run (the command that runs qelmor-cli, as an array) before expect.
+failures=0
+tmp=$(mktemp -d)
+background_pids=()
+cli_run=()
+
+stop_background() {
+  local pid
+  for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  background_pids=()
+}
+trap 'stop_background; rm -rf "$tmp"' EXIT
+
+# Waits up to 5 s for FILE to be non-empty.
+wait_for() {
+  for _ in $(seq 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts qelmor-sim (path SIM) with ARGS and sets $line to the device path it
+# prints; a simulator started before is stopped first.
+start_sim() {
+  local sim="$1"
+  shift
+  stop_background
+  : >"$tmp/sim.out"
+  "$sim" "$@" >"$tmp/sim.out" 2>"$tmp/sim.err" &
+  background_pids+=($!)
+  if ! wait_for "$tmp/sim.out"; then
+    echo "FAIL qelmor-sim printed no device path: $(cat "$tmp/sim.err")"
+    exit 1
+  fi
+  line=$(head -1 "$tmp/sim.out")
+}
+
+pass_or_fail() {
+  if [ "$2" = 0 ]; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1${3:+: $3}"
+    failures=$((failures + 1))
+  fi
+}
+
+# MODE NAME WANT_EXIT WANT_STDOUT WANT_STDERR_PART -- ARGS...
+run_and_compare() {
+  local mode="$1" name="$2" want_exit="$3" want_out="$4" want_err="$5"
+  shift 6
+  timeout 60 "${cli_run[@]}" "$@" >"$tmp/out" 2>"$tmp/err"
+  local code=$?
+  local out err matched=1
+  out=$(cat "$tmp/out"; printf x)  # keeps trailing newlines
+  out="${out%x}"
+  err=$(cat "$tmp/err")
+  if [ "$mode" = glob ]; then
+    # shellcheck disable=SC2053
+    [[ "$out" == $want_out ]] && matched=0
+  else
+    [ "$out" = "$want_out" ] && matched=0
+  fi
+  if [ "$code" = "$want_exit" ] && [ "$matched" = 0 ] && [[ "$err" == *"$want_err"* ]]; then
+    pass_or_fail "$name" 0
+  else
+    pass_or_fail "$name" 1 \
+      "exit $code (want $want_exit), stdout [$out] (want [$want_out]), stderr [$err]"
+  fi
+}
+
+# expect NAME WANT_EXIT WANT_STDOUT WANT_STDERR_PART -- ARGS...
+# stdout must be WANT_STDOUT exactly and stderr must hold WANT_STDERR_PART.
+expect() { run_and_compare exact "$@"; }
+
+# The same with WANT_STDOUT a glob pattern.
+expect_like() { run_and_compare glob "$@"; }
+
+# check NAME CONDITION: CONDITION is evaluated as shell code.
+check() {
+  eval "$2"
+  pass_or_fail "$1" $?
+}
+
+# The last command of every script: the count, and the exit status.
+finish() {
+  echo "$failures failed"
+  [ "$failures" -eq 0 ]
+}

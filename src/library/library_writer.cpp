@@ -18,30 +18,28 @@ void PutInt32(std::vector<uint8_t>& out, int32_t value) {
   PutLE(out, static_cast<uint32_t>(value), 4);
 }
 
-// 8-bit length: a byte below 0xFF, else 0xFF and a 16-bit length below 0xFFFE
-// (0xFFFE is the wide marker), else 0xFFFF and a 32-bit length, else 64 bits.
-void PutNarrowLength(std::vector<uint8_t>& out, uint64_t length) {
+// A length: a byte below 0xFF, else 0xFF and a 16-bit length below
+// `limit16`, else 0xFFFF and a 32-bit length, else 0xFFFFFFFF and 64 bits.
+void PutLength(std::vector<uint8_t>& out, uint64_t length, uint64_t limit16) {
   if (length < 0xFF) return PutLE(out, length, 1);
   PutLE(out, 0xFF, 1);
-  if (length < 0xFFFE) return PutLE(out, length, 2);
+  if (length < limit16) return PutLE(out, length, 2);
   PutLE(out, 0xFFFF, 2);
   if (length < 0xFFFFFFFFu) return PutLE(out, length, 4);
   PutLE(out, 0xFFFFFFFFu, 4);
   PutLE(out, length, 8);
 }
 
-// Wide length after the marker 0xFF 0xFFFE: a byte below 0xFF, else 0xFF and
-// a 16-bit length below 0xFFFF, else 0xFFFF and 32 bits, else 64 bits.
+// In 8-bit text the 16-bit length 0xFFFE is the wide marker, so it stops below.
+void PutNarrowLength(std::vector<uint8_t>& out, uint64_t length) {
+  PutLength(out, length, 0xFFFE);
+}
+
+// Wide text: the marker 0xFF 0xFFFE, then its length in characters.
 void PutWideLength(std::vector<uint8_t>& out, uint64_t length) {
   PutLE(out, 0xFF, 1);
   PutLE(out, 0xFFFE, 2);
-  if (length < 0xFF) return PutLE(out, length, 1);
-  PutLE(out, 0xFF, 1);
-  if (length < 0xFFFF) return PutLE(out, length, 2);
-  PutLE(out, 0xFFFF, 2);
-  if (length < 0xFFFFFFFFu) return PutLE(out, length, 4);
-  PutLE(out, 0xFFFFFFFFu, 4);
-  PutLE(out, length, 8);
+  PutLength(out, length, 0xFFFF);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // What only the Windows build does: COM device paths, opening through
 // kernel32, and 8-bit library text in the thread's ANSI code page.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,12 +1,6 @@
 // 8-bit library text on Windows: the ANSI code page of the running thread,
 // which is what the program that writes libraries uses.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <limits>

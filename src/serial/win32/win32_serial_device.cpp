@@ -1,12 +1,6 @@
 // The serial device on Windows: a synchronous COM handle. The driver's
 // time-outs bound every write; reads take only what is already queued.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

@@ -1,8 +1,5 @@
 #include "utf8_command_line.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 // windows.h first: shellapi.h relies on its types.
 #include <shellapi.h>

@@ -228,7 +228,10 @@ void SimulatedLine::Serve() {
   const int master = pty_.master_fd();
   Framer framer;
   std::multimap<Clock::time_point, std::vector<uint8_t>> pending;  // replies not yet due
-  std::vector<uint8_t> out;                                        // bytes due, not yet written
+  std::vector<uint8_t> out;                                        // replies due, not yet written
+  // Flood bytes not yet written: dropped when the flood stops, as a device
+  // that falls silent sends nothing more.
+  std::vector<uint8_t> flood_out;
   Clock::time_point last_rx{};
   Clock::time_point last_flood = Clock::now();
   Clock::time_point master_pause_until{};
@@ -268,8 +271,9 @@ void SimulatedLine::Serve() {
       timeout_ms = static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 1000));
     }
 
-    pollfd fds[2] = {{wake_fd_, POLLIN, 0},
-                     {master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0}};
+    pollfd fds[2] = {
+        {wake_fd_, POLLIN, 0},
+        {master, static_cast<short>(POLLIN | (out.empty() && flood_out.empty() ? 0 : POLLOUT)), 0}};
     if (poll(fds, watch_master ? 2 : 1, timeout_ms) < 0 && errno != EINTR) {
       master_pause_until = Clock::now() + kErrorPause;
       continue;
@@ -315,23 +319,28 @@ void SimulatedLine::Serve() {
 
     if (flood_rate == 0) {
       last_flood = now;
+      flood_out.clear();
     } else if (now - last_flood >= kFloodTick) {
       const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last_flood);
       last_flood = now;
       // Replies still go out; only the flood stops growing while the client does not read.
-      if (out.size() < kMaxQueuedFlood) {
+      if (flood_out.size() < kMaxQueuedFlood) {
         const auto due = std::max<int64_t>(1, int64_t{flood_rate} * elapsed.count() / 1'000'000);
         const std::size_t count =
-            std::min(static_cast<std::size_t>(due), kMaxQueuedFlood - out.size());
+            std::min(static_cast<std::size_t>(due), kMaxQueuedFlood - flood_out.size());
         std::uniform_int_distribution<int> byte(0, 255);
         std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(byte(random_)));
+        for (std::size_t i = 0; i < count; ++i) {
+          flood_out.push_back(static_cast<uint8_t>(byte(random_)));
+        }
       }
     }
 
-    if (!out.empty() && watch_master) {
-      const ssize_t n = write(master, out.data(), out.size());
-      if (n > 0) out.erase(out.begin(), out.begin() + n);
+    // Replies first, then the flood.
+    std::vector<uint8_t>& next = out.empty() ? flood_out : out;
+    if (!next.empty() && watch_master) {
+      const ssize_t n = write(master, next.data(), next.size());
+      if (n > 0) next.erase(next.begin(), next.begin() + n);
     }
   }
 }

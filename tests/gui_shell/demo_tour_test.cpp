@@ -92,7 +92,12 @@ class DemoTourTest : public QObject {
     shell_test::AnswerNextModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       QVERIFY(dialog);
-      dialog->selectFile(demo_library);
+      // Typed into the name box, as a user would: selectFile() leaves that box
+      // alone once it has the focus, which it may take before this runs.
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(demo_library);
+      QCOMPARE(dialog->selectedFiles(), QStringList{demo_library});
       static_cast<QDialog*>(dialog)->accept();
     });
     ribbon.Button(id::kLoadLibrary)->click();

@@ -12,6 +12,10 @@ namespace qelmor {
 int32_t ParseNumber(const std::u16string& text, int radix, bool& ok);
 // As ParseNumber, but a space ends the read with `ok` true.
 int32_t ParseField(const std::u16string& text, int radix, bool& ok);
+// As ParseNumber, wrapping modulo 2^64.
+uint64_t ParseNumber64(const std::u16string& text, int radix, bool& ok);
+// 0..15 for a hexadecimal digit of either case, -1 for anything else.
+int HexDigitValue(char16_t c);
 
 std::u16string ByteToHex2(int value);        // 2 upper-case digits
 std::u16string Int16ToHex(int value);        // 4 lower-case digits

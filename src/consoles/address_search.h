@@ -3,6 +3,7 @@
 // device answers.
 
 #include <string>
+#include <string_view>
 
 namespace qelmor {
 
@@ -11,15 +12,16 @@ class CComPort;
 class AddressSearch {
  public:
   enum class Outcome {
-    Miss,       // nothing received (or the write failed): probe the next address next tick
-    Hit,        // a device answered: `candidate` and `reply` hold what to show
-    NoneFound,  // all 256 probed: show "没有可用的连接/There is no available connection"
-    PortClosed,  // the port was closed under the search: show "串口没有打开/Serial port not open"
+    Miss,        // nothing received (or the write failed): probe the next address next tick
+    Hit,         // a device answered: `candidate` and `reply` hold what to show
+    NoneFound,   // all 256 probed: `message` says no device answered
+    PortClosed,  // the port was closed under the search: `message` says so
   };
   struct TickResult {
     Outcome outcome = Outcome::Miss;
     std::u16string candidate;  // two upper-case hex digits of the probed address
     std::u16string reply;
+    std::u16string_view message;  // what to show for NoneFound and PortClosed
   };
 
   // Counter to 0, no longer idle. The caller checks the port is open first
@@ -33,8 +35,9 @@ class AddressSearch {
   int counter() const { return search_counter; }
 
  private:
+  TickResult Finish(Outcome outcome, std::u16string_view message);
+
   int search_counter = 0;
-  std::u16string candidate_text;
   bool search_idle = true;
 };
 

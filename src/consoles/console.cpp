@@ -25,17 +25,9 @@ ExchangeOutcome Console::SendStep(const Exchange& exchange) {
 }
 
 ExchangeOutcome Console::TickStep(const Exchange& exchange) {
-  ExchangeOutcome outcome;
-  if (!port.opened) {
-    outcome.loop_stopped = loop.Stop();
-    outcome.message = kPortNotOpen;
-    return outcome;
-  }
-  outcome.result = exchange(outcome);
-  if (outcome.result != 1) {
-    outcome.loop_stopped = loop.Stop();
-    outcome.message = MessageFor(outcome.result);
-  }
+  ExchangeOutcome outcome = SendStep(exchange);
+  // Every failure has its message; the loop stops before it is shown.
+  if (!outcome.message.empty()) outcome.loop_stopped = loop.Stop();
   return outcome;
 }
 

@@ -1,18 +1,8 @@
 #include "consoles/slave_address.h"
 
+#include "codec/number_text.h"
+
 namespace qelmor {
-
-namespace {
-
-// -1 for anything that is not a hex digit.
-int HexDigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 SlaveIdParse ParseSlaveId(const std::u16string& text) {
   SlaveIdParse result;

@@ -33,34 +33,6 @@ int64_t ParseInt64Decimal(const std::u16string& text) {
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
-// Hexadecimal text read by the rule of ParseNumber, widened to 64 bits: right
-// to left, wrapping, a minus sign negates what lies to its right, any other
-// character that is not a hex digit makes the value 0.
-uint64_t ParseUInt64Hex(const std::u16string& text) {
-  uint64_t result = 0;
-  uint64_t weight = 1;
-  for (auto it = text.rbegin(); it != text.rend(); ++it) {
-    const char16_t c = *it;
-    if (c == u'-') {
-      result = 0 - result;
-      continue;
-    }
-    uint64_t digit;
-    if (c >= u'0' && c <= u'9') {
-      digit = static_cast<uint64_t>(c - u'0');
-    } else if (c >= u'a' && c <= u'f') {
-      digit = static_cast<uint64_t>(c - u'a' + 10);
-    } else if (c >= u'A' && c <= u'F') {
-      digit = static_cast<uint64_t>(c - u'A' + 10);
-    } else {
-      return 0;
-    }
-    result += weight * digit;
-    weight *= 16;
-  }
-  return result;
-}
-
 std::u16string PutCharCommand(const std::u16string& text, int slave_address) {
   return ReplaceAll(text, u"**", ByteToHex2(slave_address));
 }
@@ -221,7 +193,7 @@ std::optional<std::u16string> ModbusDataText(int data_type, const std::u16string
       return FloatToHex(value);
     case 4:
       return UInt64ToHex(IsDecimal(radix) ? static_cast<uint64_t>(ParseInt64Decimal(value))
-                                          : ParseUInt64Hex(value));
+                                          : ParseNumber64(value, 16, ok));
     case 9:
       return value;
     default:

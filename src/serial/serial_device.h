@@ -23,9 +23,10 @@ struct LineSettings {
 
 // How long one write of `count` bytes may take before it counts as failed:
 // 2000 ms plus 500 ms a byte, so a stuck line cannot hang the program.
+inline constexpr std::chrono::milliseconds kWriteTimeoutBase{2000};
+inline constexpr std::chrono::milliseconds kWriteTimeoutPerByte{500};
 inline std::chrono::milliseconds WriteTimeout(size_t count) {
-  return std::chrono::milliseconds(2000) +
-         std::chrono::milliseconds(500) * static_cast<int64_t>(count);
+  return kWriteTimeoutBase + kWriteTimeoutPerByte * static_cast<int64_t>(count);
 }
 
 // Why an open failed, for the informative text under the open message.

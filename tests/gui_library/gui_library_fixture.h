@@ -72,8 +72,8 @@ inline qelmor::myAllpack Record(int id, int protocol, int level, int parent,
 }
 
 // Calls `answer` with the modal dialog as soon as it runs, from inside its
-// event loop. Gives up after about five seconds, closing whatever modal
-// widget is left, so a test can fail but not hang.
+// event loop, and closes it if the answer did not. Gives up after about five
+// seconds, so a test can fail but not hang.
 inline void WhenModal(std::function<void(QDialog*)> answer) {
   auto tries = std::make_shared<int>(0);
   auto* timer = new QTimer(qApp);
@@ -84,6 +84,8 @@ inline void WhenModal(std::function<void(QDialog*)> answer) {
       timer->deleteLater();
       timer->stop();
       answer(dialog);
+      // An answer cut short by a failed check leaves the dialog open.
+      if (dialog->isVisible()) dialog->reject();
     } else if (++*tries > 500) {
       timer->stop();
       timer->deleteLater();

@@ -47,8 +47,7 @@ class AcceleratorTest : public QObject {
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
     frame.port.time1 = 100;
-    frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
-                               .arg(QString::fromStdString(line.device_path()).mid(5)));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
     QLineEdit* edit = FocusCommandEdit(frame);
 
     // Ctrl+A with the character console shown changes nothing, selects nothing.
@@ -148,8 +147,7 @@ class AcceleratorTest : public QObject {
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
     frame.port.time1 = 100;
-    frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
-                               .arg(QString::fromStdString(line.device_path()).mid(5)));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
     frame.OnPortToggle();
     frame.OnCommand(id::kSearchAddress);
     QVERIFY(!frame.Search().idle());

@@ -172,8 +172,7 @@ class LayoutTest : public QObject {
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
     frame.port.time1 = 100;
-    const QString device = QString::fromStdString(line.device_path()).mid(5);
-    frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)").arg(device));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
     frame.OnPortToggle();
     QVERIFY(frame.port.opened);
 

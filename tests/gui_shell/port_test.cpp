@@ -25,10 +25,6 @@ class FakeEnumerator : public qelmor::PortEnumerator {
   std::optional<std::vector<std::u16string>> names;
 };
 
-QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
-  return QStringLiteral("模拟设备/Simulated device (%1)")
-      .arg(QString::fromStdString(line.device_path()).mid(5));
-}
 
 const int kLocked[] = {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
                        id::kStopBitsCombo};
@@ -53,8 +49,8 @@ class PortTest : public QObject {
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
     CMyRibbonBar& ribbon = frame.Ribbon();
-    frame.AddPermanentPort(SimulatedName(line));
-    QCOMPARE(ribbon.Combo(id::kPortCombo)->currentText(), SimulatedName(line));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
+    QCOMPARE(ribbon.Combo(id::kPortCombo)->currentText(), shell_test::SimulatedName(line));
     ribbon.Combo(id::kBaudCombo)->setCurrentIndex(9);  // 56000
 
     ribbon.Button(id::kPortToggle)->click();
@@ -77,7 +73,7 @@ class PortTest : public QObject {
     QCOMPARE(ribbon.LargeImage(id::kPortToggle), 7);
     CheckLocked(frame, false);
     QCOMPARE(ribbon.Combo(id::kBaudCombo)->currentIndex(), 9);
-    QCOMPARE(ribbon.Combo(id::kPortCombo)->currentText(), SimulatedName(line));
+    QCOMPARE(ribbon.Combo(id::kPortCombo)->currentText(), shell_test::SimulatedName(line));
     QVERIFY(messages.shown.empty());
   }
 
@@ -101,7 +97,7 @@ class PortTest : public QObject {
     CMainFrame& frame = *t.frame;
     if (friendly.isEmpty()) {
       // Another program holds the line.
-      friendly = SimulatedName(line);
+      friendly = shell_test::SimulatedName(line);
       other_program.ports.AddScannedPort(friendly.toStdU16String());
       QVERIFY(other_program.Open(friendly.toStdU16String(), 5, 2, 2, 0));
     }
@@ -162,12 +158,12 @@ class PortTest : public QObject {
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
     frame.SetPortEnumerator(std::make_unique<FakeEnumerator>(std::vector<std::u16string>{}));
-    frame.AddPermanentPort(SimulatedName(line));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
     QComboBox* ports = frame.Ribbon().Combo(id::kPortCombo);
     QCOMPARE(ports->count(), 100);
     frame.OnPortScan();
     QCOMPARE(ports->count(), 1);
-    QCOMPARE(ports->currentText(), SimulatedName(line));
+    QCOMPARE(ports->currentText(), shell_test::SimulatedName(line));
     frame.OnPortScan();
     QCOMPARE(ports->count(), 100);
     QCOMPARE(ports->currentText(), QStringLiteral("COM1"));

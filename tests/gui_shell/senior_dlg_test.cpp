@@ -156,8 +156,7 @@ class SeniorDlgTest : public QObject {
     shell_test::Messages messages;
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
-    frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
-                               .arg(QString::fromStdString(line.device_path()).mid(5)));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
     shell_test::AnswerNextModal([](QWidget* modal) {
       auto* dialog = qobject_cast<CCOM_SeniorDlg*>(modal);
       QVERIFY(dialog);

@@ -18,6 +18,7 @@
 #include "gui/common/message_box.h"
 #include "gui/library/qelmor_doc.h"
 #include "gui/shell/main_frame.h"
+#include "sim/simulated_line.h"
 
 namespace shell_test {
 
@@ -70,6 +71,13 @@ inline void AnswerNextModal(std::function<void(QWidget*)> inspect, int timeout_m
       dialog->reject();
   });
   poll->start(10);
+}
+
+// The port list entry of LINE, as the demo offers it: "/dev/pts/3" is listed
+// as "(pts/3)".
+inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
+  return QStringLiteral("模拟设备/Simulated device (%1)")
+      .arg(QString::fromStdString(line.device_path()).mid(5));
 }
 
 // A document and a frame built as the program builds them, shown.

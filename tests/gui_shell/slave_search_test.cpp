@@ -11,13 +11,6 @@
 
 namespace id = qelmor::gui::ribbon_id;
 
-namespace {
-QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
-  return QStringLiteral("模拟设备/Simulated device (%1)")
-      .arg(QString::fromStdString(line.device_path()).mid(5));
-}
-}  // namespace
-
 class SlaveSearchTest : public QObject {
   Q_OBJECT
 
@@ -69,7 +62,7 @@ class SlaveSearchTest : public QObject {
     shell_test::FrameUnderTest t;
     CMainFrame& frame = *t.frame;
     frame.port.time1 = 100;
-    frame.AddPermanentPort(SimulatedName(line));
+    frame.AddPermanentPort(shell_test::SimulatedName(line));
     frame.OnPortToggle();
     QVERIFY(frame.port.opened);
     line.ClearReceived();

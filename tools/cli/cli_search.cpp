@@ -7,7 +7,6 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/address_search.h"
-#include "consoles/console_messages.h"
 #include "line_options.h"
 #include "cli_text.h"
 #include "serial/com_port.h"
@@ -40,7 +39,7 @@ int RunSearch(const SearchArgs& args) {
     std::cout << ToUtf8(result.candidate) << "\t" << PrintableReply(result.reply) << "\n";
     return 0;
   }
-  std::cerr << "qelmor-cli: " << ToUtf8(kNoConnection) << "\n";
+  std::cerr << "qelmor-cli: " << ToUtf8(result.message) << "\n";
   return 1;
 }
 

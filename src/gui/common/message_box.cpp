@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "consoles/console_messages.h"
+
 namespace qelmor::gui {
 
 namespace {
@@ -19,6 +21,10 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 }  // namespace
+
+Message HintMessage(const QString& text) {
+  return Message{text, QString::fromUtf16(kHintCaption), MessageIcon::Information, {}};
+}
 
 void ShowMessage(QWidget* owner, const Message& message) {
   if (Interceptor()) {

@@ -19,6 +19,9 @@ struct Message {
   QString informative;  // extra detail under the text, may be empty
 };
 
+// A hint: caption "提示/Hint", information icon.
+Message HintMessage(const QString& text);
+
 // Shows the box modally, owned by `owner` (may be null), and returns when the
 // user closes it.
 void ShowMessage(QWidget* owner, const Message& message);

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "consoles/console_messages.h"
 #include "gui/common/message_box.h"
 
 namespace qelmor::gui {
@@ -35,11 +34,7 @@ void SetUpPeriodEdit(QLineEdit* edit) {
 }
 
 void ShowHint(QWidget* owner, std::u16string_view text) {
-  Message message;
-  message.text = ToQString(text);
-  message.caption = ToQString(kHintCaption);
-  message.icon = MessageIcon::Information;
-  ShowMessage(owner, message);
+  ShowMessage(owner, HintMessage(ToQString(text)));
 }
 
 }  // namespace qelmor::gui

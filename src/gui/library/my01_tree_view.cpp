@@ -21,8 +21,6 @@ static void InitLibraryTreeResources() {
   Q_INIT_RESOURCE(library_tree);
 }
 
-using qelmor::gui::Message;
-using qelmor::gui::MessageIcon;
 
 namespace {
 
@@ -65,10 +63,8 @@ void Cmy01TreeView::PrepareSlots() {
   slot_count = doc.record_count;
   item_slots.assign(static_cast<size_t>(slot_count), nullptr);
   if (doc.records.empty()) {
-    qelmor::gui::ShowMessage(this, Message{QStringLiteral("文件打开失败/Failed to open file"),
-                                           QStringLiteral("提示/Hint"),
-                                           MessageIcon::Information,
-                                           {}});
+    qelmor::gui::ShowMessage(
+        this, qelmor::gui::HintMessage(QStringLiteral("文件打开失败/Failed to open file")));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "library/library_folder.h"
 #include "library/library_reader.h"
 
+using qelmor::gui::HintMessage;
 using qelmor::gui::Message;
 using qelmor::gui::MessageIcon;
 using qelmor::gui::ShowMessage;
@@ -25,10 +26,6 @@ QString ChooseWithDialog(QWidget* owner, const QString& initial_folder) {
   dialog.selectNameFilter(QStringLiteral("Text Files(*.cfl)"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
-}
-
-Message Hint(const QString& text) {
-  return Message{text, QStringLiteral("提示/Hint"), MessageIcon::Information, {}};
 }
 
 }  // namespace
@@ -59,7 +56,7 @@ void CqelmorDoc::ReportNoView() {
 
 void CqelmorDoc::OnLoadLibrary() {
   if (loaded) {
-    ShowMessage(nullptr, Hint(QStringLiteral("文件已经打开了/The files are open")));
+    ShowMessage(nullptr, HintMessage(QStringLiteral("文件已经打开了/The files are open")));
     return;
   }
   loaded = ReadLibraryFile();
@@ -84,13 +81,13 @@ bool CqelmorDoc::ReadLibraryFile() {
   if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".cfl"), Qt::CaseSensitive)) {
     ShowMessage(
         nullptr,
-        Hint(QStringLiteral("只能打开的文件： **.cfl/\r\n That can only be opened： **.cfl")));
+        HintMessage(QStringLiteral("只能打开的文件： **.cfl/\r\n That can only be opened： **.cfl")));
     return false;
   }
   qelmor::LibraryReadResult result = qelmor::ReadLibraryFile(QFile::encodeName(path).toStdString());
   if (!result) {
     Message message =
-        Hint(QStringLiteral("指令库无法读取/The instruction library cannot be read：\n") +
+        HintMessage(QStringLiteral("指令库无法读取/The instruction library cannot be read：\n") +
              QDir::toNativeSeparators(path));
     message.informative = QString::fromStdString(result.error.Message());
     ShowMessage(main_window, message);

@@ -32,5 +32,10 @@ unsigned ReadStoredLook() {
 void WriteStoredLook(unsigned look_id) {
   // As a signed 32-bit integer, which every settings back-end stores as a
   // plain number (a DWORD in the registry).
-  Profile().setValue(LookKey(), static_cast<int>(look_id));
+  QSettings profile = Profile();
+  const QVariant stored = profile.value(LookKey());
+  bool ok = false;
+  // Every start applies the stored look: no rewrite of an unchanged file.
+  if (stored.isValid() && stored.toLongLong(&ok) == static_cast<int>(look_id) && ok) return;
+  profile.setValue(LookKey(), static_cast<int>(look_id));
 }

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include "consoles/console_messages.h"
 #include "consoles/slave_address.h"
 #include "gui/about/gongsi.h"
 #include "gui/common/message_box.h"
+#include "gui/consoles/form_controls.h"
 #include "gui/consoles/my01_view.h"
 #include "gui/consoles/my02_view.h"
 #include "gui/library/my01_tree_view.h"
@@ -27,17 +29,15 @@ namespace id = qelmor::gui::ribbon_id;
 namespace frame_id = qelmor::gui::frame_id;
 using qelmor::gui::Message;
 using qelmor::gui::MessageIcon;
+using qelmor::gui::ShowHint;
 using qelmor::gui::ShowMessage;
+using qelmor::gui::ToQString;
 
 namespace {
 
 constexpr int kSearchPeriodMs = 150;
 constexpr unsigned kFirstLook = 205;
 constexpr unsigned kLastLook = 219;
-
-QString FromU16(const std::u16string& text) {
-  return QString::fromStdU16String(text);
-}
 
 // A roomy default that still fits a small screen.
 QSize InitialWindowSize() {
@@ -165,10 +165,6 @@ void CMainFrame::OnCommand(int id) {
   }
 }
 
-void CMainFrame::Hint(const QString& text) {
-  ShowMessage(this, Message{text, QStringLiteral("提示/Hint"), MessageIcon::Information, {}});
-}
-
 // --- connection panel ---
 
 void CMainFrame::OnPortToggle() {
@@ -188,7 +184,7 @@ void CMainFrame::OnPortOpen() {
                             ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
                             ribbon->Combo(id::kStopBitsCombo)->currentIndex());
   if (!ok) {
-    const QString path = FromU16(port.ports.GetDevicePath(name.toStdU16String()));
+    const QString path = ToQString(port.ports.GetDevicePath(name.toStdU16String()));
     ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
                               QStringLiteral("提示/Hint"), MessageIcon::None,
                               qelmor::gui::OpenErrorText(port.last_open_error(), path)});
@@ -235,7 +231,7 @@ void CMainFrame::FillPortCombo() {
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   combo->clear();
   for (const qelmor::CScanCOM::tag& entry : port.ports.entries())
-    combo->addItem(FromU16(entry.name));
+    combo->addItem(ToQString(entry.name));
   combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
@@ -301,10 +297,8 @@ void CMainFrame::ParseSlaveId(bool report_invalid) {
       qelmor::ParseSlaveId(ribbon->SlaveEdit()->text().toStdU16String());
   if (report_invalid) {
     for (int i = 0; i < parsed.invalid_count; ++i) {
-      ShowMessage(
-          this,
-          Message{
-              QStringLiteral("数据非法"), QStringLiteral("提示"), MessageIcon::Information, {}});
+      ShowMessage(this, Message{ToQString(qelmor::kInvalidSlaveId),
+                                ToQString(qelmor::kSlaveIdCaption), MessageIcon::Information, {}});
     }
   }
   tree_view->slave_address = parsed.value;
@@ -313,7 +307,7 @@ void CMainFrame::ParseSlaveId(bool report_invalid) {
 void CMainFrame::StartSearch() {
   if (!search.idle()) return;
   if (!port.opened) {
-    Hint(QStringLiteral("串口没有打开/Serial port not open"));
+    ShowHint(this, qelmor::kPortNotOpen);
     return;
   }
   search.Start();
@@ -332,21 +326,13 @@ void CMainFrame::OnSearchTick() {
 
   search_timer.stop();
   ribbon->SetCommandEnabled(id::kSearchAddress, true);
-  switch (result.outcome) {
-    case qelmor::AddressSearch::Outcome::Hit:
-      ribbon->SlaveEdit()->setText(FromU16(result.candidate));
-      ParseSlaveId(false);
-      Hint(FromU16(result.reply));
-      break;
-    case qelmor::AddressSearch::Outcome::NoneFound:
-      Hint(QStringLiteral("没有可用的连接/There is no available connection"));
-      break;
-    case qelmor::AddressSearch::Outcome::PortClosed:
-      Hint(QStringLiteral("串口没有打开/Serial port not open"));
-      break;
-    case qelmor::AddressSearch::Outcome::Miss:
-      break;
+  if (result.outcome != qelmor::AddressSearch::Outcome::Hit) {
+    ShowHint(this, result.message);
+    return;
   }
+  ribbon->SlaveEdit()->setText(ToQString(result.candidate));
+  ParseSlaveId(false);
+  ShowHint(this, result.reply);
 }
 
 // --- advanced serial settings ---

@@ -83,7 +83,6 @@ class CMainFrame : public QMainWindow {
   void CreateRibbon();
   void FillPortCombo();
   void SwitchProtocol(int target);
-  void Hint(const QString& text);
 
   CqelmorDoc& doc;
   unsigned& app_look;

@@ -94,13 +94,13 @@ class Win32SerialDevice final : public SerialDevice {
     port_lock = lock;
     SetupComm(handle, 1024, 512);
     PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
-    // Writes: 2000 ms + 500 ms a byte, the same bound as WriteTimeout().
+    // Writes: the bound of WriteTimeout().
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 1000;
     timeouts.ReadTotalTimeoutMultiplier = 500;
     timeouts.ReadTotalTimeoutConstant = 5000;
-    timeouts.WriteTotalTimeoutMultiplier = 500;
-    timeouts.WriteTotalTimeoutConstant = 2000;
+    timeouts.WriteTotalTimeoutMultiplier = static_cast<DWORD>(kWriteTimeoutPerByte.count());
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(kWriteTimeoutBase.count());
     SetCommTimeouts(handle, &timeouts);
     why = OpenError::None;
     return true;

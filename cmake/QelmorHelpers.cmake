@@ -25,6 +25,20 @@ function(qelmor_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
+# qelmor_add_qtest(TARGET TEST source... LIBS lib... TIMEOUT seconds LABELS label...)
+# One Qt Test executable on the offscreen platform, registered with CTest as
+# TEST, with the widget tests' shared headers (tests/gui_support) in reach.
+function(qelmor_add_qtest target test)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui_support)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test)
+  add_test(NAME ${test} COMMAND ${target})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
 # Adds each listed folder that has a CMakeLists.txt.
 macro(qelmor_subdirectories)
   foreach(_dir ${ARGN})

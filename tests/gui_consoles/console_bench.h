@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_messages.h"
 #include "gui/common/message_box.h"
 #include "serial/com_port.h"
 #include "sim/simulated_line.h"
@@ -15,10 +16,7 @@
 namespace qelmor::testing {
 
 struct ConsoleBench {
-  ConsoleBench() {
-    gui::SetMessageInterceptor([this](const gui::Message& m) { messages.push_back(m); });
-  }
-  ~ConsoleBench() { gui::SetMessageInterceptor({}); }
+  ConsoleBench() = default;
   ConsoleBench(const ConsoleBench&) = delete;
   ConsoleBench& operator=(const ConsoleBench&) = delete;
 
@@ -54,7 +52,8 @@ struct ConsoleBench {
 
   sim::SimulatedLine line;
   CComPort port;
-  std::vector<gui::Message> messages;
+  CapturedMessages captured;
+  std::vector<gui::Message>& messages = captured.shown;
 };
 
 template <typename T>

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "captured_messages.h"
 #include "damaged_library.h"
 #include "gui/common/message_box.h"
 #include "gui/library/my01_tree_view.h"
@@ -32,9 +33,8 @@ class LibraryLoadTest : public QObject {
 
  private slots:
   void damagedFilesLeaveNoLibraryLoaded() {
-    std::vector<qelmor::gui::Message> messages;
-    qelmor::gui::SetMessageInterceptor(
-        [&](const qelmor::gui::Message& m) { messages.push_back(m); });
+    CapturedMessages captured;
+    std::vector<qelmor::gui::Message>& messages = captured.shown;
     QWidget main_window;
     CqelmorDoc doc;
     Cmy01TreeView tree(doc);
@@ -70,7 +70,6 @@ class LibraryLoadTest : public QObject {
     // Record 1 at the top, record 2 under it; record 3 is Modbus.
     QCOMPARE(tree.topLevelItemCount(), 1);
     QCOMPARE(tree.topLevelItem(0)->childCount(), 1);
-    qelmor::gui::SetMessageInterceptor({});
   }
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "captured_messages.h"
 #include "fault_support.h"
 #include "gui/common/message_box.h"
 #include "gui/consoles/my01_view.h"
@@ -56,9 +57,8 @@ class PullDeviceTest : public QObject {
 
  private slots:
   void loopsStopAtTheirNextTickEachTimeTheDeviceIsPulled() {
-    std::vector<qelmor::gui::Message> messages;
-    qelmor::gui::SetMessageInterceptor(
-        [&](const qelmor::gui::Message& m) { messages.push_back(m); });
+    CapturedMessages captured;
+    std::vector<qelmor::gui::Message>& messages = captured.shown;
     // The exchanges' own waits are scaled down; the loops' periods are real.
     auto port = qelmor::testing::MakePort(std::make_unique<qelmor::testing::ScaledClock>(20));
     Cmy01View char_view(*port);
@@ -148,7 +148,6 @@ class PullDeviceTest : public QObject {
     QVERIFY2(idle_cpu < 0.1,
              qPrintable(QStringLiteral("%1 s of CPU in an idle second").arg(idle_cpu)));
     QCOMPARE(int(messages.size()), 2);
-    qelmor::gui::SetMessageInterceptor({});
   }
 };
 

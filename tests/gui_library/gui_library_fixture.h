@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "captured_messages.h"
 #include "gui/common/message_box.h"
 #include "gui/consoles/my01_view.h"
 #include "gui/consoles/my02_view.h"
@@ -32,10 +33,7 @@ struct LibraryWindow {
       initial_folder = folder;
       return chosen;
     });
-    qelmor::gui::SetMessageInterceptor(
-        [this](const qelmor::gui::Message& m) { messages.push_back(m); });
   }
-  ~LibraryWindow() { qelmor::gui::SetMessageInterceptor({}); }
 
   // Writes `library` as `name` in the temporary folder and makes it the
   // file the next load chooses.
@@ -57,7 +55,8 @@ struct LibraryWindow {
   QString chosen;
   QString initial_folder;
   int chooser_calls = 0;
-  std::vector<qelmor::gui::Message> messages;
+  CapturedMessages captured;
+  std::vector<qelmor::gui::Message>& messages = captured.shown;
 };
 
 inline qelmor::myAllpack Record(int id, int protocol, int level, int parent,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "captured_messages.h"
 #include "gui_library_fixture.h"
 
 namespace {
@@ -169,9 +170,8 @@ class QelmorDocTest : public QObject {
   }
 
   void WithoutATreeViewTheDocumentSaysNo() {
-    std::vector<qelmor::gui::Message> messages;
-    qelmor::gui::SetMessageInterceptor(
-        [&](const qelmor::gui::Message& m) { messages.push_back(m); });
+    CapturedMessages captured;
+    std::vector<qelmor::gui::Message>& messages = captured.shown;
     QTemporaryDir folder;
     const QString path = folder.filePath("lib.cfl");
     std::string error;
@@ -179,7 +179,6 @@ class QelmorDocTest : public QObject {
     CqelmorDoc doc;
     doc.SetFileChooser([&](QWidget*, const QString&) { return path; });
     doc.OnLoadLibrary();
-    qelmor::gui::SetMessageInterceptor({});
     QVERIFY(doc.loaded);
     QCOMPARE(doc.record_count, 8);
     QCOMPARE(int(messages.size()), 1);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/qelmor_app.h"
+#include "captured_messages.h"
 #include "gui/common/message_box.h"
 #include "gui/library/qelmor_doc.h"
 #include "gui/shell/main_frame.h"
@@ -35,25 +36,7 @@ inline QSettings LookSettings() {
                    QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("qelmor"));
 }
 
-// Collects every message while alive.
-class Messages {
- public:
-  Messages() {
-    qelmor::gui::SetMessageInterceptor(
-        [this](const qelmor::gui::Message& message) { shown.push_back(message); });
-  }
-  ~Messages() { qelmor::gui::SetMessageInterceptor({}); }
-  Messages(const Messages&) = delete;
-  Messages& operator=(const Messages&) = delete;
-
-  int Count(const QString& text) const {
-    int n = 0;
-    for (const auto& m : shown) n += m.text == text ? 1 : 0;
-    return n;
-  }
-
-  std::vector<qelmor::gui::Message> shown;
-};
+using Messages = CapturedMessages;
 
 // Waits (bounded) for the next modal dialog, lets `inspect` look at it, then
 // rejects it unless `inspect` closed it. Call before the action that opens it.

@@ -1,5 +1,5 @@
 // bench_exchange [ROUNDS]: how much longer than its own waits an exchange
-// takes. A character exchange must wait time1 + time2 x (polls + 1), the last
+// takes. A character exchange must wait first_wait_ms + poll_interval_ms x (polls + 1), the last
 // look being the one that sees no growth; a hex-frame exchange 300 ms. Every
 // other cost (purge, write, looks at the queue, read) shows as the ratio's
 // excess over 1. The devices of a simulated line answer at once.
@@ -17,12 +17,12 @@
 
 #include "codec/utf8.h"
 #include "serial/clock.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 #include "sim/simulated_line.h"
 
 namespace {
 
-using qelmor::CComPort;
+using qelmor::SerialPort;
 using Steady = std::chrono::steady_clock;
 
 // The system's sleep, timed.
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   line.set_recording(false);
   if (!line.Start()) return 1;
 
-  CComPort port(qelmor::MakeSystemSerialDevice(), std::make_unique<TimedClock>(slept_ms));
+  SerialPort port(qelmor::MakeSystemSerialDevice(), std::make_unique<TimedClock>(slept_ms));
   const std::u16string name =
       u"Simulated line (" + qelmor::FromUtf8(line.device_path().substr(5)) + u")";
   port.ports.AddScannedPort(name);
@@ -94,24 +94,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   int polls = 0;
-  port.show_i = 1;
+  port.show_poll_count = 1;
   port.set_poll_notifier([&](int n) { polls = n; });
 
-  const auto text = [&](const std::u16string& command, int time1, int time2, int expected) {
-    return [&, command, time1, time2, expected] {
-      port.time1 = time1;
-      port.time2 = time2;
+  const auto text = [&](const std::u16string& command, int first_wait_ms, int poll_interval_ms,
+                        int expected) {
+    return [&, command, first_wait_ms, poll_interval_ms, expected] {
+      port.first_wait_ms = first_wait_ms;
+      port.poll_interval_ms = poll_interval_ms;
       polls = 0;
       std::u16string reply;
       const int result = port.SendText(command, reply);
-      return Outcome{result == expected, double(time1) + double(time2) * (polls + 1)};
+      return Outcome{result == expected,
+                     double(first_wait_ms) + double(poll_interval_ms) * (polls + 1)};
     };
   };
   const auto hex = [&](const std::u16string& frame) {
     return [&, frame] {
       std::u16string reply;
       const bool ok = port.SendHex(frame, reply) == 1 && !reply.empty();
-      return Outcome{ok, double(CComPort::kHexReplyWait)};
+      return Outcome{ok, double(SerialPort::kHexReplyWait)};
     };
   };
 

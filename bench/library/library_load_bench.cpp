@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "gui/library/my01_tree_view.h"
-#include "gui/library/qelmor_doc.h"
+#include "gui/library/library_document.h"
+#include "gui/library/library_tree_view.h"
 #include "library_timing.h"
 
 int main(int argc, char** argv) {
@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   std::printf("%d records, 8-bit GBK strings, %.1f MB; reading the bytes alone: %.1f ms\n",
               kRecords, std::filesystem::file_size(path) / 1e6, bytes * 1e3);
 
-  CqelmorDoc doc;
-  Cmy01TreeView tree(doc);
+  LibraryDocument doc;
+  LibraryTreeView tree(doc);
   doc.AddView(&tree);
   doc.SetFrame(nullptr, [] { return 1; });
   doc.SetFileChooser([&](QWidget*, const QString&) { return QString::fromStdString(path); });

@@ -22,7 +22,7 @@ inline LibraryFile BigLibrary(int count) {
   int level1 = 0;
   int level2 = 0;
   for (int i = 1; i <= count; ++i) {
-    myAllpack r;
+    LibraryRecord r;
     r.id = i;
     r.protocol = (i / 1000) % 2 + 1;
     if (i % 100 == 1) {

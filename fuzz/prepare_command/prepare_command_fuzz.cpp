@@ -34,7 +34,7 @@ bool IsLowerHex(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 20) return 0;
-  qelmor::myAllpack record;
+  qelmor::LibraryRecord record;
   record.id = 1;
   record.protocol = data[0] % 4;
   record.level = data[1] % 5;

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "gui/common/message_box.h"
-#include "gui/shell/main_frame.h"
+#include "gui/shell/main_window.h"
 #include "sim/simulated_line.h"
 
 namespace qelmor::app {
@@ -25,19 +25,19 @@ DemoMode::DemoMode() : line(std::make_unique<Line>()) {
 
 DemoMode::~DemoMode() = default;
 
-void DemoMode::Attach(CMainFrame& frame) {
+void DemoMode::Attach(MainWindow& window) {
   if (!line->sim.running()) {
     const QString why = QString::fromStdString(line->sim.error().message());
     gui::ShowMessage(
-        &frame, gui::Message{QStringLiteral("模拟设备无法启动/The simulated device cannot start"),
-                             QStringLiteral("提示/Hint"), gui::MessageIcon::Information, why});
+        &window, gui::Message{QStringLiteral("模拟设备无法启动/The simulated device cannot start"),
+                              QStringLiteral("提示/Hint"), gui::MessageIcon::Information, why});
     return;
   }
   // "/dev/pts/3" is listed as "(pts/3)": the port list puts "/dev/" in front
   // of what stands in the parentheses.
   QString path = QString::fromStdString(line->sim.device_path());
   path.remove(0, QStringLiteral("/dev/").size());
-  frame.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)").arg(path));
+  window.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)").arg(path));
 }
 
 }  // namespace qelmor::app

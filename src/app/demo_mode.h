@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class CMainFrame;
+class MainWindow;
 
 namespace qelmor::app {
 
@@ -18,9 +18,9 @@ class DemoMode {
   DemoMode(const DemoMode&) = delete;
   DemoMode& operator=(const DemoMode&) = delete;
 
-  // Puts the line into the frame's port list and selects it; when the line
+  // Puts the line into the window's port list and selects it; when the line
   // could not start, says why and leaves the program as it is.
-  void Attach(CMainFrame& frame);
+  void Attach(MainWindow& window);
 
  private:
   struct Line;

@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include "app/qelmor_app.h"
+#include "app/application.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void AnswerWithoutWindow(int argc, char* argv[]) {
 
 int QelmorMain(int argc, char* argv[]) {
   AnswerWithoutWindow(argc, argv);
-  CqelmorApp app(argc, argv);
+  Application app(argc, argv);
   QCommandLineParser parser;
   Options options;
   Describe(parser, options);
@@ -55,5 +55,5 @@ int QelmorMain(int argc, char* argv[]) {
   // now; anything else unknown is an error with a hint to --help.
   parser.process(app);
   if (!app.InitInstance(parser.isSet(options.demo))) return 1;
-  return CqelmorApp::exec();
+  return Application::exec();
 }

@@ -32,7 +32,7 @@ bool IsBuiltFunction(int function);
 std::vector<uint8_t> RequestBytes(int slave, int function, int address, int quantity,
                                   const std::u16string& data, const std::u16string& radix_name);
 
-// Replaces `out` by the frame text of RequestBytes; leaves it unchanged when
+// Replaces `out` by the main window text of RequestBytes; leaves it unchanged when
 // that is empty (a code other than 1, 3, 5, 6, 15 and 16, or a quantity that
 // functions 15 and 16 cannot frame).
 void BuildRequest(std::u16string& out, int slave, int function, int address, int quantity,

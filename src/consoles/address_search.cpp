@@ -2,7 +2,7 @@
 
 #include "codec/number_text.h"
 #include "consoles/console_messages.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor {
 
@@ -20,7 +20,7 @@ AddressSearch::TickResult AddressSearch::Finish(Outcome outcome, std::u16string_
   return result;
 }
 
-AddressSearch::TickResult AddressSearch::Tick(CComPort& port) {
+AddressSearch::TickResult AddressSearch::Tick(SerialPort& port) {
   if (search_counter > 255) return Finish(Outcome::NoneFound, kNoConnection);
   // No exchange on a closed port: the search ends rather than skipping probes.
   if (!port.opened) return Finish(Outcome::PortClosed, kPortNotOpen);

@@ -7,7 +7,7 @@
 
 namespace qelmor {
 
-class CComPort;
+class SerialPort;
 
 class AddressSearch {
  public:
@@ -29,7 +29,7 @@ class AddressSearch {
   void Start();
   // One tick of timer 14. Every outcome but Miss ends the search (idle again);
   // the caller then stops its timer.
-  TickResult Tick(CComPort& port);
+  TickResult Tick(SerialPort& port);
 
   bool idle() const { return search_idle; }
   int counter() const { return search_counter; }

@@ -1,11 +1,11 @@
 #include "consoles/character_console.h"
 
 #include "consoles/console_messages.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor {
 
-CharacterConsole::CharacterConsole(CComPort& port, LocalClock clock)
+CharacterConsole::CharacterConsole(SerialPort& port, LocalClock clock)
     : Console(port, kMinimumPeriod, kPeriodBelow200, std::move(clock)) {}
 
 ExchangeOutcome CharacterConsole::Send(const std::u16string& command) {

@@ -13,7 +13,7 @@ class CharacterConsole : public Console {
   static constexpr int kTimerId = 10;
   static constexpr unsigned kMinimumPeriod = 200;
 
-  explicit CharacterConsole(CComPort& port, LocalClock clock = LocalNow);
+  explicit CharacterConsole(SerialPort& port, LocalClock clock = LocalNow);
 
   // The Send button: the port must be open.
   ExchangeOutcome Send(const std::u16string& command);

@@ -1,11 +1,11 @@
 #include "consoles/console.h"
 
 #include "consoles/console_messages.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor {
 
-Console::Console(CComPort& port, unsigned minimum_period, std::u16string period_too_short,
+Console::Console(SerialPort& port, unsigned minimum_period, std::u16string period_too_short,
                  LocalClock clock)
     : port(port), loop(minimum_period, std::move(period_too_short)), clock(std::move(clock)) {}
 

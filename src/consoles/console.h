@@ -12,7 +12,7 @@
 
 namespace qelmor {
 
-class CComPort;
+class SerialPort;
 
 // What one Send or tick asks of the view, applied in this order: stop the
 // timer and enable the period edit, update the edits, then show the message.
@@ -43,7 +43,7 @@ class Console {
   unsigned minimum_period() const { return loop.minimum_period(); }
 
  protected:
-  Console(CComPort& port, unsigned minimum_period, std::u16string period_too_short,
+  Console(SerialPort& port, unsigned minimum_period, std::u16string period_too_short,
           LocalClock clock);
 
   // One exchange; returns the console's result code and fills the outcome's
@@ -56,7 +56,7 @@ class Console {
   // The message for a result other than 1.
   virtual std::u16string_view MessageFor(int result) const = 0;
 
-  CComPort& port;
+  SerialPort& port;
 
  private:
   RepeatLoop loop;

@@ -2,11 +2,11 @@
 
 #include "codec/register_format.h"
 #include "consoles/console_messages.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor {
 
-ModbusConsole::ModbusConsole(CComPort& port, LocalClock clock)
+ModbusConsole::ModbusConsole(SerialPort& port, LocalClock clock)
     : Console(port, kMinimumPeriod, kPeriodBelow300, std::move(clock)) {}
 
 ExchangeOutcome ModbusConsole::Send(const std::u16string& command, int format_index) {
@@ -38,7 +38,7 @@ int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
 std::u16string ModbusConsole::RequestText(int slave, int function, int address, int quantity,
                                           const std::u16string& data, const std::u16string& radix) {
   std::u16string request;
-  CComPort::BuildRequest(request, slave, function, address, quantity, data, radix);
+  SerialPort::BuildRequest(request, slave, function, address, quantity, data, radix);
   return request;
 }
 

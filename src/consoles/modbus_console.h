@@ -13,7 +13,7 @@ class ModbusConsole : public Console {
   static constexpr int kTimerId = 11;
   static constexpr unsigned kMinimumPeriod = 300;
 
-  explicit ModbusConsole(CComPort& port, LocalClock clock = LocalNow);
+  explicit ModbusConsole(SerialPort& port, LocalClock clock = LocalNow);
 
   // `format_index` is the format list's selection at the time of the
   // exchange, -1 when none is selected.

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "library/my_allpack.h"
+#include "library/library_record.h"
 
 namespace qelmor {
 
@@ -20,6 +20,6 @@ struct FillStep {
 // position `parent` when that record already has an item at that moment;
 // otherwise (parent later in the file, of the other protocol, without an item
 // or out of range) at the top level.
-std::vector<FillStep> PlanFill(const std::vector<myAllpack>& records, int protocol);
+std::vector<FillStep> PlanFill(const std::vector<LibraryRecord>& records, int protocol);
 
 }  // namespace qelmor

@@ -175,33 +175,15 @@ LibraryReadResult ReadLibrary(std::span<const uint8_t> bytes) {
   library.records.reserve(std::min<size_t>(count, in.remaining() / kMinRecordBytes));
 
   for (int32_t i = 1; i <= count; ++i) {
-    myAllpack r;
-    in.Begin(i, "id");
-    r.id = in.Int32();
-    in.Begin(i, "protocol");
-    r.protocol = in.Int32();
-    in.Begin(i, "level");
-    r.level = in.Int32();
-    in.Begin(i, "parent");
-    r.parent = in.Int32();
-    in.Begin(i, "label");
-    r.label = in.String();
-    in.Begin(i, "command");
-    r.command = in.String();
-    in.Begin(i, "dialog_kind");
-    r.dialog_kind = in.Int32();
-    in.Begin(i, "start_address");
-    r.start_address = in.Int32();
-    in.Begin(i, "function_code");
-    r.function_code = in.Int32();
-    in.Begin(i, "quantity");
-    r.quantity = in.Int32();
-    in.Begin(i, "value");
-    r.value = in.String();
-    in.Begin(i, "radix");
-    r.radix = in.String();
-    in.Begin(i, "params");
-    r.params = in.String();
+    LibraryRecord r;
+    for (const LibraryField& field : kLibraryFields) {
+      in.Begin(i, field.name);
+      if (field.number) {
+        r.*field.number = in.Int32();
+      } else {
+        r.*field.text = in.String();
+      }
+    }
     if (in.failed()) {
       LibraryReadError error = in.error();
       error.reason += " (the file promises " + std::to_string(count) + " records)";

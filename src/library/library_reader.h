@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "library/my_allpack.h"
+#include "library/library_record.h"
 
 namespace qelmor {
 

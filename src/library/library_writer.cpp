@@ -61,20 +61,14 @@ std::vector<uint8_t> WriteLibrary(const LibraryFile& library, StringForm form) {
   std::vector<uint8_t> out;
   AppendArchiveString(out, library.header, form);
   PutInt32(out, static_cast<int32_t>(library.records.size()));
-  for (const myAllpack& r : library.records) {
-    PutInt32(out, r.id);
-    PutInt32(out, r.protocol);
-    PutInt32(out, r.level);
-    PutInt32(out, r.parent);
-    AppendArchiveString(out, r.label, form);
-    AppendArchiveString(out, r.command, form);
-    PutInt32(out, r.dialog_kind);
-    PutInt32(out, r.start_address);
-    PutInt32(out, r.function_code);
-    PutInt32(out, r.quantity);
-    AppendArchiveString(out, r.value, form);
-    AppendArchiveString(out, r.radix, form);
-    AppendArchiveString(out, r.params, form);
+  for (const LibraryRecord& r : library.records) {
+    for (const LibraryField& field : kLibraryFields) {
+      if (field.number) {
+        PutInt32(out, r.*field.number);
+      } else {
+        AppendArchiveString(out, r.*field.text, form);
+      }
+    }
   }
   return out;
 }

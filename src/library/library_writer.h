@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/my_allpack.h"
+#include "library/library_record.h"
 
 namespace qelmor {
 

@@ -37,7 +37,7 @@ std::u16string PutCharCommand(const std::u16string& text, int slave_address) {
   return ReplaceAll(text, u"**", ByteToHex2(slave_address));
 }
 
-PreparedCommand PutModbusCommand(const myAllpack& record, int slave_address,
+PreparedCommand PutModbusCommand(const LibraryRecord& record, int slave_address,
                                  const std::u16string& value) {
   PreparedCommand prepared;
   prepared.kind = PreparedCommand::Kind::Modbus;
@@ -59,19 +59,19 @@ PreparedCommand PutModbusCommand(const myAllpack& record, int slave_address,
 }
 
 // The value dialog's answer replaces "[old]" by "[new]" in the record's params.
-std::u16string UpdatedParams(const myAllpack& record, const std::u16string& entered) {
+std::u16string UpdatedParams(const LibraryRecord& record, const std::u16string& entered) {
   const std::u16string old_value = TextBetweenPair(record.params, u"[]");
   return ReplaceAll(record.params, u"[" + old_value + u"]", u"[" + entered + u"]");
 }
 
 }  // namespace
 
-const myAllpack* FindRecord(const std::vector<myAllpack>& records, int id) {
+const LibraryRecord* FindRecord(const std::vector<LibraryRecord>& records, int id) {
   if (id < 1 || static_cast<size_t>(id) > records.size()) return nullptr;
   return &records[static_cast<size_t>(id) - 1];
 }
 
-DialogPlan PlanDialog(const myAllpack& record) {
+DialogPlan PlanDialog(const LibraryRecord& record) {
   DialogPlan plan;
   if (record.level != 3) return plan;
   const bool character = record.protocol == 1;
@@ -103,7 +103,7 @@ DialogPlan PlanDialog(const myAllpack& record) {
   return plan;
 }
 
-PreparedCommand PrepareCommand(const myAllpack& record, int slave_address,
+PreparedCommand PrepareCommand(const LibraryRecord& record, int slave_address,
                                const DialogAnswer& answer) {
   if (!PlanDialog(record).prepares) return {};
 

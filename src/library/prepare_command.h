@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "library/my_allpack.h"
+#include "library/library_record.h"
 
 namespace qelmor {
 
 // The record at 1-based position `id`, or null when there is none.
-const myAllpack* FindRecord(const std::vector<myAllpack>& records, int id);
+const LibraryRecord* FindRecord(const std::vector<LibraryRecord>& records, int id);
 
 enum class LibraryDialog {
   None,            // prepared without asking
@@ -28,7 +28,7 @@ struct DialogPlan {
   std::u16string options;  // "{}" section: the option list
 };
 
-DialogPlan PlanDialog(const myAllpack& record);
+DialogPlan PlanDialog(const LibraryRecord& record);
 
 // What the user answered; only the part of the record's dialog is read. The
 // defaults are what each dialog hands back when OK is pressed at once.
@@ -59,7 +59,7 @@ struct PreparedCommand {
 };
 
 // `answer` must come from the dialog that PlanDialog named (OK pressed).
-PreparedCommand PrepareCommand(const myAllpack& record, int slave_address,
+PreparedCommand PrepareCommand(const LibraryRecord& record, int slave_address,
                                const DialogAnswer& answer);
 
 // Pieces of the preparation, each a rule of its own.

@@ -2,11 +2,11 @@
 
 #include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor {
 
-int CComPort::SendHex(std::u16string frame, std::u16string& reply) {
+int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   // Stale input and unsent output go first, even when the text is refused.
   device->Purge();
 

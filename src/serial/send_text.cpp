@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "serial/char_codes.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor {
 
-int CComPort::SendText(std::u16string command, std::u16string& reply) {
+int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   // Stale input and unsent output go first, even when the command is refused.
   device->Purge();
 
@@ -19,8 +19,8 @@ int CComPort::SendText(std::u16string command, std::u16string& reply) {
   wire[n] = 0x0D;
   if (!device->Write(wire.data(), wire.size())) return 0;
 
-  clock->Sleep(time1);
-  if (max_num <= 0) return 2;
+  clock->Sleep(first_wait_ms);
+  if (max_polls <= 0) return 2;
 
   // Poll until two looks in a row see the same queue length; a queue still
   // empty at the first look ends at once with no poll counted.
@@ -29,11 +29,11 @@ int CComPort::SendText(std::u16string command, std::u16string& reply) {
   int polls = 0;
   for (;;) {
     queued = device->QueuedBytes();
-    clock->Sleep(time2);
+    clock->Sleep(poll_interval_ms);
     if (queued == previous) break;
     previous = queued;
     ++polls;
-    if (polls >= max_num) break;
+    if (polls >= max_polls) break;
   }
   if (queued == 0) return 2;
 
@@ -42,7 +42,7 @@ int CComPort::SendText(std::u16string command, std::u16string& reply) {
   reply.clear();
   for (size_t i = 0; i < got; ++i) reply.push_back(ReplyCharOfByte(in[i]));
 
-  if (show_i != 0 && poll_notifier) poll_notifier(polls);
+  if (show_poll_count != 0 && poll_notifier) poll_notifier(polls);
   return 1;
 }
 

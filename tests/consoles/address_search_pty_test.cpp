@@ -5,7 +5,7 @@
 #include <string>
 
 #include "consoles/address_search.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 #include "sim/simulated_line.h"
 
 namespace qelmor {
@@ -18,15 +18,15 @@ class SearchOnLine : public ::testing::Test {
   // Starts the line and opens the port on it at 115200 8N1. A search that
   // must find a module waits the default 200 ms, ample on a busy machine; one
   // on a silent line waits 10 ms so that 256 probes take a few seconds.
-  void Open(int time1) {
+  void Open(int first_wait_ms) {
     ASSERT_TRUE(line.Start());
     const std::string path = line.device_path();
     const std::u16string name =
         u"Simulated line (" + std::u16string(path.begin() + 5, path.end()) + u")";
     port.ports.AddScannedPort(name);
     ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
-    port.time1 = time1;
-    port.time2 = 5;
+    port.first_wait_ms = first_wait_ms;
+    port.poll_interval_ms = 5;
   }
 
   // Ticks back to back until the search ends (at most 257 ticks).
@@ -45,7 +45,7 @@ class SearchOnLine : public ::testing::Test {
   }
 
   sim::SimulatedLine line;
-  CComPort port;
+  SerialPort port;
   AddressSearch search;
 };
 

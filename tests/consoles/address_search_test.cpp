@@ -11,7 +11,7 @@ using testing::FakeLine;
 using testing::OpenFakePort;
 
 // Ticks until the search ends; bounded well beyond 257 ticks.
-std::vector<AddressSearch::TickResult> RunSearch(AddressSearch& search, CComPort& port) {
+std::vector<AddressSearch::TickResult> RunSearch(AddressSearch& search, SerialPort& port) {
   std::vector<AddressSearch::TickResult> ticks;
   search.Start();
   for (int i = 0; i < 300 && !search.idle(); ++i) ticks.push_back(search.Tick(port));

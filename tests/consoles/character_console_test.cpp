@@ -15,7 +15,7 @@ using testing::OpenFakePort;
 class CharacterConsoleTest : public ::testing::Test {
  protected:
   std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
-  std::unique_ptr<CComPort> port = OpenFakePort(line);
+  std::unique_ptr<SerialPort> port = OpenFakePort(line);
   CharacterConsole console{*port, FixedTime};
 
   void Answer(std::string reply) {

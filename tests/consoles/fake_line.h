@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "serial/clock.h"
-#include "serial/com_port.h"
 #include "serial/serial_device.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::testing {
 
@@ -53,9 +53,9 @@ class NoSleep : public Clock {
 };
 
 // An open port on the fake line.
-inline std::unique_ptr<CComPort> OpenFakePort(std::shared_ptr<FakeLine> line) {
-  auto port = std::make_unique<CComPort>(std::make_unique<FakeDevice>(std::move(line)),
-                                         std::make_unique<NoSleep>());
+inline std::unique_ptr<SerialPort> OpenFakePort(std::shared_ptr<FakeLine> line) {
+  auto port = std::make_unique<SerialPort>(std::make_unique<FakeDevice>(std::move(line)),
+                                           std::make_unique<NoSleep>());
   port->ports.ListStandardPorts();
   port->Open(u"COM1", 6, 2, 2, 0);
   return port;

@@ -18,7 +18,7 @@ const std::string kReply("\x01\x03\x04\x00\x0A\x00\x0B\x2A\x36", 9);
 class ModbusConsoleTest : public ::testing::Test {
  protected:
   std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
-  std::unique_ptr<CComPort> port = OpenFakePort(line);
+  std::unique_ptr<SerialPort> port = OpenFakePort(line);
   ModbusConsole console{*port, FixedTime};
 
   void Answer(std::string reply) {

@@ -50,7 +50,7 @@ class ExclusiveUse : public ::testing::Test {
   }
 
   sim::SimulatedLine line;
-  std::unique_ptr<CComPort> holder = MakePort();
+  std::unique_ptr<SerialPort> holder = MakePort();
 };
 
 TEST_F(ExclusiveUse, AnotherProcessOfOursGetsTheOpenFailure) {

@@ -32,12 +32,12 @@ void ScaledClock::Sleep(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::microseconds(int64_t{milliseconds} * 1000 / divisor));
 }
 
-std::unique_ptr<CComPort> MakePort(std::unique_ptr<Clock> clock) {
+std::unique_ptr<SerialPort> MakePort(std::unique_ptr<Clock> clock) {
   if (!clock) clock = MakeSystemClock();
-  return std::make_unique<CComPort>(MakeSystemSerialDevice(), std::move(clock));
+  return std::make_unique<SerialPort>(MakeSystemSerialDevice(), std::move(clock));
 }
 
-bool OpenOnLine(CComPort& port, const sim::SimulatedLine& line) {
+bool OpenOnLine(SerialPort& port, const sim::SimulatedLine& line) {
   port.ports.RemoveAllPorts();
   port.ports.AddPort(u"simulated line", FromUtf8(line.device_path()));
   return port.Open(u"simulated line", 11, 2, 2, 0);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "serial/clock.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 #include "sim/simulated_line.h"
 
 namespace qelmor::testing {
@@ -29,10 +29,10 @@ class ScaledClock final : public Clock {
 
 // A port on the system's serial device with the given clock (the system's
 // when null).
-std::unique_ptr<CComPort> MakePort(std::unique_ptr<Clock> clock = nullptr);
+std::unique_ptr<SerialPort> MakePort(std::unique_ptr<Clock> clock = nullptr);
 
 // Lists the line's device as the only port and opens it at 115200 8N1.
-bool OpenOnLine(CComPort& port, const sim::SimulatedLine& line);
+bool OpenOnLine(SerialPort& port, const sim::SimulatedLine& line);
 
 // "!01" + the sequence number + CR: what a character module in sequence mode
 // answers.

@@ -31,18 +31,18 @@ class Flood : public ::testing::TestWithParam<uint32_t> {
     line.set_recording(false);
     ASSERT_TRUE(line.Start());
     ASSERT_TRUE(OpenOnLine(*port, line));
-    port->time1 = 50;
-    port->time2 = 10;
-    port->max_num = 20;
+    port->first_wait_ms = 50;
+    port->poll_interval_ms = 10;
+    port->max_polls = 20;
   }
 
   sim::SimulatedLine line;
-  std::unique_ptr<CComPort> port = MakePort();
+  std::unique_ptr<SerialPort> port = MakePort();
 };
 
 TEST_P(Flood, ExchangesEndOnTimeAndTheNextOnePurgesTheRest) {
-  const milliseconds text_bound{port->time1 + port->max_num * port->time2};
-  const milliseconds hex_bound{CComPort::kHexReplyWait};
+  const milliseconds text_bound{port->first_wait_ms + port->max_polls * port->poll_interval_ms};
+  const milliseconds hex_bound{SerialPort::kHexReplyWait};
   line.StartFlood(GetParam());
   std::this_thread::sleep_for(milliseconds(50));
 
@@ -67,8 +67,8 @@ TEST_P(Flood, ExchangesEndOnTimeAndTheNextOnePurgesTheRest) {
   EXPECT_LT(LiveHeapBytes(), heap_before + kMaxHeapGrowth);
 
   // What the flood left in the queue goes with the next exchange's purge.
-  port->time1 = 200;
-  port->time2 = 18;
+  port->first_wait_ms = 200;
+  port->poll_interval_ms = 18;
   line.StopFlood();
   std::this_thread::sleep_for(milliseconds(200));
   std::u16string reply;

@@ -29,12 +29,12 @@ class LateReply : public ::testing::Test {
     // The character window: 100 ms and one look of 10 ms. The slow devices
     // answer well after their windows, the prompt ones at once: a busy
     // machine's lateness does not blur the two.
-    port->time1 = 100;
-    port->time2 = 10;
+    port->first_wait_ms = 100;
+    port->poll_interval_ms = 10;
   }
 
   sim::SimulatedLine line;
-  std::unique_ptr<CComPort> port = MakePort();
+  std::unique_ptr<SerialPort> port = MakePort();
 };
 
 TEST_F(LateReply, CharacterConsoleShowsOnlyTheAnswerToItsCommand) {

@@ -26,7 +26,7 @@ class RandomLibraries {
     library.header = Text(form);
     const int count = Pick(0, 4);
     for (int i = 0; i < count; ++i) {
-      myAllpack r;
+      LibraryRecord r;
       r.id = Number();
       r.protocol = Number();
       r.level = Number();

@@ -22,7 +22,7 @@ constexpr int kScale = 4;
 
 // Ticks until the search ends (at most 257 ticks, one per address and the
 // final one); `after_tick` runs after each tick that went on.
-AddressSearch::TickResult RunSearch(AddressSearch& search, CComPort& port, int& ticks,
+AddressSearch::TickResult RunSearch(AddressSearch& search, SerialPort& port, int& ticks,
                                     const std::function<void(int)>& after_tick = {}) {
   search.Start();
   ticks = 0;

@@ -130,7 +130,7 @@ struct SoakLine {
 
   sim::SimulatedLine line;
   sim::SimulatedDevice* device = nullptr;
-  std::unique_ptr<CComPort> port;
+  std::unique_ptr<SerialPort> port;
   ConsoleCore console;
   size_t recorded = 0;
   bool missed = false;  // the last exchange showed no answer
@@ -224,7 +224,7 @@ TEST(Soak, TenThousandModbusExchanges) {
     // Answers within the first quarter of the fixed 300 ms wait, scaled.
     l->device = &l->line.AddModbusDevice(1);
     l->device->set_sequence_mode(
-        sim::SequenceMode{milliseconds(0), milliseconds(CComPort::kHexReplyWait / 4 / kScale)});
+        sim::SequenceMode{milliseconds(0), milliseconds(SerialPort::kHexReplyWait / 4 / kScale)});
     l->line.set_recording(false);
     ASSERT_TRUE(l->line.Start());
     ASSERT_TRUE(OpenOnLine(*l->port, l->line));

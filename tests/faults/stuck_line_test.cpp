@@ -90,8 +90,8 @@ TEST(StuckLine, AFarEndThatStopsReadingOnlySilencesTheExchanges) {
   ASSERT_TRUE(line.Start());
   auto port = MakePort();
   ASSERT_TRUE(OpenOnLine(*port, line));
-  port->time1 = 50;
-  port->time2 = 10;
+  port->first_wait_ms = 50;
+  port->poll_interval_ms = 10;
   std::u16string reply;
   ASSERT_EQ(port->SendText(u"$01M", reply), 1);
 

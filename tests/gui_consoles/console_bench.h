@@ -10,7 +10,7 @@
 
 #include "captured_messages.h"
 #include "gui/common/message_box.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 #include "sim/simulated_line.h"
 
 namespace qelmor::testing {
@@ -21,16 +21,16 @@ struct ConsoleBench {
   ConsoleBench& operator=(const ConsoleBench&) = delete;
 
   // Starts the line and opens the port on it at 115200 8N1; the character
-  // exchange waits `time1` ms for a reply.
-  bool Open(int time1 = 200) {
+  // exchange waits `first_wait_ms` ms for a reply.
+  bool Open(int first_wait_ms = 200) {
     if (!line.is_open() || !line.Start()) return false;
     const std::string path = line.device_path();
     const std::u16string name =
         u"Simulated line (" + std::u16string(path.begin() + 5, path.end()) + u")";
     port.ports.AddScannedPort(name);
     if (!port.Open(name, 11, 2, 2, 0)) return false;
-    port.time1 = time1;
-    port.time2 = 10;
+    port.first_wait_ms = first_wait_ms;
+    port.poll_interval_ms = 10;
     return true;
   }
 
@@ -51,7 +51,7 @@ struct ConsoleBench {
   }
 
   sim::SimulatedLine line;
-  CComPort port;
+  SerialPort port;
   CapturedMessages captured;
   std::vector<gui::Message>& messages = captured.shown;
 };

@@ -12,8 +12,8 @@
 #include "captured_messages.h"
 #include "damaged_library.h"
 #include "gui/common/message_box.h"
-#include "gui/library/my01_tree_view.h"
-#include "gui/library/qelmor_doc.h"
+#include "gui/library/library_document.h"
+#include "gui/library/library_tree_view.h"
 
 using qelmor::testing::Damage;
 
@@ -36,8 +36,8 @@ class LibraryLoadTest : public QObject {
     CapturedMessages captured;
     std::vector<qelmor::gui::Message>& messages = captured.shown;
     QWidget main_window;
-    CqelmorDoc doc;
-    Cmy01TreeView tree(doc);
+    LibraryDocument doc;
+    LibraryTreeView tree(doc);
     doc.AddView(&tree);
     doc.SetFrame(&main_window, [] { return 1; });
     QTemporaryDir folder;

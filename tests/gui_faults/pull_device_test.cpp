@@ -17,8 +17,8 @@
 #include "captured_messages.h"
 #include "fault_support.h"
 #include "gui/common/message_box.h"
-#include "gui/consoles/my01_view.h"
-#include "gui/consoles/my02_view.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
 
 using qelmor::testing::OpenDescriptors;
 using qelmor::testing::ProcessCpuSeconds;
@@ -61,8 +61,8 @@ class PullDeviceTest : public QObject {
     std::vector<qelmor::gui::Message>& messages = captured.shown;
     // The exchanges' own waits are scaled down; the loops' periods are real.
     auto port = qelmor::testing::MakePort(std::make_unique<qelmor::testing::ScaledClock>(20));
-    Cmy01View char_view(*port);
-    Cmy02View modbus_view(*port);
+    CharacterConsoleView char_view(*port);
+    ModbusConsoleView modbus_view(*port);
     char_view.ShowCommand(u"$01M");
     Control<QPlainTextEdit>(modbus_view, 1013)
         ->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a "));

@@ -1,5 +1,5 @@
 #pragma once
-// A document with the three views attached, as the main frame builds it,
+// A document with the three views attached, as the main window builds it,
 // libraries written to a temporary folder, messages caught instead of shown,
 // and a way to answer a modal dialog from inside its own event loop.
 
@@ -15,12 +15,12 @@
 
 #include "captured_messages.h"
 #include "gui/common/message_box.h"
-#include "gui/consoles/my01_view.h"
-#include "gui/consoles/my02_view.h"
-#include "gui/library/my01_tree_view.h"
-#include "gui/library/qelmor_doc.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/library/library_document.h"
+#include "gui/library/library_tree_view.h"
 #include "library/library_writer.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 struct LibraryWindow {
   LibraryWindow() : tree(doc), char_view(port), modbus_view(port) {
@@ -45,11 +45,11 @@ struct LibraryWindow {
   }
 
   QWidget main_window;
-  qelmor::CComPort port;
-  CqelmorDoc doc;
-  Cmy01TreeView tree;
-  Cmy01View char_view;
-  Cmy02View modbus_view;
+  qelmor::SerialPort port;
+  LibraryDocument doc;
+  LibraryTreeView tree;
+  CharacterConsoleView char_view;
+  ModbusConsoleView modbus_view;
   int protocol = 1;
   QTemporaryDir folder;
   QString chosen;
@@ -59,9 +59,9 @@ struct LibraryWindow {
   std::vector<qelmor::gui::Message>& messages = captured.shown;
 };
 
-inline qelmor::myAllpack Record(int id, int protocol, int level, int parent,
-                                const std::u16string& label) {
-  qelmor::myAllpack r;
+inline qelmor::LibraryRecord Record(int id, int protocol, int level, int parent,
+                                    const std::u16string& label) {
+  qelmor::LibraryRecord r;
   r.id = id;
   r.protocol = protocol;
   r.level = level;

@@ -7,28 +7,29 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include "gui/library/address_baud_dialog.h"
+#include "gui/library/choice_dialog.h"
 #include "gui/library/close_up_combo_box.h"
-#include "gui/library/zdy01_dlg.h"
-#include "gui/library/zdy02_dlg.h"
-#include "gui/library/zdy03_dlg.h"
+#include "gui/library/value_dialog.h"
 #include "gui_library_fixture.h"
 
 namespace {
 
-qelmor::myAllpack Command(int id, int protocol, int parent, const std::u16string& label,
-                          const std::u16string& command, int kind,
-                          const std::u16string& params = u"") {
-  qelmor::myAllpack r = Record(id, protocol, 3, parent, label);
+qelmor::LibraryRecord Command(int id, int protocol, int parent, const std::u16string& label,
+                              const std::u16string& command, int kind,
+                              const std::u16string& params = u"") {
+  qelmor::LibraryRecord r = Record(id, protocol, 3, parent, label);
   r.command = command;
   r.dialog_kind = kind;
   r.params = params;
   return r;
 }
 
-qelmor::myAllpack Modbus(int id, int parent, const std::u16string& label, int function, int address,
-                         int quantity, const std::u16string& value, const std::u16string& radix,
-                         const std::u16string& params, int kind = 0) {
-  qelmor::myAllpack r = Command(id, 2, parent, label, u"", kind, params);
+qelmor::LibraryRecord Modbus(int id, int parent, const std::u16string& label, int function,
+                             int address, int quantity, const std::u16string& value,
+                             const std::u16string& radix, const std::u16string& params,
+                             int kind = 0) {
+  qelmor::LibraryRecord r = Command(id, 2, parent, label, u"", kind, params);
   r.function_code = function;
   r.start_address = address;
   r.quantity = quantity;
@@ -152,7 +153,7 @@ class TreeViewTest : public QObject {
     w.tree.slave_address = 5;
     QString offered;
     WhenModal([&](QDialog* dialog) {
-      auto* value = qobject_cast<Czdy02Dlg*>(dialog);
+      auto* value = qobject_cast<ValueDialog*>(dialog);
       QVERIFY(value);
       offered = value->ValueEdit()->text();
       QCOMPARE(value->Label()->text(), QStringLiteral("数值："));
@@ -167,7 +168,7 @@ class TreeViewTest : public QObject {
     // Next time the value entered is offered; Cancel changes nothing.
     CharCommand(w)->setText(QStringLiteral("kept"));
     WhenModal([&](QDialog* dialog) {
-      offered = qobject_cast<Czdy02Dlg*>(dialog)->ValueEdit()->text();
+      offered = qobject_cast<ValueDialog*>(dialog)->ValueEdit()->text();
       dialog->reject();
     });
     DoubleClick(w.tree, OnLabel(w.tree, Find(w.tree, "值")));
@@ -184,7 +185,7 @@ class TreeViewTest : public QObject {
     Window w(1);
     QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
     WhenModal([](QDialog* dialog) {
-      auto* address = qobject_cast<Czdy01Dlg*>(dialog);
+      auto* address = qobject_cast<AddressBaudDialog*>(dialog);
       QVERIFY(address);
       address->AddressEdit()->setText(QStringLiteral("A"));
       address->accept();
@@ -197,7 +198,7 @@ class TreeViewTest : public QObject {
     Window w(1);
     QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
     WhenModal([](QDialog* dialog) {
-      auto* choice = qobject_cast<Czdy03Dlg*>(dialog);
+      auto* choice = qobject_cast<ChoiceDialog*>(dialog);
       QVERIFY(choice);
       choice->OptionList()->showPopup();
       choice->OptionList()->setCurrentIndex(1);
@@ -232,7 +233,7 @@ class TreeViewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
     w.tree.slave_address = 2;
     WhenModal([](QDialog* dialog) {
-      auto* value = qobject_cast<Czdy02Dlg*>(dialog);
+      auto* value = qobject_cast<ValueDialog*>(dialog);
       QVERIFY(value);
       QCOMPARE(value->ValueEdit()->text(), QStringLiteral("1.5"));
       value->ValueEdit()->setText(QStringLiteral("-2.5"));

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "gui/about/gongsi.h"
+#include "gui/about/about_dialog.h"
 #include "gui/common/dialog_units.h"
 
 namespace {
@@ -22,7 +22,7 @@ QLabel* LabelWithText(const QWidget& dialog, const QString& text) {
 bool ClosedByKey(Qt::Key key) {
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<Cgongsi*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     seen = true;
     QTest::keyClick(dialog, key);
@@ -49,7 +49,7 @@ class AboutTest : public QObject {
 
  private slots:
   void ShowsTheShortcutsAndTheProductLines() {
-    Cgongsi dialog;
+    AboutDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("关于软件"));
     const QStringList texts = {
         QStringLiteral("打开/关闭串口："),
@@ -86,7 +86,7 @@ class AboutTest : public QObject {
   }
 
   void PlacesItsControlsInDialogUnits() {
-    Cgongsi dialog;
+    AboutDialog dialog;
     const qelmor::gui::DialogUnits units(dialog.font());
     QCOMPARE(dialog.size(), units.Size(317, 194));
     QCOMPARE(LabelWithText(dialog, QStringLiteral("Ctrl +  A"))->pos(),
@@ -100,7 +100,7 @@ class AboutTest : public QObject {
   }
 
   void ShowsBothPicturesWithCaptions() {
-    Cgongsi dialog;
+    AboutDialog dialog;
     int pictures = 0;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
       if (label->pixmap().isNull()) continue;
@@ -118,7 +118,7 @@ class AboutTest : public QObject {
   void KeypadEnterClosesTheModalDialog() { QVERIFY(ClosedByKey(Qt::Key_Enter)); }
 
   void CloseBoxClosesIt() {
-    Cgongsi dialog;
+    AboutDialog dialog;
     dialog.show();
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(dialog.close());
@@ -126,7 +126,7 @@ class AboutTest : public QObject {
   }
 
   void OtherKeysLeaveItOpen() {
-    Cgongsi dialog;
+    AboutDialog dialog;
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_A);
     QTest::keyClick(&dialog, Qt::Key_Return, Qt::ControlModifier);

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "gui/looks/look.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_bar.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Drawn {
   bool operator==(const Drawn&) const = default;
 };
 
-Drawn Capture(const CMyRibbonBar& ribbon) {
+Drawn Capture(const RibbonBar& ribbon) {
   const QPalette palette = QApplication::palette();
   return {QApplication::style()->name().toLower(),
           palette.color(QPalette::Window).rgb(),
@@ -55,7 +55,7 @@ class LookTest : public QObject {
 
   // Must run before any Office 2007 colour is chosen in this process.
   void UnknownIdBeforeAnyOffice2007ColourIsBlue() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ApplyLookVisuals(215, ribbon);
     const Drawn blue = Capture(ribbon);
     ApplyLookVisuals(210, ribbon);
@@ -64,7 +64,7 @@ class LookTest : public QObject {
   }
 
   void EveryLookDrawsDifferently() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     const QList<unsigned> looks = {205, 206, 207, 208, 209, 210, 215, 216, 217, 218, 219};
     QList<Drawn> drawn;
     for (const unsigned look : looks) {
@@ -82,7 +82,7 @@ class LookTest : public QObject {
   }
 
   void OnlyWindows7TurnsTheRibbonsWindows7LookOn() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ApplyLookVisuals(219, ribbon);
     QVERIFY(ribbon.Windows7Look());
     for (const unsigned look : {205u, 210u, 215u, 216u, 217u, 218u, 212u, 0u}) {
@@ -104,7 +104,7 @@ class LookTest : public QObject {
   void UnknownIdKeepsTheLastOffice2007Colour() {
     QFETCH(unsigned, office);
     QFETCH(unsigned, unknown);
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ApplyLookVisuals(office, ribbon);
     const Drawn expected = Capture(ribbon);
     // Another kind of look in between does not change the Office colour.
@@ -115,7 +115,7 @@ class LookTest : public QObject {
   }
 
   void SwitchEndsWithTheNormalCursor() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ApplyLookVisuals(218, ribbon);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   }

@@ -1,4 +1,4 @@
-// The ribbon as the frame finds it: elements, their first state, the signals
+// The ribbon as the main window finds it: elements, their first state, the signals
 // they send, the style drop-down's marks and the application button.
 
 #include <QAction>
@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "gui/ribbon/my_ribbon_bar.h"
 #include "gui/ribbon/ribbon_application_button.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_images.h"
 #include "gui/ribbon/ribbon_panel.h"
 
@@ -46,7 +46,7 @@ class RibbonTest : public QObject {
 
  private slots:
   void CombosStartWithTheDefinitionsItemsAndSelections() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     struct Expected {
       int id;
       QString label;
@@ -93,7 +93,7 @@ class RibbonTest : public QObject {
   }
 
   void PortComboGrowsToShowALongPortName() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
     QComboBox* ports = ribbon.Combo(32774);
@@ -115,7 +115,7 @@ class RibbonTest : public QObject {
   }
 
   void ButtonsCarryTheirTextsAndImages() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     struct Expected {
       int id;
       QString text;
@@ -145,7 +145,7 @@ class RibbonTest : public QObject {
   }
 
   void PanelsComeInTheDefinitionsOrder() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.show();
     QList<qelmor::gui::RibbonPanel*> panels = ribbon.findChildren<qelmor::gui::RibbonPanel*>();
     std::sort(panels.begin(), panels.end(), [](auto* a, auto* b) {
@@ -161,13 +161,13 @@ class RibbonTest : public QObject {
   }
 
   void SlaveEditReportsKeystrokesAndEnter() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     QLineEdit* edit = ribbon.SlaveEdit();
     QCOMPARE(edit->objectName(), QStringLiteral("32796"));
     QCOMPARE(edit->accessibleName(), QStringLiteral("从机Slave ID (HEX):"));
     QCOMPARE(edit->width(), 50);
-    QSignalSpy edited(&ribbon, &CMyRibbonBar::slaveIdEdited);
-    QSignalSpy entered(&ribbon, &CMyRibbonBar::slaveIdReturnPressed);
+    QSignalSpy edited(&ribbon, &RibbonBar::slaveIdEdited);
+    QSignalSpy entered(&ribbon, &RibbonBar::slaveIdReturnPressed);
     QTest::keyClicks(edit, QStringLiteral("1F"));
     QCOMPARE(edited.count(), 2);
     QCOMPARE(entered.count(), 0);
@@ -179,9 +179,9 @@ class RibbonTest : public QObject {
   }
 
   void EveryButtonSendsItsCommand() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.show();
-    QSignalSpy spy(&ribbon, &CMyRibbonBar::commandTriggered);
+    QSignalSpy spy(&ribbon, &RibbonBar::commandTriggered);
     const QList<int> ids = {32812, 32771, 32797, 32791, 32793, 32780, 32781};
     for (const int id : ids) QTest::mouseClick(ribbon.Button(id), Qt::LeftButton);
     QCOMPARE(spy.count(), ids.size());
@@ -194,7 +194,7 @@ class RibbonTest : public QObject {
 
   void TabReachesEveryElementInPanelOrder() {
     QWidget window;
-    auto* ribbon = new CMyRibbonBar(&window);
+    auto* ribbon = new RibbonBar(&window);
     window.show();
     ribbon->ApplicationButton()->setFocus();
     QStringList order;
@@ -208,7 +208,7 @@ class RibbonTest : public QObject {
   }
 
   void DisabledElementsSendNothingAndTheirLabelsGrey() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.show();
     for (const int id : {32774, 32775, 32776, 32777, 32778, 32812})
       ribbon.SetCommandEnabled(id, false);
@@ -216,7 +216,7 @@ class RibbonTest : public QObject {
       QVERIFY(!ribbon.Combo(id)->isEnabled());
     for (QLabel* label : ribbon.findChildren<QLabel*>())
       if (label->buddy() && qobject_cast<QComboBox*>(label->buddy())) QVERIFY(!label->isEnabled());
-    QSignalSpy spy(&ribbon, &CMyRibbonBar::commandTriggered);
+    QSignalSpy spy(&ribbon, &RibbonBar::commandTriggered);
     QTest::mouseClick(ribbon.Button(32812), Qt::LeftButton);
     QCOMPARE(spy.count(), 0);
     ribbon.SetCommandEnabled(32812, true);
@@ -230,7 +230,7 @@ class RibbonTest : public QObject {
   }
 
   void TextsAndImagesFollowTheFrame() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.SetButtonText(32771, QStringLiteral("关闭/OFF"));
     ribbon.SetLargeImage(32771, 8);
     QCOMPARE(ribbon.Button(32771)->text(), QStringLiteral("关闭/OFF"));
@@ -258,7 +258,7 @@ class RibbonTest : public QObject {
   }
 
   void StyleDropDownOffersTheFiveLooks() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     QMenu* menu = ribbon.StyleButton()->menu();
     QVERIFY(menu);
     QStringList texts;
@@ -283,7 +283,7 @@ class RibbonTest : public QObject {
   void StyleMarksFollowTheAppliedLook() {
     QFETCH(unsigned, look);
     QFETCH(int, marked);
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.SetCheckedLook(217);
     ribbon.SetCheckedLook(look);
     for (QAction* action : ribbon.StyleButton()->menu()->actions()) {
@@ -294,9 +294,9 @@ class RibbonTest : public QObject {
   }
 
   void ChoosingALookSendsItsIdAndLeavesTheMarkToTheFrame() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     ribbon.SetCheckedLook(216);
-    QSignalSpy spy(&ribbon, &CMyRibbonBar::commandTriggered);
+    QSignalSpy spy(&ribbon, &RibbonBar::commandTriggered);
     for (unsigned look = 215; look <= 219; ++look) {
       ribbon.LookAction(look)->trigger();
       QCOMPARE(spy.last().at(0).toInt(), int(look));
@@ -308,7 +308,7 @@ class RibbonTest : public QObject {
 
   void AltSOpensTheStyleDropDown() {
     QWidget window;
-    auto* ribbon = new CMyRibbonBar(&window);
+    auto* ribbon = new RibbonBar(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -327,10 +327,10 @@ class RibbonTest : public QObject {
 
   void ApplicationButtonReportsPressAndDoubleClick() {
     QWidget window;
-    auto* ribbon = new CMyRibbonBar(&window);
+    auto* ribbon = new RibbonBar(&window);
     window.show();
-    QSignalSpy spy(ribbon, &CMyRibbonBar::applicationButtonActivated);
-    CmyRibbonApplicationButton* button = ribbon->ApplicationButton();
+    QSignalSpy spy(ribbon, &RibbonBar::applicationButtonActivated);
+    RibbonApplicationButton* button = ribbon->ApplicationButton();
     QCOMPARE(button->size(), QSize(45, 45));
     QTest::mousePress(button, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
@@ -349,7 +349,7 @@ class RibbonTest : public QObject {
   }
 
   void Windows7LookSwitchesOnAndOff() {
-    CMyRibbonBar ribbon;
+    RibbonBar ribbon;
     QVERIFY(!ribbon.Windows7Look());
     ribbon.SetWindows7Look(true);
     QVERIFY(ribbon.Windows7Look());

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "gui/consoles/my01_view.h"
-#include "gui/consoles/my02_view.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
-#include "gui/shell/com_senior_dlg.h"
-#include "gui/shell/my_splitter_wnd.h"
+#include "gui/shell/console_splitter.h"
+#include "gui/shell/read_timing_dialog.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
 
@@ -23,8 +23,8 @@ class AcceleratorTest : public QObject {
 
  private:
   // Focus in the character console's command edit, text selected nowhere.
-  static QLineEdit* FocusCommandEdit(CMainFrame& frame) {
-    auto* edit = frame.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
+  static QLineEdit* FocusCommandEdit(MainWindow& window) {
+    auto* edit = window.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
     edit->setText(QStringLiteral("$01M"));
     edit->deselect();
     edit->setFocus();
@@ -44,53 +44,53 @@ class AcceleratorTest : public QObject {
     line.AddCharacterDevice(0x01);
     QVERIFY(line.Start());
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    frame.port.time1 = 100;
-    frame.AddPermanentPort(shell_test::SimulatedName(line));
-    QLineEdit* edit = FocusCommandEdit(frame);
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.port.first_wait_ms = 100;
+    window.AddPermanentPort(shell_test::SimulatedName(line));
+    QLineEdit* edit = FocusCommandEdit(window);
 
     // Ctrl+A with the character console shown changes nothing, selects nothing.
     Press(Qt::Key_A);
-    QCOMPARE(frame.current_protocol, 1);
+    QCOMPARE(window.current_protocol, 1);
     QVERIFY(!edit->hasSelectedText());
 
     // Ctrl+M, then Ctrl+A from the Modbus console's edit.
     Press(Qt::Key_M);
-    QCOMPARE(frame.current_protocol, 2);
-    QVERIFY(frame.CharConsole().isHidden());
-    auto* modbus_edit = frame.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
+    QCOMPARE(window.current_protocol, 2);
+    QVERIFY(window.CharConsole().isHidden());
+    auto* modbus_edit = window.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
     modbus_edit->setPlainText(QStringLiteral("01 03 "));
     modbus_edit->setFocus();
     QApplication::processEvents();
     Press(Qt::Key_A);
-    QCOMPARE(frame.current_protocol, 1);
+    QCOMPARE(window.current_protocol, 1);
     QVERIFY(!modbus_edit->textCursor().hasSelection());
-    edit = FocusCommandEdit(frame);
+    edit = FocusCommandEdit(window);
     Press(Qt::Key_A);
     QVERIFY(!edit->hasSelectedText());
     QCOMPARE(edit->text(), QStringLiteral("$01M"));
 
     // Ctrl+H hides and shows the tree.
     Press(Qt::Key_H);
-    QCOMPARE(frame.Splitter().tree_shown, 0);
-    edit = FocusCommandEdit(frame);
+    QCOMPARE(window.Splitter().tree_shown, 0);
+    edit = FocusCommandEdit(window);
     Press(Qt::Key_H);
-    QCOMPARE(frame.Splitter().tree_shown, 1);
+    QCOMPARE(window.Splitter().tree_shown, 1);
 
     // Ctrl+S with the port closed says so; Ctrl+O opens, Ctrl+S then searches.
-    edit = FocusCommandEdit(frame);
+    edit = FocusCommandEdit(window);
     Press(Qt::Key_S);
     QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
     Press(Qt::Key_O);
-    QVERIFY(frame.port.opened);
+    QVERIFY(window.port.opened);
     Press(Qt::Key_S);
-    QVERIFY(frame.SearchTimer().isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(frame.Search().idle(), 10000);
-    QCOMPARE(frame.Ribbon().SlaveEdit()->text(), QStringLiteral("01"));
-    edit = FocusCommandEdit(frame);
+    QVERIFY(window.SearchTimer().isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Search().idle(), 10000);
+    QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("01"));
+    edit = FocusCommandEdit(window);
     Press(Qt::Key_O);
-    QVERIFY(!frame.port.opened);
+    QVERIFY(!window.port.opened);
 
     // Ctrl+L asks for a library file; Ctrl+P closes the loaded one.
     int asked = 0;
@@ -107,61 +107,61 @@ class AcceleratorTest : public QObject {
     // Ctrl+Y opens the advanced settings, whose edits keep their own Ctrl+A.
     bool opened = false;
     shell_test::AnswerNextModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<CCOM_SeniorDlg*>(modal);
+      auto* dialog = qobject_cast<ReadTimingDialog*>(modal);
       QVERIFY(dialog);
       opened = true;
-      QLineEdit* time1 = dialog->Time1Edit();
-      time1->setFocus();
-      time1->deselect();
-      QTest::keyClick(time1, Qt::Key_A, Qt::ControlModifier);
-      QVERIFY(time1->hasSelectedText());
-      QTest::keyClick(time1, Qt::Key_M, Qt::ControlModifier);
-      QCOMPARE(frame.current_protocol, 1);
+      QLineEdit* first_wait_ms = dialog->FirstWaitEdit();
+      first_wait_ms->setFocus();
+      first_wait_ms->deselect();
+      QTest::keyClick(first_wait_ms, Qt::Key_A, Qt::ControlModifier);
+      QVERIFY(first_wait_ms->hasSelectedText());
+      QTest::keyClick(first_wait_ms, Qt::Key_M, Qt::ControlModifier);
+      QCOMPARE(window.current_protocol, 1);
     });
-    edit = FocusCommandEdit(frame);
+    edit = FocusCommandEdit(window);
     Press(Qt::Key_Y);
     QVERIFY(opened);
   }
 
   void keysFromTheRibbonEditAndCombo() {
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    QLineEdit* slave = frame.Ribbon().SlaveEdit();
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    QLineEdit* slave = window.Ribbon().SlaveEdit();
     slave->setFocus();
     QApplication::processEvents();
     QTest::keyClick(slave, Qt::Key_M, Qt::ControlModifier);
-    QCOMPARE(frame.current_protocol, 2);
+    QCOMPARE(window.current_protocol, 2);
     QTest::keyClick(slave, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(frame.current_protocol, 1);
+    QCOMPARE(window.current_protocol, 1);
     QVERIFY(!slave->hasSelectedText());
-    QComboBox* baud = frame.Ribbon().Combo(id::kBaudCombo);
+    QComboBox* baud = window.Ribbon().Combo(id::kBaudCombo);
     baud->setFocus();
     QTest::keyClick(baud, Qt::Key_H, Qt::ControlModifier);
-    QCOMPARE(frame.Splitter().tree_shown, 0);
+    QCOMPARE(window.Splitter().tree_shown, 0);
   }
 
   void searchKeyDoesNothingWhileASearchRuns() {
     qelmor::sim::SimulatedLine line;  // no device: every probe misses
     QVERIFY(line.Start());
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    frame.port.time1 = 100;
-    frame.AddPermanentPort(shell_test::SimulatedName(line));
-    frame.OnPortToggle();
-    frame.OnCommand(id::kSearchAddress);
-    QVERIFY(!frame.Search().idle());
-    QVERIFY(!frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(frame.Search().counter() >= 2, 5000);
-    FocusCommandEdit(frame);
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.port.first_wait_ms = 100;
+    window.AddPermanentPort(shell_test::SimulatedName(line));
+    window.OnPortToggle();
+    window.OnCommand(id::kSearchAddress);
+    QVERIFY(!window.Search().idle());
+    QVERIFY(!window.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Search().counter() >= 2, 5000);
+    FocusCommandEdit(window);
     Press(Qt::Key_S);
     // A second start would have reset the counter to 0.
-    QVERIFY(frame.Search().counter() >= 2);
+    QVERIFY(window.Search().counter() >= 2);
     // Closing the port ends the search with its message.
-    frame.OnPortToggle();
-    QTRY_VERIFY_WITH_TIMEOUT(frame.Search().idle(), 5000);
-    QVERIFY(!frame.SearchTimer().isActive());
-    QVERIFY(frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    window.OnPortToggle();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Search().idle(), 5000);
+    QVERIFY(!window.SearchTimer().isActive());
+    QVERIFY(window.Ribbon().Button(id::kSearchAddress)->isEnabled());
     QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
   }
 };

@@ -16,14 +16,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "gui/about/gongsi.h"
-#include "gui/consoles/my01_view.h"
-#include "gui/consoles/my02_view.h"
-#include "gui/library/my01_tree_view.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/about/about_dialog.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/library/library_tree_view.h"
 #include "gui/ribbon/ribbon_application_button.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
-#include "gui/shell/com_senior_dlg.h"
+#include "gui/shell/read_timing_dialog.h"
 #include "library/library_folder.h"
 #include "shell_fixture.h"
 
@@ -32,14 +32,14 @@ namespace id = qelmor::gui::ribbon_id;
 namespace {
 
 // The window, with a dialog drawn over it where it stands on the screen.
-void SaveShot(const QString& name, QWidget* frame, QWidget* dialog = nullptr) {
+void SaveShot(const QString& name, QWidget* window, QWidget* dialog = nullptr) {
   const QString dir = qEnvironmentVariable("QELMOR_SCREENSHOT_DIR");
   if (dir.isEmpty()) return;
   QApplication::processEvents();
-  QPixmap shot = frame->grab();
+  QPixmap shot = window->grab();
   if (dialog != nullptr) {
     QPainter painter(&shot);
-    QPoint at = dialog->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(QPoint(0, 0));
+    QPoint at = dialog->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
     // A dialog not yet placed over its owner goes to the middle.
     if (!QRect(QPoint(0, 0), shot.size()).contains(QRect(at, dialog->size()))) {
       at = QPoint((shot.width() - dialog->width()) / 2, (shot.height() - dialog->height()) / 2);
@@ -72,20 +72,20 @@ class DemoTourTest : public QObject {
 
  private slots:
   void tour() {
-    auto* app = qobject_cast<CqelmorApp*>(qApp);
+    auto* app = qobject_cast<Application*>(qApp);
     QVERIFY(app->InitInstance(true));
-    CMainFrame& frame = *app->MainFrame();
-    frame.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    CMyRibbonBar& ribbon = frame.Ribbon();
+    MainWindow& window = *app->Window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    RibbonBar& ribbon = window.Ribbon();
     QVERIFY(ribbon.Combo(id::kPortCombo)
                 ->currentText()
                 .startsWith(QStringLiteral("模拟设备/Simulated device (pts/")));
-    SaveShot(QStringLiteral("start"), &frame);
+    SaveShot(QStringLiteral("start"), &window);
 
     // Open the simulated line and load the demo library from the file dialog.
     ribbon.Button(id::kPortToggle)->click();
-    QVERIFY(frame.port.opened);
+    QVERIFY(window.port.opened);
     const QString demo_library = QDir(QString::fromStdString(qelmor::DemoLibraryFolder()))
                                      .filePath(QStringLiteral("demo.cfl"));
     QVERIFY2(QFileInfo::exists(demo_library), qPrintable(demo_library));
@@ -104,14 +104,14 @@ class DemoTourTest : public QObject {
     QVERIFY(app->Document()->loaded);
 
     // The search finds the module at 01 and shows its answer.
-    frame.port.time1 = 100;
+    window.port.first_wait_ms = 100;
     QString found;
     shell_test::AnswerNextModal(
         [&](QWidget* modal) {
           auto* box = qobject_cast<QMessageBox*>(modal);
           QVERIFY(box);
           found = box->text();
-          SaveShot(QStringLiteral("address-search"), &frame, box);
+          SaveShot(QStringLiteral("address-search"), &window, box);
         },
         15000);
     ribbon.Button(id::kSearchAddress)->click();
@@ -120,22 +120,22 @@ class DemoTourTest : public QObject {
     QCOMPARE(ribbon.SlaveEdit()->text(), QStringLiteral("01"));
 
     // A character command from the tree, sent.
-    DoubleClickItem(frame.TreeView(), QStringLiteral("读模块名/Read module name"));
-    Cmy01View& char_console = frame.CharConsole();
+    DoubleClickItem(window.TreeView(), QStringLiteral("读模块名/Read module name"));
+    CharacterConsoleView& char_console = window.CharConsole();
     QCOMPARE(char_console.findChild<QLineEdit*>(QStringLiteral("1000"))->text(),
              QStringLiteral("$01M"));
     char_console.findChild<QPushButton*>(QStringLiteral("1001"))->click();
     QVERIFY(char_console.findChild<QLineEdit*>(QStringLiteral("1002"))
                 ->text()
                 .startsWith(QStringLiteral("!017017")));
-    SaveShot(QStringLiteral("character-console"), &frame);
+    SaveShot(QStringLiteral("character-console"), &window);
 
     // The Modbus console: holding registers read and shown in HEX.
-    QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier);
-    QCOMPARE(frame.current_protocol, 2);
-    DoubleClickItem(frame.TreeView(),
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(window.current_protocol, 2);
+    DoubleClickItem(window.TreeView(),
                     QStringLiteral("读保持寄存器 0-3 (HEX)/Read holding registers 0-3 (HEX)"));
-    Cmy02View& modbus_console = frame.ModbusConsole();
+    ModbusConsoleView& modbus_console = window.ModbusConsole();
     QVERIFY(modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1013"))
                 ->toPlainText()
                 .startsWith(QStringLiteral("01 03 00 00 00 04 ")));
@@ -143,33 +143,33 @@ class DemoTourTest : public QObject {
     QVERIFY(!modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1025"))
                  ->toPlainText()
                  .isEmpty());
-    SaveShot(QStringLiteral("modbus-console"), &frame);
+    SaveShot(QStringLiteral("modbus-console"), &window);
 
-    QTest::keyClick(&frame, Qt::Key_H, Qt::ControlModifier);
-    QVERIFY(frame.TreeView().isHidden());
-    SaveShot(QStringLiteral("tree-hidden"), &frame);
-    QTest::keyClick(&frame, Qt::Key_H, Qt::ControlModifier);
-    QTest::keyClick(&frame, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(window.TreeView().isHidden());
+    SaveShot(QStringLiteral("tree-hidden"), &window);
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
 
     bool about = false;
     shell_test::AnswerNextModal([&](QWidget* modal) {
-      about = qobject_cast<Cgongsi*>(modal) != nullptr;
-      SaveShot(QStringLiteral("about"), &frame, modal);
+      about = qobject_cast<AboutDialog*>(modal) != nullptr;
+      SaveShot(QStringLiteral("about"), &window, modal);
     });
     QTest::mouseClick(ribbon.ApplicationButton(), Qt::LeftButton);
     QVERIFY(about);
 
-    bool senior = false;
+    bool timing_dialog_shown = false;
     shell_test::AnswerNextModal([&](QWidget* modal) {
-      senior = qobject_cast<CCOM_SeniorDlg*>(modal) != nullptr;
-      SaveShot(QStringLiteral("advanced-settings"), &frame, modal);
+      timing_dialog_shown = qobject_cast<ReadTimingDialog*>(modal) != nullptr;
+      SaveShot(QStringLiteral("advanced-settings"), &window, modal);
     });
-    QTest::keyClick(&frame, Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(senior);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(timing_dialog_shown);
 
     ribbon.Button(id::kPortToggle)->click();
-    QVERIFY(!frame.port.opened);
-    QVERIFY(frame.close());
+    QVERIFY(!window.port.opened);
+    QVERIFY(window.close());
   }
 };
 

@@ -6,23 +6,23 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "gui/consoles/my01_view.h"
-#include "gui/consoles/my02_view.h"
-#include "gui/library/my01_tree_view.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/library/library_tree_view.h"
 #include "gui/ribbon/ribbon_ids.h"
-#include "gui/shell/frame_commands.h"
-#include "gui/shell/my_splitter_wnd.h"
+#include "gui/shell/console_splitter.h"
+#include "gui/shell/window_commands.h"
 #include "library/library_writer.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
 
 namespace id = qelmor::gui::ribbon_id;
-namespace frame_id = qelmor::gui::frame_id;
+namespace window_id = qelmor::gui::window_id;
 
 namespace {
 
-qelmor::myAllpack Top(int32_t id, int32_t protocol, const std::u16string& label) {
-  qelmor::myAllpack record;
+qelmor::LibraryRecord Top(int32_t id, int32_t protocol, const std::u16string& label) {
+  qelmor::LibraryRecord record;
   record.id = id;
   record.protocol = protocol;
   record.level = 1;
@@ -37,15 +37,15 @@ QStringList TopLabels(const QTreeWidget& tree) {
 }
 
 // Exactly one console visible, the right one, and the tree as tree_shown says.
-void CheckLayout(CMainFrame& frame) {
-  CmySplitterWnd& splitter = frame.Splitter();
-  QWidget* shown = splitter.Console(frame.current_protocol);
-  QWidget* other = splitter.Console(3 - frame.current_protocol);
+void CheckLayout(MainWindow& window) {
+  ConsoleSplitter& splitter = window.Splitter();
+  QWidget* shown = splitter.Console(window.current_protocol);
+  QWidget* other = splitter.Console(3 - window.current_protocol);
   QVERIFY(shown->isVisible());
   QVERIFY(other->isHidden());
-  QCOMPARE(frame.TreeView().isVisible(), splitter.tree_shown == 1);
+  QCOMPARE(window.TreeView().isVisible(), splitter.tree_shown == 1);
   if (splitter.tree_shown) {
-    QVERIFY(frame.TreeView().geometry().right() < shown->x());
+    QVERIFY(window.TreeView().geometry().right() < shown->x());
   } else {
     QCOMPARE(shown->x(), 0);
   }
@@ -59,68 +59,69 @@ class LayoutTest : public QObject {
 
  private slots:
   void textsSurviveEverySequence() {
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    auto* char_command = frame.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
-    auto* modbus_command = frame.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    auto* char_command = window.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
+    auto* modbus_command =
+        window.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
     QVERIFY(char_command && modbus_command);
     QTest::keyClicks(char_command, QStringLiteral("$01M"));
     modbus_command->setPlainText(QStringLiteral("01 03 00 00 00 01 "));
 
-    const int commands[] = {frame_id::kTreeToggle, id::kModbusProtocol, frame_id::kTreeToggle,
-                            id::kCharProtocol,     id::kCharProtocol,   frame_id::kTreeToggle,
-                            id::kModbusProtocol,   id::kCharProtocol,   frame_id::kTreeToggle,
+    const int commands[] = {window_id::kTreeToggle, id::kModbusProtocol, window_id::kTreeToggle,
+                            id::kCharProtocol,      id::kCharProtocol,   window_id::kTreeToggle,
+                            id::kModbusProtocol,    id::kCharProtocol,   window_id::kTreeToggle,
                             id::kModbusProtocol};
     for (int command : commands) {
-      frame.OnCommand(command);
+      window.OnCommand(command);
       QApplication::processEvents();
-      CheckLayout(frame);
+      CheckLayout(window);
       QCOMPARE(char_command->text(), QStringLiteral("$01M"));
       QCOMPARE(modbus_command->toPlainText(), QStringLiteral("01 03 00 00 00 01 "));
     }
-    QCOMPARE(frame.current_protocol, 2);
-    QCOMPARE(frame.Splitter().tree_shown, 1);
+    QCOMPARE(window.current_protocol, 2);
+    QCOMPARE(window.Splitter().tree_shown, 1);
   }
 
   void swapWhileTreeHiddenThenShowTree() {
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    frame.OnTreeToggle();
-    frame.OnModbusProtocol();
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.OnTreeToggle();
+    window.OnModbusProtocol();
     QApplication::processEvents();
     // The Modbus console alone fills the client area.
-    QCOMPARE(frame.ModbusConsole().x(), 0);
-    QCOMPARE(frame.ModbusConsole().width(), frame.Splitter().width());
-    frame.OnTreeToggle();
+    QCOMPARE(window.ModbusConsole().x(), 0);
+    QCOMPARE(window.ModbusConsole().width(), window.Splitter().width());
+    window.OnTreeToggle();
     QApplication::processEvents();
-    CheckLayout(frame);
-    QCOMPARE(frame.TreeView().width(), frame.width() / 4);
+    CheckLayout(window);
+    QCOMPARE(window.TreeView().width(), window.width() / 4);
   }
 
   void treeWidthComesBackAfterDrag() {
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    CmySplitterWnd& splitter = frame.Splitter();
-    const int dragged = frame.width() / 4 + 90;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    ConsoleSplitter& splitter = window.Splitter();
+    const int dragged = window.width() / 4 + 90;
     // What a drag of the divider does.
     splitter.setSizes({dragged, splitter.width() - dragged, 0});
     emit splitter.splitterMoved(dragged, 1);
-    QCOMPARE(frame.TreeView().width(), dragged);
+    QCOMPARE(window.TreeView().width(), dragged);
 
-    frame.OnTreeToggle();
-    frame.OnTreeToggle();
+    window.OnTreeToggle();
+    window.OnTreeToggle();
     QApplication::processEvents();
-    QCOMPARE(frame.TreeView().width(), dragged);
+    QCOMPARE(window.TreeView().width(), dragged);
 
     // A console switch in between keeps it as well.
-    frame.OnTreeToggle();
-    frame.OnModbusProtocol();
-    frame.OnTreeToggle();
+    window.OnTreeToggle();
+    window.OnModbusProtocol();
+    window.OnTreeToggle();
     QApplication::processEvents();
-    QCOMPARE(frame.TreeView().width(), dragged);
-    frame.OnCharProtocol();
+    QCOMPARE(window.TreeView().width(), dragged);
+    window.OnCharProtocol();
     QApplication::processEvents();
-    QCOMPARE(frame.TreeView().width(), dragged);
+    QCOMPARE(window.TreeView().width(), dragged);
   }
 
   void treeFollowsTheProtocolEvenWhenHidden() {
@@ -131,37 +132,37 @@ class LayoutTest : public QObject {
     std::string error;
     QVERIFY(qelmor::WriteLibraryFile(path.toStdString(), library, qelmor::StringForm::Wide, error));
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
     t.doc.SetFileChooser([&path](QWidget*, const QString&) { return path; });
-    frame.OnCommand(id::kLoadLibrary);
+    window.OnCommand(id::kLoadLibrary);
     QVERIFY(t.doc.loaded);
-    Cmy01TreeView& tree = frame.TreeView();
+    LibraryTreeView& tree = window.TreeView();
     QCOMPARE(TopLabels(tree), (QStringList{QStringLiteral("char A"), QStringLiteral("char C")}));
 
     // Switching to the shown protocol again refills nothing.
     tree.topLevelItem(0)->setSelected(true);
-    frame.OnCharProtocol();
+    window.OnCharProtocol();
     QVERIFY(tree.topLevelItem(0)->isSelected());
 
-    frame.OnTreeToggle();
-    frame.OnModbusProtocol();
+    window.OnTreeToggle();
+    window.OnModbusProtocol();
     QCOMPARE(TopLabels(tree), QStringList{QStringLiteral("modbus B")});
-    frame.OnTreeToggle();
+    window.OnTreeToggle();
     QVERIFY(tree.isVisible());
     QCOMPARE(TopLabels(tree), QStringList{QStringLiteral("modbus B")});
-    frame.OnCharProtocol();
+    window.OnCharProtocol();
     QCOMPARE(TopLabels(tree), (QStringList{QStringLiteral("char A"), QStringLiteral("char C")}));
     QVERIFY(messages.shown.empty());
   }
 
   void treeKeepsItsWidthWhenTheWindowGrows() {
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    const int before = frame.TreeView().width();
-    frame.resize(frame.width() + 200, frame.height());
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    const int before = window.TreeView().width();
+    window.resize(window.width() + 200, window.height());
     QApplication::processEvents();
-    QCOMPARE(frame.TreeView().width(), before);
+    QCOMPARE(window.TreeView().width(), before);
   }
 
   void runningLoopGoesOnWhileItsConsoleIsHidden() {
@@ -169,14 +170,14 @@ class LayoutTest : public QObject {
     line.AddCharacterDevice(0x01);
     QVERIFY(line.Start());
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    frame.port.time1 = 100;
-    frame.AddPermanentPort(shell_test::SimulatedName(line));
-    frame.OnPortToggle();
-    QVERIFY(frame.port.opened);
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.port.first_wait_ms = 100;
+    window.AddPermanentPort(shell_test::SimulatedName(line));
+    window.OnPortToggle();
+    QVERIFY(window.port.opened);
 
-    Cmy01View& console = frame.CharConsole();
+    CharacterConsoleView& console = window.CharConsole();
     console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
     console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
     console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
@@ -184,12 +185,12 @@ class LayoutTest : public QObject {
     auto* period = console.findChild<QLineEdit*>(QStringLiteral("1007"));
     QVERIFY(!period->isEnabled());
 
-    frame.OnModbusProtocol();
-    frame.OnTreeToggle();
+    window.OnModbusProtocol();
+    window.OnTreeToggle();
     const std::size_t received = line.received_count();
     QTRY_VERIFY_WITH_TIMEOUT(line.received_count() >= received + 10, 5000);
-    frame.OnCharProtocol();
-    frame.OnTreeToggle();
+    window.OnCharProtocol();
+    window.OnTreeToggle();
     QVERIFY(!period->isEnabled());
     const QString record =
         console.findChild<QPlainTextEdit*>(QStringLiteral("1003"))->toPlainText();

@@ -4,9 +4,9 @@
 
 #include <QAction>
 
-#include "gui/about/gongsi.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/about/about_dialog.h"
 #include "gui/ribbon/ribbon_application_button.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ qlonglong StoredLook() {
 }
 
 // The drop-down entry carrying the radio mark, 0 for none.
-unsigned MarkedLook(CMyRibbonBar& ribbon) {
+unsigned MarkedLook(RibbonBar& ribbon) {
   for (unsigned look = 215; look <= 219; ++look) {
     if (ribbon.LookAction(look)->isChecked()) return look;
   }
@@ -34,17 +34,17 @@ class LookTest : public QObject {
   void chosenLookComesBackAtTheNextStart() {
     shell_test::LookSettings().setValue(kLookKey, 217);
     {
-      shell_test::FrameUnderTest t;
+      shell_test::WindowUnderTest t;
       QCOMPARE(t.app_look, 217u);
-      QCOMPARE(MarkedLook(t.frame->Ribbon()), 217u);
-      t.frame->Ribbon().LookAction(218)->trigger();
+      QCOMPARE(MarkedLook(t.window->Ribbon()), 217u);
+      t.window->Ribbon().LookAction(218)->trigger();
       QCOMPARE(t.app_look, 218u);
       QCOMPARE(StoredLook(), 218);
-      QCOMPARE(MarkedLook(t.frame->Ribbon()), 218u);
+      QCOMPARE(MarkedLook(t.window->Ribbon()), 218u);
     }
-    shell_test::FrameUnderTest again;
+    shell_test::WindowUnderTest again;
     QCOMPARE(again.app_look, 218u);
-    QCOMPARE(MarkedLook(again.frame->Ribbon()), 218u);
+    QCOMPARE(MarkedLook(again.window->Ribbon()), 218u);
     QCOMPARE(StoredLook(), 218);
   }
 
@@ -57,15 +57,15 @@ class LookTest : public QObject {
   void unknownStoredValueIsKept() {
     QFETCH(qlonglong, stored);
     shell_test::LookSettings().setValue(kLookKey, stored);
-    shell_test::FrameUnderTest t;
+    shell_test::WindowUnderTest t;
     QCOMPARE(t.app_look, static_cast<unsigned>(stored));
-    QCOMPARE(MarkedLook(t.frame->Ribbon()), 0u);
+    QCOMPARE(MarkedLook(t.window->Ribbon()), 0u);
     QCOMPARE(StoredLook(), stored);
   }
 
   void windows7LookOnlyForItsEntry() {
-    shell_test::FrameUnderTest t;
-    CMyRibbonBar& ribbon = t.frame->Ribbon();
+    shell_test::WindowUnderTest t;
+    RibbonBar& ribbon = t.window->Ribbon();
     ribbon.LookAction(219)->trigger();
     QVERIFY(ribbon.Windows7Look());
     QCOMPARE(StoredLook(), 219);
@@ -75,16 +75,16 @@ class LookTest : public QObject {
   }
 
   void applicationButtonOpensAbout() {
-    shell_test::FrameUnderTest t;
+    shell_test::WindowUnderTest t;
     for (int press = 0; press < 2; ++press) {
       // The dialog is gone once it closes: note what it was while it is shown.
       bool shown = false;
       bool about = false;
       shell_test::AnswerNextModal([&](QWidget* modal) {
         shown = true;
-        about = qobject_cast<Cgongsi*>(modal) != nullptr;
+        about = qobject_cast<AboutDialog*>(modal) != nullptr;
       });
-      auto* button = t.frame->Ribbon().ApplicationButton();
+      auto* button = t.window->Ribbon().ApplicationButton();
       if (press == 0) {
         QTest::mouseClick(button, Qt::LeftButton);
       } else {
@@ -93,7 +93,7 @@ class LookTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
       QVERIFY(about);
       QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
-      QVERIFY(t.frame->isVisible());
+      QVERIFY(t.window->isVisible());
     }
   }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the shell's widget tests: settings in a temporary folder, every
 // message box captured instead of shown, modal dialogs answered by a timer,
-// and a frame with its document.
+// and a window with its document.
 
 #include <QApplication>
 #include <QDialog>
@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/qelmor_app.h"
+#include "app/application.h"
 #include "captured_messages.h"
 #include "gui/common/message_box.h"
-#include "gui/library/qelmor_doc.h"
-#include "gui/shell/main_frame.h"
+#include "gui/library/library_document.h"
+#include "gui/shell/main_window.h"
 #include "sim/simulated_line.h"
 
 namespace shell_test {
@@ -63,16 +63,16 @@ inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
       .arg(QString::fromStdString(line.device_path()).mid(5));
 }
 
-// A document and a frame built as the program builds them, shown.
-struct FrameUnderTest {
-  FrameUnderTest() : frame(std::make_unique<CMainFrame>(doc, app_look)) {
-    frame->show();
-    frame->activateWindow();
-    QVERIFY2(QTest::qWaitForWindowActive(frame.get()), "window not active");
+// A document and a window built as the program builds them, shown.
+struct WindowUnderTest {
+  WindowUnderTest() : window(std::make_unique<MainWindow>(doc, app_look)) {
+    window->show();
+    window->activateWindow();
+    QVERIFY2(QTest::qWaitForWindowActive(window.get()), "window not active");
   }
   unsigned app_look = 0;
-  CqelmorDoc doc;
-  std::unique_ptr<CMainFrame> frame;
+  LibraryDocument doc;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace shell_test
@@ -82,7 +82,7 @@ struct FrameUnderTest {
 #define QELMOR_SHELL_TEST_MAIN(TestClass)   \
   int main(int argc, char* argv[]) {        \
     shell_test::IsolateSettings();          \
-    CqelmorApp app(argc, argv);             \
+    Application app(argc, argv);            \
     TestClass test;                         \
     return QTest::qExec(&test, argc, argv); \
   }

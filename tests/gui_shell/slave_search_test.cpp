@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-#include "gui/library/my01_tree_view.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/library/library_tree_view.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
@@ -34,18 +34,18 @@ class SlaveSearchTest : public QObject {
     QFETCH(int, value);
     QFETCH(int, boxes);
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    QLineEdit* edit = t.frame->Ribbon().SlaveEdit();
+    shell_test::WindowUnderTest t;
+    QLineEdit* edit = t.window->Ribbon().SlaveEdit();
     edit->setFocus();
     edit->selectAll();
     // Typing stores silently at every keystroke.
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
-    QCOMPARE(t.frame->TreeView().slave_address, value);
+    QCOMPARE(t.window->TreeView().slave_address, value);
     QVERIFY(messages.shown.empty());
 
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(t.frame->TreeView().slave_address, value);
+    QCOMPARE(t.window->TreeView().slave_address, value);
     QCOMPARE(static_cast<int>(messages.shown.size()), boxes);
     for (const auto& box : messages.shown) {
       QCOMPARE(box.text, QStringLiteral("数据非法"));
@@ -59,25 +59,25 @@ class SlaveSearchTest : public QObject {
     line.AddCharacterDevice(0x05);
     QVERIFY(line.Start());
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    CMainFrame& frame = *t.frame;
-    frame.port.time1 = 100;
-    frame.AddPermanentPort(shell_test::SimulatedName(line));
-    frame.OnPortToggle();
-    QVERIFY(frame.port.opened);
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.port.first_wait_ms = 100;
+    window.AddPermanentPort(shell_test::SimulatedName(line));
+    window.OnPortToggle();
+    QVERIFY(window.port.opened);
     line.ClearReceived();
 
-    frame.Ribbon().Button(id::kSearchAddress)->click();
-    QVERIFY(frame.SearchTimer().isActive());
-    QCOMPARE(frame.SearchTimer().interval(), 150);
-    QVERIFY(!frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    window.Ribbon().Button(id::kSearchAddress)->click();
+    QVERIFY(window.SearchTimer().isActive());
+    QCOMPARE(window.SearchTimer().interval(), 150);
+    QVERIFY(!window.Ribbon().Button(id::kSearchAddress)->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty(), 15000);
 
-    QVERIFY(!frame.SearchTimer().isActive());
-    QVERIFY(frame.Search().idle());
-    QVERIFY(frame.Ribbon().Button(id::kSearchAddress)->isEnabled());
-    QCOMPARE(frame.Ribbon().SlaveEdit()->text(), QStringLiteral("05"));
-    QCOMPARE(frame.TreeView().slave_address, 5);
+    QVERIFY(!window.SearchTimer().isActive());
+    QVERIFY(window.Search().idle());
+    QVERIFY(window.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("05"));
+    QCOMPARE(window.TreeView().slave_address, 5);
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QVERIFY2(messages.shown.front().text.startsWith(QStringLiteral("!057017")),
              qPrintable(messages.shown.front().text));
@@ -89,9 +89,9 @@ class SlaveSearchTest : public QObject {
 
   void searchWithThePortClosedSaysSo() {
     shell_test::Messages messages;
-    shell_test::FrameUnderTest t;
-    t.frame->OnCommand(id::kSearchAddress);
-    QVERIFY(!t.frame->SearchTimer().isActive());
+    shell_test::WindowUnderTest t;
+    t.window->OnCommand(id::kSearchAddress);
+    QVERIFY(!t.window->SearchTimer().isActive());
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QCOMPARE(messages.shown.front().text, QStringLiteral("串口没有打开/Serial port not open"));
     QCOMPARE(messages.shown.front().caption, QStringLiteral("提示/Hint"));

@@ -8,12 +8,12 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "gui/consoles/my01_view.h"
-#include "gui/consoles/my02_view.h"
-#include "gui/library/my01_tree_view.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/library/library_tree_view.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
-#include "gui/shell/my_splitter_wnd.h"
+#include "gui/shell/console_splitter.h"
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
@@ -23,40 +23,40 @@ class StartupTest : public QObject {
 
  private slots:
   void startsOneWindowInItsInitialState() {
-    auto* app = qobject_cast<CqelmorApp*>(qApp);
+    auto* app = qobject_cast<Application*>(qApp);
     QVERIFY(app);
     QVERIFY(app->InitInstance(false));
-    CMainFrame* frame = app->MainFrame();
-    QVERIFY(frame);
-    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    MainWindow* window = app->Window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     int shown_windows = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) shown_windows += w->isVisible() ? 1 : 0;
     QCOMPARE(shown_windows, 1);
-    QCOMPARE(frame->windowTitle(), QStringLiteral("串口助手/Serial port assistant"));
-    QVERIFY(frame->findChild<QMenuBar*>() == nullptr);
-    QVERIFY(frame->findChild<QStatusBar*>() == nullptr);
-    QCOMPARE(frame->menuWidget(), &frame->Ribbon());
+    QCOMPARE(window->windowTitle(), QStringLiteral("串口助手/Serial port assistant"));
+    QVERIFY(window->findChild<QMenuBar*>() == nullptr);
+    QVERIFY(window->findChild<QStatusBar*>() == nullptr);
+    QCOMPARE(window->menuWidget(), &window->Ribbon());
 
     // Tree a quarter of the client width, character console beside it.
-    CmySplitterWnd& splitter = frame->Splitter();
-    QCOMPARE(frame->centralWidget(), &splitter);
+    ConsoleSplitter& splitter = window->Splitter();
+    QCOMPARE(window->centralWidget(), &splitter);
     QCOMPARE(splitter.tree_shown, 1);
-    QCOMPARE(frame->current_protocol, 1);
-    QVERIFY(frame->TreeView().isVisible());
-    QVERIFY(frame->CharConsole().isVisible());
-    QVERIFY(frame->ModbusConsole().isHidden());
-    QCOMPARE(frame->ModbusConsole().parentWidget(), &splitter);
-    QCOMPARE(frame->TreeView().width(), frame->width() / 4);
-    QVERIFY(frame->TreeView().x() < frame->CharConsole().x());
+    QCOMPARE(window->current_protocol, 1);
+    QVERIFY(window->TreeView().isVisible());
+    QVERIFY(window->CharConsole().isVisible());
+    QVERIFY(window->ModbusConsole().isHidden());
+    QCOMPARE(window->ModbusConsole().parentWidget(), &splitter);
+    QCOMPARE(window->TreeView().width(), window->width() / 4);
+    QVERIFY(window->TreeView().x() < window->CharConsole().x());
 
-    // The document knows its frame and its three views.
-    QCOMPARE(app->Document()->FindView<Cmy01TreeView>(), &frame->TreeView());
-    QCOMPARE(app->Document()->FindView<Cmy02View>(), &frame->ModbusConsole());
+    // The document knows its window and its three views.
+    QCOMPARE(app->Document()->FindView<LibraryTreeView>(), &window->TreeView());
+    QCOMPARE(app->Document()->FindView<ModbusConsoleView>(), &window->ModbusConsole());
 
-    CMyRibbonBar& ribbon = frame->Ribbon();
+    RibbonBar& ribbon = window->Ribbon();
     QCOMPARE(ribbon.SlaveEdit()->text(), QStringLiteral("01"));
-    QCOMPARE(frame->TreeView().slave_address, 1);
+    QCOMPARE(window->TreeView().slave_address, 1);
     QComboBox* ports = ribbon.Combo(id::kPortCombo);
     QCOMPARE(ports->count(), 99);
     QCOMPARE(ports->itemText(0), QStringLiteral("COM1"));
@@ -83,14 +83,14 @@ class StartupTest : public QObject {
     for (unsigned look = 215; look <= 219; ++look) QVERIFY(!ribbon.LookAction(look)->isChecked());
 
     // The port's read timing starts at its defaults.
-    QCOMPARE(frame->port.time1, 200);
-    QCOMPARE(frame->port.time2, 18);
-    QCOMPARE(frame->port.max_num, 250);
-    QCOMPARE(frame->port.show_i, 0);
+    QCOMPARE(window->port.first_wait_ms, 200);
+    QCOMPARE(window->port.poll_interval_ms, 18);
+    QCOMPARE(window->port.max_polls, 250);
+    QCOMPARE(window->port.show_poll_count, 0);
 
     // Closing asks nothing.
     shell_test::Messages messages;
-    QVERIFY(frame->close());
+    QVERIFY(window->close());
     QVERIFY(messages.shown.empty());
   }
 };

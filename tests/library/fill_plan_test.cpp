@@ -13,8 +13,8 @@ void PrintTo(const FillStep& s, std::ostream* os) {
 
 namespace {
 
-myAllpack R(int protocol, int level, int parent) {
-  myAllpack r;
+LibraryRecord R(int protocol, int level, int parent) {
+  LibraryRecord r;
   r.protocol = protocol;
   r.level = level;
   r.parent = parent;
@@ -22,7 +22,7 @@ myAllpack R(int protocol, int level, int parent) {
 }
 
 TEST(FillPlan, PlacesEachProtocolsRecordsUnderTheirParents) {
-  const std::vector<myAllpack> records = {
+  const std::vector<LibraryRecord> records = {
       R(1, 1, 0),  // 0: top
       R(2, 1, 0),  // 1: Modbus top
       R(1, 2, 1),  // 2: under 0
@@ -40,7 +40,7 @@ TEST(FillPlan, PlacesEachProtocolsRecordsUnderTheirParents) {
 }
 
 TEST(FillPlan, AParentWithoutAnItemYetPutsTheRecordAtTheTop) {
-  const std::vector<myAllpack> records = {
+  const std::vector<LibraryRecord> records = {
       R(1, 3, 2),           // parent comes later
       R(1, 2, 2),           // its own parent: no item yet
       R(1, 3, 0),           // parent 0: out of range
@@ -62,7 +62,7 @@ TEST(FillPlan, AParentWithoutAnItemYetPutsTheRecordAtTheTop) {
 }
 
 TEST(FillPlan, LevelOneIgnoresItsParentField) {
-  const std::vector<myAllpack> records = {R(1, 1, 0), R(1, 1, 1)};
+  const std::vector<LibraryRecord> records = {R(1, 1, 0), R(1, 1, 1)};
   EXPECT_EQ(PlanFill(records, 1), (std::vector<FillStep>{{0, -1, 0}, {1, -1, 0}}));
 }
 

@@ -35,7 +35,7 @@ TEST(LibraryReader, ReadsTheWorkedExample) {
   ASSERT_TRUE(result) << result.error.Message();
   EXPECT_EQ(result.library->header, u"Demo");
   ASSERT_EQ(result.library->records.size(), 1u);
-  myAllpack expected;
+  LibraryRecord expected;
   expected.id = 1;
   expected.protocol = 1;
   expected.level = 1;
@@ -122,7 +122,7 @@ TEST(LibraryReader, MixesNarrowAndWideStringsInOneRecord) {
   LibraryReadResult result = ReadLibrary(b.data);
   ASSERT_TRUE(result) << result.error.Message();
   EXPECT_EQ(result.library->header, u"仪表");
-  const myAllpack& r = result.library->records.at(0);
+  const LibraryRecord& r = result.library->records.at(0);
   EXPECT_EQ(r.id, 1);
   EXPECT_EQ(r.protocol, 2);
   EXPECT_EQ(r.level, 3);

@@ -18,12 +18,12 @@ std::vector<uint8_t> Prefix(const std::vector<uint8_t>& bytes, size_t count) {
 LibraryFile Sample() {
   LibraryFile library;
   library.header = u"样例 sample";
-  myAllpack a;
+  LibraryRecord a;
   a.id = 1;
   a.protocol = 1;
   a.level = 1;
   a.label = u"电表";
-  myAllpack b;
+  LibraryRecord b;
   b.id = 2;
   b.protocol = 2;
   b.level = 3;
@@ -43,7 +43,7 @@ LibraryFile Sample() {
 TEST(LibraryWriter, WritesTheWorkedExampleIn8BitForm) {
   LibraryFile library;
   library.header = u"Demo";
-  myAllpack meter;
+  LibraryRecord meter;
   meter.id = 1;
   meter.protocol = 1;
   meter.level = 1;

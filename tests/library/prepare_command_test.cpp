@@ -11,8 +11,8 @@
 namespace qelmor {
 namespace {
 
-myAllpack Char(const std::u16string& command, int kind, const std::u16string& params = u"") {
-  myAllpack r;
+LibraryRecord Char(const std::u16string& command, int kind, const std::u16string& params = u"") {
+  LibraryRecord r;
   r.id = 1;
   r.protocol = 1;
   r.level = 3;
@@ -22,9 +22,9 @@ myAllpack Char(const std::u16string& command, int kind, const std::u16string& pa
   return r;
 }
 
-myAllpack Modbus(int function, int address, int quantity, const std::u16string& value,
-                 const std::u16string& radix, const std::u16string& params, int kind = 0) {
-  myAllpack r;
+LibraryRecord Modbus(int function, int address, int quantity, const std::u16string& value,
+                     const std::u16string& radix, const std::u16string& params, int kind = 0) {
+  LibraryRecord r;
   r.id = 1;
   r.protocol = 2;
   r.level = 3;
@@ -43,7 +43,7 @@ std::string Show(const std::u16string& text) {
 }
 
 TEST(PrepareCommand, WorkedExampleFillsSlaveAndValueAndRemembersTheValue) {
-  const myAllpack record = Char(u"R**V*E", 2, u"(数值)[7]");
+  const LibraryRecord record = Char(u"R**V*E", 2, u"(数值)[7]");
   const DialogPlan plan = PlanDialog(record);
   EXPECT_TRUE(plan.prepares);
   EXPECT_EQ(plan.dialog, LibraryDialog::Value);
@@ -60,7 +60,7 @@ TEST(PrepareCommand, WorkedExampleFillsSlaveAndValueAndRemembersTheValue) {
 }
 
 TEST(PrepareCommand, SlaveAddressIsTheLastTwoUpperCaseHexDigits) {
-  const myAllpack record = Char(u"$**M#**", 0);
+  const LibraryRecord record = Char(u"$**M#**", 0);
   const std::vector<std::pair<int, std::string>> cases = {
       {1, "$01M#01"}, {0x1F, "$1FM#1F"}, {0x123, "$23M#23"}, {-1, "$FFM#FF"}};
   for (const auto& [slave, expected] : cases) {
@@ -69,7 +69,7 @@ TEST(PrepareCommand, SlaveAddressIsTheLastTwoUpperCaseHexDigits) {
 }
 
 TEST(PrepareCommand, AddressDialogPadsTheAddressAndCodesTheBaudRate) {
-  const myAllpack record = Char(u"%**<*E>0*C00", 1);
+  const LibraryRecord record = Char(u"%**<*E>0*C00", 1);
   EXPECT_EQ(PlanDialog(record).dialog, LibraryDialog::AddressAndBaud);
   struct Case {
     std::u16string address;
@@ -98,7 +98,7 @@ TEST(PrepareCommand, BaudRateCodes) {
 }
 
 TEST(PrepareCommand, ChoiceDialogPutsTheCodeAndLeavesOtherPlaceholders) {
-  const myAllpack record = Char(u"$**B*C*E", 3, u"(波特率){9600<06>;19200<07>;}");
+  const LibraryRecord record = Char(u"$**B*C*E", 3, u"(波特率){9600<06>;19200<07>;}");
   const DialogPlan plan = PlanDialog(record);
   EXPECT_EQ(plan.dialog, LibraryDialog::Choice);
   EXPECT_EQ(plan.label, u"波特率");
@@ -111,18 +111,18 @@ TEST(PrepareCommand, ChoiceDialogPutsTheCodeAndLeavesOtherPlaceholders) {
 }
 
 TEST(PrepareCommand, ValueDialogReplacesEveryBracketedOldValue) {
-  const myAllpack record = Char(u"*E", 2, u"[5](x[5])[55]");
+  const LibraryRecord record = Char(u"*E", 2, u"[5](x[5])[55]");
   DialogAnswer answer;
   answer.value = u"9";
   EXPECT_EQ(Show(*PrepareCommand(record, 1, answer).params), "[9](x[9])[55]");
 
-  const myAllpack no_default = Char(u"*E", 2, u"(label only)");
+  const LibraryRecord no_default = Char(u"*E", 2, u"(label only)");
   EXPECT_EQ(PlanDialog(no_default).value, u"");
   EXPECT_EQ(Show(*PrepareCommand(no_default, 1, answer).params), "(label only)");
 }
 
 TEST(PrepareCommand, OnlyLevelThreeRecordsOfAKnownProtocolAndKindPrepare) {
-  myAllpack record = Char(u"$**M", 0);
+  LibraryRecord record = Char(u"$**M", 0);
   record.level = 2;
   EXPECT_FALSE(PlanDialog(record).prepares);
   EXPECT_EQ(PrepareCommand(record, 1, {}).kind, PreparedCommand::Kind::Nothing);
@@ -133,13 +133,13 @@ TEST(PrepareCommand, OnlyLevelThreeRecordsOfAKnownProtocolAndKindPrepare) {
   record.dialog_kind = 4;
   EXPECT_FALSE(PlanDialog(record).prepares);
   // The address dialog exists for character records only.
-  const myAllpack modbus = Modbus(6, 1, 1, u"1", u"10进制", u"00", 1);
+  const LibraryRecord modbus = Modbus(6, 1, 1, u"1", u"10进制", u"00", 1);
   EXPECT_FALSE(PlanDialog(modbus).prepares);
   EXPECT_EQ(PrepareCommand(modbus, 1, {}).kind, PreparedCommand::Kind::Nothing);
 }
 
 TEST(PrepareCommand, FindRecordNeverReadsOutsideTheRecords) {
-  const std::vector<myAllpack> records = {Char(u"a", 0), Char(u"b", 0)};
+  const std::vector<LibraryRecord> records = {Char(u"a", 0), Char(u"b", 0)};
   EXPECT_EQ(FindRecord(records, 1), &records[0]);
   EXPECT_EQ(FindRecord(records, 2), &records[1]);
   EXPECT_EQ(FindRecord(records, 0), nullptr);
@@ -233,7 +233,7 @@ TEST(PrepareCommand, UnconvertedDataTypeBuildsNothingButKeepsTheReplyFormat) {
 TEST(PrepareCommand, ModbusDialogsUseTheAnswerAsTheValue) {
   DialogAnswer answer;
   answer.value = u"-2";
-  const myAllpack value_record = Modbus(16, 10, 2, u"0", u"10进制", u"2(设定值)[0]4", 2);
+  const LibraryRecord value_record = Modbus(16, 10, 2, u"0", u"10进制", u"2(设定值)[0]4", 2);
   PreparedCommand prepared = PrepareCommand(value_record, 0x11, answer);
   ASSERT_TRUE(prepared.request);
   EXPECT_EQ(prepared.request->data, u"fffeffff");
@@ -243,7 +243,7 @@ TEST(PrepareCommand, ModbusDialogsUseTheAnswerAsTheValue) {
   EXPECT_EQ(Show(*prepared.params), "2(设定值)[-2]4");
 
   answer.choice = u"ff00";
-  const myAllpack choice_record = Modbus(6, 3, 1, u"", u"16进制", u"0{开<ff00>;关<0000>;}0", 3);
+  const LibraryRecord choice_record = Modbus(6, 3, 1, u"", u"16进制", u"0{开<ff00>;关<0000>;}0", 3);
   prepared = PrepareCommand(choice_record, 1, answer);
   ASSERT_TRUE(prepared.request);
   EXPECT_EQ(prepared.request->data, u"ff00");

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "serial/clock.h"
-#include "serial/com_port.h"
 #include "serial/serial_device.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::testing {
 
@@ -87,12 +87,12 @@ class FakeClock final : public Clock {
   CallLog& log;
 };
 
-// A CComPort on a fake device and clock that share `log`.
+// A SerialPort on a fake device and clock that share `log`.
 struct FakePort {
   FakePort() {
     auto fake_device = std::make_unique<FakeSerialDevice>(log);
     device = fake_device.get();
-    port = std::make_unique<CComPort>(std::move(fake_device), std::make_unique<FakeClock>(log));
+    port = std::make_unique<SerialPort>(std::move(fake_device), std::make_unique<FakeClock>(log));
   }
   // The fakes hold a reference to `log`.
   FakePort(const FakePort&) = delete;
@@ -100,7 +100,7 @@ struct FakePort {
 
   CallLog log;
   FakeSerialDevice* device = nullptr;
-  std::unique_ptr<CComPort> port;
+  std::unique_ptr<SerialPort> port;
 };
 
 }  // namespace qelmor::testing

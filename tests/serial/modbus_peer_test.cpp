@@ -14,16 +14,16 @@
 #include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "pty_peer.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 #include "sim/pseudo_terminal.h"
 
 namespace qelmor::testing {
 namespace {
 
-// The frame text of `bytes` with its CRC appended.
+// The main window text of `bytes` with its CRC appended.
 std::u16string WithCrc(std::vector<uint8_t> bytes) {
   bytes.resize(bytes.size() + 2);
-  CComPort::AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
+  SerialPort::AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
   return FrameText(bytes.data(), bytes.size());
 }
 
@@ -69,7 +69,7 @@ class ModbusPeer : public ::testing::Test {
 
   std::u16string Request(int function, int address, int quantity, const std::u16string& data) {
     std::u16string frame;
-    CComPort::BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
+    SerialPort::BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
     return Exchange(frame);
   }
 
@@ -101,7 +101,7 @@ class ModbusPeer : public ::testing::Test {
   std::atomic<bool> stop{false};
   std::thread bridge;
   std::thread server;
-  CComPort port;
+  SerialPort port;
 };
 
 TEST_F(ModbusPeer, ReadAndWriteHoldingRegisters) {

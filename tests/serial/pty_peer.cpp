@@ -46,7 +46,7 @@ Bytes BytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
-std::u16string ListPty(CScanCOM& ports, const std::string& slave_path) {
+std::u16string ListPty(PortList& ports, const std::string& slave_path) {
   const std::u16string name = u"Test line (" + FromUtf8(slave_path.substr(5)) + u")";
   ports.AddScannedPort(name);
   return name;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "serial/scan_com.h"
+#include "serial/port_list.h"
 
 namespace qelmor::testing {
 
@@ -22,7 +22,7 @@ Bytes BytesOf(const std::string& text);
 
 // Lists the pty slave "/dev/pts/N" as the scanned port "Test line (pts/N)"
 // and returns that name.
-std::u16string ListPty(CScanCOM& ports, const std::string& slave_path);
+std::u16string ListPty(PortList& ports, const std::string& slave_path);
 
 struct Reply {
   Bytes bytes;

@@ -57,9 +57,9 @@ TEST(SendHex, ReplyComesBackAsFrameText) {
 
 TEST(SendHex, WaitsTheFixed300WhateverTheCharacterTiming) {
   FakePort f;
-  f.port->time1 = 500;
-  f.port->time2 = 100;
-  f.port->max_num = 0;
+  f.port->first_wait_ms = 500;
+  f.port->poll_interval_ms = 100;
+  f.port->max_polls = 0;
   f.device->queued = {1};
   f.device->input = {0x05};
   std::u16string reply;

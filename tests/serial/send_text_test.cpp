@@ -11,7 +11,7 @@ using ::testing::ElementsAreArray;
 
 struct PollCase {
   const char* what;
-  int max_num;
+  int max_polls;
   std::deque<size_t> queued;  // successive looks at the input queue
   int result;
   std::vector<std::string> after_write;  // the calls that follow the write
@@ -27,8 +27,8 @@ class SendTextPolling : public ::testing::TestWithParam<PollCase> {};
 TEST_P(SendTextPolling, SleepsLooksAndReadsInOrder) {
   const PollCase& c = GetParam();
   FakePort f;
-  f.port->max_num = c.max_num;
-  f.port->show_i = 1;
+  f.port->max_polls = c.max_polls;
+  f.port->show_poll_count = 1;
   f.device->queued = c.queued;
   f.device->input = {'!', '0', '1', 'M', 'A', 'B', 'C', 'D', 'E'};
   int shown = -1;
@@ -68,21 +68,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"sleep 200", "queued 2", "sleep 18", "queued 5", "sleep 18", "queued 9",
                   "sleep 18", "queued 9", "sleep 18", "read 9"},
                  3},
-        PollCase{"max_num 1 stops after one poll",
+        PollCase{"max_polls 1 stops after one poll",
                  1,
                  {4},
                  1,
                  {"sleep 200", "queued 4", "sleep 18", "read 4"},
                  1},
-        PollCase{"a flood stops at max_num and reads the last count",
+        PollCase{"a flood stops at max_polls and reads the last count",
                  3,
                  {1, 2, 3, 4, 5},
                  1,
                  {"sleep 200", "queued 1", "sleep 18", "queued 2", "sleep 18", "queued 3",
                   "sleep 18", "read 3"},
                  3},
-        PollCase{"max_num 0: no poll, no read", 0, {4}, 2, {"sleep 200"}, -1},
-        PollCase{"max_num negative: no poll, no read", -5, {4}, 2, {"sleep 200"}, -1}),
+        PollCase{"max_polls 0: no poll, no read", 0, {4}, 2, {"sleep 200"}, -1},
+        PollCase{"max_polls negative: no poll, no read", -5, {4}, 2, {"sleep 200"}, -1}),
     [](const ::testing::TestParamInfo<PollCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name) {
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SendText, UsesTheTimingFields) {
   FakePort f;
-  f.port->time1 = 100;
-  f.port->time2 = 5;
+  f.port->first_wait_ms = 100;
+  f.port->poll_interval_ms = 5;
   f.device->queued = {0};
   std::u16string reply;
   EXPECT_EQ(f.port->SendText(u"#01", reply), 2);
@@ -155,9 +155,9 @@ TEST(SendText, PollCountIsShownOnlyWhenAsked) {
   f.port->SendText(u"$01M", reply);
   EXPECT_EQ(calls, 0);
 
-  // show_i without a notifier: nothing to show, the exchange still succeeds.
+  // show_poll_count without a notifier: nothing to show, the exchange still succeeds.
   FakePort quiet;
-  quiet.port->show_i = 1;
+  quiet.port->show_poll_count = 1;
   quiet.device->queued = {4};
   quiet.device->input = {'!', '0', '1', 'M'};
   EXPECT_EQ(quiet.port->SendText(u"$01M", reply), 1);

@@ -7,7 +7,7 @@
 
 #include "codec/modbus_frame.h"
 #include "pty_peer.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 #include "sim/simulated_line.h"
 
 namespace qelmor::testing {
@@ -17,13 +17,13 @@ using std::chrono::milliseconds;
 
 std::u16string Request(int function, int address, int quantity, const std::u16string& data) {
   std::u16string frame;
-  CComPort::BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
+  SerialPort::BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
   return frame;
 }
 
 std::u16string WithCrc(std::vector<uint8_t> bytes) {
   bytes.resize(bytes.size() + 2);
-  CComPort::AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
+  SerialPort::AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
   return FrameText(bytes.data(), bytes.size());
 }
 
@@ -44,7 +44,7 @@ class SimulatedLineExchange : public ::testing::Test {
   sim::SimulatedLine line;
   sim::CharacterDevice* module = nullptr;
   sim::ModbusDevice* slave = nullptr;
-  CComPort port;
+  SerialPort port;
   std::u16string name;
   std::u16string reply;
 };
@@ -119,8 +119,8 @@ TEST_F(SimulatedLineExchange, PartialAndNoisyReplies) {
 }
 
 TEST_F(SimulatedLineExchange, FloodEndsAtMaxNumPolls) {
-  port.max_num = 5;
-  port.show_i = 1;
+  port.max_polls = 5;
+  port.show_poll_count = 1;
   int shown = -1;
   port.set_poll_notifier([&](int polls) { shown = polls; });
   // Slow enough that the terminal's 4 KiB input buffer does not fill.

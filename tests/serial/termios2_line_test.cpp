@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::posix {
 namespace {

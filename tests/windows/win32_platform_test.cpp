@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "library/ansi_text.h"
+#include "serial/port_list.h"
 #include "serial/port_paths.h"
-#include "serial/scan_com.h"
 #include "serial/serial_device.h"
 
 namespace qelmor {
 namespace {
 
 TEST(Win32Ports, StandardAndScannedNamesMapToDevicePaths) {
-  CScanCOM ports;
+  PortList ports;
   ports.ListStandardPorts();
   EXPECT_EQ(ports.GetDevicePath(u"COM1"), u"\\\\.\\COM1");
   EXPECT_EQ(ports.GetDevicePath(u"COM10"), u"\\\\.\\COM10");

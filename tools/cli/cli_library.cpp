@@ -21,42 +21,33 @@ namespace {
 
 using nlohmann::ordered_json;
 
-int32_t* IntField(myAllpack& r, const std::string& name) {
-  if (name == "id") return &r.id;
-  if (name == "protocol") return &r.protocol;
-  if (name == "level") return &r.level;
-  if (name == "parent") return &r.parent;
-  if (name == "dialog_kind") return &r.dialog_kind;
-  if (name == "start_address") return &r.start_address;
-  if (name == "function_code") return &r.function_code;
-  if (name == "quantity") return &r.quantity;
+const LibraryField* FieldNamed(const std::string& name) {
+  for (const LibraryField& field : kLibraryFields) {
+    if (name == field.name) return &field;
+  }
   return nullptr;
 }
 
-std::u16string* TextField(myAllpack& r, const std::string& name) {
-  if (name == "label") return &r.label;
-  if (name == "command") return &r.command;
-  if (name == "value") return &r.value;
-  if (name == "radix") return &r.radix;
-  if (name == "params") return &r.params;
-  return nullptr;
+int32_t* IntField(LibraryRecord& r, const std::string& name) {
+  const LibraryField* field = FieldNamed(name);
+  return field && field->number ? &(r.*field->number) : nullptr;
 }
 
-// The fields in file order.
-ordered_json RecordJson(const myAllpack& r) {
-  return ordered_json{{"id", r.id},
-                      {"protocol", r.protocol},
-                      {"level", r.level},
-                      {"parent", r.parent},
-                      {"label", ToUtf8(r.label)},
-                      {"command", ToUtf8(r.command)},
-                      {"dialog_kind", r.dialog_kind},
-                      {"start_address", r.start_address},
-                      {"function_code", r.function_code},
-                      {"quantity", r.quantity},
-                      {"value", ToUtf8(r.value)},
-                      {"radix", ToUtf8(r.radix)},
-                      {"params", ToUtf8(r.params)}};
+std::u16string* TextField(LibraryRecord& r, const std::string& name) {
+  const LibraryField* field = FieldNamed(name);
+  return field && field->text ? &(r.*field->text) : nullptr;
+}
+
+ordered_json RecordJson(const LibraryRecord& r) {
+  ordered_json json = ordered_json::object();
+  for (const LibraryField& field : kLibraryFields) {
+    if (field.number) {
+      json[field.name] = r.*field.number;
+    } else {
+      json[field.name] = ToUtf8(r.*field.text);
+    }
+  }
+  return json;
 }
 
 std::optional<LibraryFile> LoadOrReport(const std::string& path) {
@@ -74,7 +65,7 @@ int RunDump(const std::string& path) {
   ordered_json out;
   out["header"] = ToUtf8(library->header);
   out["records"] = ordered_json::array();
-  for (const myAllpack& r : library->records) out["records"].push_back(RecordJson(r));
+  for (const LibraryRecord& r : library->records) out["records"].push_back(RecordJson(r));
   std::cout << out.dump(2) << "\n";
   return 0;
 }
@@ -103,7 +94,7 @@ std::optional<LibraryFile> LibraryFromJson(const ordered_json& in, std::string& 
       error = where + " is not an object";
       return std::nullopt;
     }
-    myAllpack r;
+    LibraryRecord r;
     r.id = number;
     for (const auto& [key, value] : item.items()) {
       if (int32_t* field = IntField(r, key)) {
@@ -172,7 +163,7 @@ int RunPrepare(const PrepareArgs& args) {
   }
   std::optional<LibraryFile> library = LoadOrReport(args.file);
   if (!library) return 2;
-  const myAllpack* record = FindRecord(library->records, args.id);
+  const LibraryRecord* record = FindRecord(library->records, args.id);
   if (!record) {
     std::cerr << "no record " << args.id << ": the library holds " << library->records.size()
               << " records\n";

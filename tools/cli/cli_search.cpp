@@ -4,28 +4,28 @@
 #include <iostream>
 #include <string>
 
+#include "cli_text.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/address_search.h"
 #include "line_options.h"
-#include "cli_text.h"
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::cli {
 namespace {
 
 struct SearchArgs {
   LineOptions line;
-  int time1 = 200;
-  int time2 = 18;
-  int max_num = 250;
+  int first_wait_ms = 200;
+  int poll_interval_ms = 18;
+  int max_polls = 250;
 };
 
 int RunSearch(const SearchArgs& args) {
-  CComPort port;
-  port.time1 = args.time1;
-  port.time2 = args.time2;
-  port.max_num = args.max_num;
+  SerialPort port;
+  port.first_wait_ms = args.first_wait_ms;
+  port.poll_interval_ms = args.poll_interval_ms;
+  port.max_polls = args.max_polls;
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
   // No 150 ms timer here: the probes go out back to back, each waiting for
@@ -54,14 +54,14 @@ void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
       "device answered, 6 port not opened. With the default timing a line without a device "
       "takes about a minute.");
   AddLineOptions(*command, search.line);
-  command->add_option("--time1", search.time1, "wait after each probe, ms (default 200)")
+  command->add_option("--time1", search.first_wait_ms, "wait after each probe, ms (default 200)")
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  command->add_option("--time2", search.time2, "wait after each poll, ms (default 18)")
+  command->add_option("--time2", search.poll_interval_ms, "wait after each poll, ms (default 18)")
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  command->add_option("--max-num", search.max_num, "most polls per probe (default 250)")
-      ->check(CLI::Range(0, 65500))
+  command->add_option("--max-num", search.max_polls, "most polls per probe (default 250)")
+      ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
   commands.push_back({command, [] { return RunSearch(search); }});
 }

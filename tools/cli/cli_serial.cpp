@@ -4,22 +4,22 @@
 #include <iostream>
 #include <string>
 
+#include "cli_text.h"
 #include "codec/register_format.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "line_options.h"
-#include "cli_text.h"
-#include "serial/com_port.h"
 #include "serial/port_enumerator.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::cli {
 namespace {
 
 struct TextArgs {
   LineOptions line;
-  int time1 = 200;
-  int time2 = 18;
-  int max_num = 250;
+  int first_wait_ms = 200;
+  int poll_interval_ms = 18;
+  int max_polls = 250;
   bool show_polls = false;
   std::string command;
 };
@@ -35,11 +35,11 @@ struct PortsArgs {
 };
 
 int RunText(const TextArgs& args) {
-  CComPort port;
-  port.time1 = args.time1;
-  port.time2 = args.time2;
-  port.max_num = args.max_num;
-  port.show_i = args.show_polls ? 1 : 0;
+  SerialPort port;
+  port.first_wait_ms = args.first_wait_ms;
+  port.poll_interval_ms = args.poll_interval_ms;
+  port.max_polls = args.max_polls;
+  port.show_poll_count = args.show_polls ? 1 : 0;
   port.set_poll_notifier([](int polls) { std::cerr << "polls: " << polls << "\n"; });
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
@@ -64,7 +64,7 @@ int RunText(const TextArgs& args) {
 }
 
 int RunHex(const HexArgs& args) {
-  CComPort port;
+  SerialPort port;
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
   std::u16string reply;
@@ -80,7 +80,7 @@ int RunHex(const HexArgs& args) {
                    "separator, e.g. \"01 03 00 00 00 01 84 0a\")\n";
       return 3;
     case -2:
-      std::cerr << "qelmor-cli: a group of the frame is not a hex number\n";
+      std::cerr << "qelmor-cli: a group of the main window is not a hex number\n";
       return 4;
     default:
       std::cerr << "qelmor-cli: writing to the port failed\n";
@@ -89,7 +89,7 @@ int RunHex(const HexArgs& args) {
 }
 
 int RunPorts(const PortsArgs& args) {
-  CScanCOM ports;
+  PortList ports;
   ports.ListStandardPorts();
   if (args.scan) {
     auto enumerator = MakeSystemPortEnumerator();
@@ -98,7 +98,7 @@ int RunPorts(const PortsArgs& args) {
       return 1;
     }
   }
-  for (const CScanCOM::tag& entry : ports.entries()) {
+  for (const PortList::tag& entry : ports.entries()) {
     std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
   }
   return 0;
@@ -114,14 +114,15 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "backslash as \\\\, other bytes (the closing CR, bytes 0x80-0xFF) as \\xNN. Exit 0 "
       "reply, 1 nothing received, 4 illegal character, 5 write failed, 6 port not opened.");
   AddLineOptions(*text_command, text.line);
-  text_command->add_option("--time1", text.time1, "wait after the write, ms (default 200)")
+  text_command->add_option("--time1", text.first_wait_ms, "wait after the write, ms (default 200)")
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  text_command->add_option("--time2", text.time2, "wait after each poll, ms (default 18)")
+  text_command
+      ->add_option("--time2", text.poll_interval_ms, "wait after each poll, ms (default 18)")
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  text_command->add_option("--max-num", text.max_num, "most polls (default 250)")
-      ->check(CLI::Range(0, 65500))
+  text_command->add_option("--max-num", text.max_polls, "most polls (default 250)")
+      ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
   text_command->add_flag("--show-polls", text.show_polls,
                          "print the poll count of a reply on stderr (\"polls: N\")");

@@ -23,12 +23,22 @@ std::string ReasonOf(OpenError error) {
   return "not a serial port, or the system refused to open it";
 }
 
-// The ribbon lists parity as E, O, N.
 int ParityIndex(const std::string& letter) {
-  if (letter == "E" || letter == "e") return 0;
-  if (letter == "O" || letter == "o") return 1;
-  if (letter == "N" || letter == "n") return 2;
-  return -1;
+  if (letter.size() != 1) return -1;
+  const char upper =
+      letter[0] >= 'a' && letter[0] <= 'z' ? static_cast<char>(letter[0] - 32) : letter[0];
+  return IndexInTable(kParityLetters, upper);
+}
+
+template <typename Table>
+std::vector<typename Table::value_type> Members(const Table& table) {
+  return {table.begin(), table.end()};
+}
+
+std::vector<std::string> ParityNames() {
+  std::vector<std::string> names;
+  for (char letter : kParityLetters) names.emplace_back(1, letter);
+  return names;
 }
 
 }  // namespace
@@ -46,23 +56,24 @@ void AddLineOptions(CLI::App& command, LineOptions& options) {
       ->check(CLI::IsMember(rates))
       ->type_name("RATE");
   command.add_option("--parity", options.parity, "parity: E even, O odd, N none (default N)")
-      ->check(CLI::IsMember({"E", "O", "N"}, CLI::ignore_case))
+      ->check(CLI::IsMember(ParityNames(), CLI::ignore_case))
       ->type_name("PARITY");
   command.add_option("--data", options.data, "data bits (default 8)")
-      ->check(CLI::IsMember({6, 7, 8}))
+      ->check(CLI::IsMember(Members(kDataBitCounts)))
       ->type_name("BITS");
   command.add_option("--stop", options.stop, "stop bits (default 1)")
-      ->check(CLI::IsMember({1, 2}))
+      ->check(CLI::IsMember(Members(kStopBitCounts)))
       ->type_name("BITS");
 }
 
-bool OpenPort(CComPort& port, const LineOptions& options) {
+bool OpenPort(SerialPort& port, const LineOptions& options) {
   const std::u16string name = FromUtf8(options.port);
   port.ports.ListStandardPorts();
   if (port.ports.GetDevicePath(name).empty()) port.ports.AddPort(name, name);
 
-  if (port.Open(name, BaudIndexOfRate(options.baud), ParityIndex(options.parity), options.data - 6,
-                options.stop - 1)) {
+  if (port.Open(name, BaudIndexOfRate(options.baud), ParityIndex(options.parity),
+                IndexInTable(kDataBitCounts, options.data),
+                IndexInTable(kStopBitCounts, options.stop))) {
     return true;
   }
   std::cerr << "qelmor-cli: cannot open " << options.port << " ("

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "serial/com_port.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::cli {
 
@@ -24,7 +24,7 @@ void AddLineOptions(CLI::App& command, LineOptions& options);
 // Opens `port` on the line the options give. A name of the standard list is
 // looked up there; anything else is taken as a device path. On failure
 // prints why on stderr and returns false.
-bool OpenPort(CComPort& port, const LineOptions& options);
+bool OpenPort(SerialPort& port, const LineOptions& options);
 
 // The exit code of a port that could not be opened.
 inline constexpr int kExitOpenFailed = 6;

@@ -32,7 +32,7 @@ class SimulatedDevice {
   std::optional<Reply> Respond(const Frame& frame, std::mt19937& random);
 
  protected:
-  // The device's own answer, called with mutex_ held; nullopt when the frame
+  // The device's own answer, called with mutex_ held; nullopt when the main window
   // is not for this device or needs no reply. In sequence mode `sequence` is
   // the number to answer with.
   virtual std::optional<std::vector<uint8_t>> Answer(const Frame& frame,

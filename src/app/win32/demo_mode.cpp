@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "gui/common/message_box.h"
-#include "gui/shell/main_frame.h"
+#include "gui/shell/main_window.h"
 
 namespace qelmor::app {
 
@@ -14,9 +14,9 @@ DemoMode::DemoMode() = default;
 
 DemoMode::~DemoMode() = default;
 
-void DemoMode::Attach(CMainFrame& frame) {
+void DemoMode::Attach(MainWindow& window) {
   gui::ShowMessage(
-      &frame,
+      &window,
       gui::Message{
           QStringLiteral("模拟设备只能在 Linux 上运行/The simulated device runs on Linux only"),
           QStringLiteral("提示/Hint"), gui::MessageIcon::Information,

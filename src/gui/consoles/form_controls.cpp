@@ -20,7 +20,7 @@ void KeepCaptionsWhole(std::initializer_list<QWidget*> controls) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
       needed = label->sizeHint().width();
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
-      // The title sits inside the frame with a small indent on both sides.
+      // The title sits inside the main window with a small indent on both sides.
       needed = group->fontMetrics().horizontalAdvance(group->title()) + 20;
     }
     if (needed > control->width()) control->resize(needed, control->height());

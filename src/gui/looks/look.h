@@ -2,7 +2,7 @@
 // The visual looks, by their command ids 205 to 219, and the one setting the
 // program keeps between runs: the id of the last look applied.
 
-class CMyRibbonBar;
+class RibbonBar;
 
 // The stored "Workspace/ApplicationLook"; 210 when there is none (or it is
 // not a number). Any other number comes back as stored, even one that names
@@ -15,4 +15,4 @@ void WriteStoredLook(unsigned look_id);
 // the looks reachable only as the stored value; any other id gets the Office
 // 2007 look in the colour applied last (blue until another was chosen). Only
 // 219 turns the ribbon's Windows 7 look on. Shows the wait cursor meanwhile.
-void ApplyLookVisuals(unsigned look_id, CMyRibbonBar& ribbon);
+void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon);

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "gui/looks/look.h"
-#include "gui/ribbon/my_ribbon_bar.h"
+#include "gui/ribbon/ribbon_bar.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ QPalette Palette(const LookVisual& look) {
 QString RibbonStyleSheet(const LookVisual& look) {
   // Panels sit on the category body; captions are a band at their foot.
   QString sheet = QStringLiteral(
-      "CMyRibbonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+      "RibbonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
       " stop:0 %1, stop:1 %2); }\n"
       "#ribbonTabs::tab { color: %3; padding: 3px 14px; margin-top: 2px;"
       " border: 1px solid transparent; border-bottom: none;"
@@ -202,7 +202,7 @@ class WaitCursor {
 
 }  // namespace
 
-void ApplyLookVisuals(unsigned look_id, CMyRibbonBar& ribbon) {
+void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
   const WaitCursor wait;
   if (look_id >= kOffice2007Blue && look_id <= kOffice2007Aqua) current_office_look = look_id;
   const LookVisual& look = Visual(look_id);

@@ -13,7 +13,7 @@ constexpr int kSide = 45;   // size on the ribbon, in pixels
 constexpr int kImage = 26;  // the picture inside it
 }  // namespace
 
-CmyRibbonApplicationButton::CmyRibbonApplicationButton(QWidget* parent) : QAbstractButton(parent) {
+RibbonApplicationButton::RibbonApplicationButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(kSide, kSide);
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
@@ -24,16 +24,16 @@ CmyRibbonApplicationButton::CmyRibbonApplicationButton(QWidget* parent) : QAbstr
   setObjectName(QStringLiteral("applicationButton"));
 }
 
-QSize CmyRibbonApplicationButton::sizeHint() const {
+QSize RibbonApplicationButton::sizeHint() const {
   return {kSide, kSide};
 }
 
-void CmyRibbonApplicationButton::SetWindows7Look(bool on) {
+void RibbonApplicationButton::SetWindows7Look(bool on) {
   windows7_look = on;
   update();
 }
 
-void CmyRibbonApplicationButton::paintEvent(QPaintEvent*) {
+void RibbonApplicationButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
@@ -77,7 +77,7 @@ void CmyRibbonApplicationButton::paintEvent(QPaintEvent*) {
 // The press itself activates the button (as the ribbon's own button does), so
 // the base never sees it and never keeps the button down while a modal
 // dialog runs.
-void CmyRibbonApplicationButton::mousePressEvent(QMouseEvent* event) {
+void RibbonApplicationButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     event->ignore();
     return;
@@ -86,11 +86,11 @@ void CmyRibbonApplicationButton::mousePressEvent(QMouseEvent* event) {
   emit activated();
 }
 
-void CmyRibbonApplicationButton::mouseReleaseEvent(QMouseEvent* event) {
+void RibbonApplicationButton::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void CmyRibbonApplicationButton::mouseDoubleClickEvent(QMouseEvent* event) {
+void RibbonApplicationButton::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     event->ignore();
     return;
@@ -99,7 +99,7 @@ void CmyRibbonApplicationButton::mouseDoubleClickEvent(QMouseEvent* event) {
   emit activated();
 }
 
-void CmyRibbonApplicationButton::keyPressEvent(QKeyEvent* event) {
+void RibbonApplicationButton::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:

@@ -1,16 +1,16 @@
 #pragma once
 // The round button at the left of the ribbon. It opens no menu: a press, a
-// double click, Space or Enter report `activated`, and the frame shows the
+// double click, Space or Enter report `activated`, and the main window shows the
 // about dialog. It never closes the window.
 
 #include <QAbstractButton>
 #include <QPixmap>
 
-class CmyRibbonApplicationButton : public QAbstractButton {
+class RibbonApplicationButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  explicit CmyRibbonApplicationButton(QWidget* parent = nullptr);
+  explicit RibbonApplicationButton(QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
   // The Windows 7 look draws a flat square frame instead of the round orb.

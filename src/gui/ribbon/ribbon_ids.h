@@ -1,5 +1,5 @@
 #pragma once
-// Command ids of the ribbon's elements and of the look entries. The frame
+// Command ids of the ribbon's elements and of the look entries. The main window
 // routes commandTriggered by these numbers.
 
 namespace qelmor::gui::ribbon_id {

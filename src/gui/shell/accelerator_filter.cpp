@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "gui/ribbon/ribbon_ids.h"
-#include "gui/shell/frame_commands.h"
+#include "gui/shell/window_commands.h"
 
 namespace qelmor::gui {
 
@@ -16,7 +16,7 @@ int AcceleratorCommand(int qt_key) {
     case Qt::Key_S:
       return ribbon_id::kSearchAddress;
     case Qt::Key_H:
-      return frame_id::kTreeToggle;
+      return window_id::kTreeToggle;
     case Qt::Key_A:
       return ribbon_id::kCharProtocol;
     case Qt::Key_M:
@@ -26,7 +26,7 @@ int AcceleratorCommand(int qt_key) {
     case Qt::Key_P:
       return ribbon_id::kCloseLibrary;
     case Qt::Key_Y:
-      return frame_id::kSeniorSettings;
+      return window_id::kReadTiming;
     default:
       return 0;
   }

@@ -1,0 +1,28 @@
+#include "app/application.h"
+
+#include <QIcon>
+
+#include "app/demo_mode.h"
+#include "gui/library/library_document.h"
+#include "gui/shell/main_window.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The settings live under this organisation and application name (the
+  // registry key on Windows, ~/.config elsewhere).
+  setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
+  setApplicationName(QStringLiteral("qelmor"));
+  setApplicationVersion(QStringLiteral(QELMOR_VERSION));
+  setDesktopFileName(QStringLiteral("qelmor"));
+  setWindowIcon(QIcon(QStringLiteral(":/qelmor/qelmor.svg")));
+}
+
+Application::~Application() = default;
+
+bool Application::InitInstance(bool demo) {
+  if (demo) demo_mode = std::make_unique<qelmor::app::DemoMode>();
+  doc = std::make_unique<LibraryDocument>();
+  window = std::make_unique<MainWindow>(*doc, app_look);
+  if (demo_mode) demo_mode->Attach(*window);
+  window->show();
+  return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The about dialog: the keyboard shortcuts, the version and who made the
+// program. It has no buttons; Esc, Enter and the close box close it.
+
+#include <QDialog>
+
+class AboutDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit AboutDialog(QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Runs the about dialog modally, owned by `owner`, and returns when the user
+// closes it.
+void ShowAbout(QWidget* owner);

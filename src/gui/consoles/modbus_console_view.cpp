@@ -1,0 +1,157 @@
+#include "gui/consoles/modbus_console_view.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "codec/register_format.h"
+#include "gui/common/dialog_units.h"
+#include "gui/consoles/form_controls.h"
+
+using qelmor::gui::Identify;
+using qelmor::gui::ToQString;
+
+namespace {
+
+// Right and bottom edges as the layout counts them: one past the last pixel.
+int RightOf(const QWidget* w) {
+  return w->x() + w->width();
+}
+int BottomOf(const QWidget* w) {
+  return w->y() + w->height();
+}
+
+}  // namespace
+
+ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
+    : QWidget(parent),
+      console(port),
+      scroll(new QScrollArea(this)),
+      form(new QWidget),
+      // Created in the template's order, which is also the tab order.
+      command_label(new QLabel(QStringLiteral("发送的数据/Command"), form)),
+      command_edit(new QPlainTextEdit(form)),
+      send_button(new QPushButton(QStringLiteral("发送/Send"), form)),
+      clear_button(new QPushButton(QStringLiteral("清除/Clear"), form)),
+      continue_button(new QPushButton(QStringLiteral("循环/Continue"), form)),
+      stop_button(new QPushButton(QStringLiteral("停止/Stop"), form)),
+      period_edit(new QLineEdit(form)),
+      period_group(new QGroupBox(QStringLiteral("时间间隔/Period:"), form)),
+      unit_label(new QLabel(QStringLiteral("mS"), form)),
+      record_edit(new QPlainTextEdit(form)),
+      record_label(new QLabel(QStringLiteral("接收的数据记录/Data record"), form)),
+      response_label(new QLabel(QStringLiteral("接收的数据/Response"), form)),
+      response_edit(new QPlainTextEdit(form)),
+      format_list(new QComboBox(form)) {
+  Identify(command_label, 1014, command_label->text());
+  Identify(command_edit, 1013, command_label->text());
+  Identify(send_button, 1015, send_button->text());
+  Identify(clear_button, 1016, clear_button->text());
+  Identify(continue_button, 1017, continue_button->text());
+  Identify(stop_button, 1018, stop_button->text());
+  Identify(period_edit, 1020, period_group->title());
+  Identify(period_group, 1019, period_group->title());
+  Identify(unit_label, 1021, unit_label->text());
+  Identify(record_edit, 1023, record_label->text());
+  Identify(record_label, 1022, record_label->text());
+  Identify(response_label, 1024, response_label->text());
+  Identify(response_edit, 1025, response_label->text());
+  Identify(format_list, 1030, response_label->text());
+  command_label->setBuddy(command_edit);
+  record_label->setBuddy(record_edit);
+  response_label->setBuddy(response_edit);
+  unit_label->setBuddy(period_edit);
+  for (QPlainTextEdit* edit : {command_edit, response_edit}) {
+    edit->setTabChangesFocus(true);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  period_group->lower();
+  for (int i = 0; i < qelmor::kRegisterFormatCount; ++i) {
+    format_list->addItem(ToQString(RegisterFormatName(static_cast<qelmor::RegisterFormat>(i))));
+  }
+
+  // Like a form view, the form scrolls when the pane is smaller than it.
+  scroll->setObjectName(QStringLiteral("form_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(form);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+
+  binding = new qelmor::gui::ConsoleBinding(
+      console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},
+      QStringLiteral("timer11"),
+      [this](bool tick) {
+        const std::u16string command = command_edit->toPlainText().toStdU16String();
+        const int format = format_list->currentIndex();
+        return tick ? console.Tick(command, format) : console.Send(command, format);
+      },
+      [this](const std::u16string& response) { response_edit->setPlainText(ToQString(response)); },
+      this);
+
+  InitialUpdate();
+}
+
+void ModbusConsoleView::InitialUpdate() {
+  const qelmor::gui::DialogUnits units(font());
+  form->setMinimumSize(units.Size(402, 227));
+  struct Placement {
+    QWidget* control;
+    int x, y, width, height;  // dialog units
+  };
+  const Placement placements[] = {
+      {command_label, 21, 14, 80, 8},     {command_edit, 21, 27, 143, 62},
+      {send_button, 335, 17, 60, 18},     {clear_button, 335, 37, 60, 18},
+      {continue_button, 335, 58, 60, 18}, {stop_button, 335, 79, 60, 18},
+      {period_edit, 339, 119, 34, 12},    {period_group, 335, 99, 60, 40},
+      {unit_label, 377, 122, 11, 8},      {record_edit, 23, 174, 329, 34},
+      {record_label, 26, 162, 88, 8},     {response_label, 21, 91, 80, 8},
+      {response_edit, 21, 114, 143, 38},  {format_list, 21, 100, 88, 12},
+  };
+  for (const Placement& p : placements) units.Place(p.control, p.x, p.y, p.width, p.height);
+  qelmor::gui::KeepCaptionsWhole(
+      {command_label, response_label, record_label, unit_label, period_group});
+  qelmor::gui::SetUpPeriodEdit(period_edit);
+  format_list->setCurrentIndex(0);
+  LayOut();
+}
+
+void ModbusConsoleView::LayOut() {
+  // The whole view, scroll bars included.
+  const int width = std::max(this->width(), 415);
+  const int height = std::max(this->height(), 400);
+  command_edit->resize(width - 197, 107);
+  response_edit->resize(width - 197, 70);
+  record_edit->resize(width - 65, height - 340);
+  send_button->move(RightOf(command_edit) + 25, command_edit->y() - 20);
+  clear_button->move(send_button->x(), BottomOf(send_button) + 8);
+  continue_button->move(clear_button->x(), BottomOf(clear_button) + 8);
+  stop_button->move(continue_button->x(), BottomOf(continue_button) + 8);
+  period_group->move(stop_button->x(), BottomOf(stop_button) + 8);
+  period_edit->move(stop_button->x() + 10, BottomOf(stop_button) + 35);
+  unit_label->move(RightOf(period_edit) + 10, period_edit->y());
+}
+
+void ModbusConsoleView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void ModbusConsoleView::ShowRequest(int slave, int function, int address, int quantity,
+                                    const std::u16string& data, const std::u16string& radix) {
+  command_edit->setPlainText(ToQString(
+      qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix)));
+  response_edit->clear();
+}
+
+void ModbusConsoleView::SetReplyFormat(int index) {
+  format_list->setCurrentIndex(index >= 0 && index < format_list->count() ? index : -1);
+}

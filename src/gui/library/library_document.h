@@ -1,0 +1,69 @@
+#pragma once
+// The document: holds at most one command library and the views attached to
+// it (the library tree and the two consoles).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/common/message_box.h"
+#include "library/library_record.h"
+
+class QWidget;
+
+class LibraryDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit LibraryDocument(QObject* parent = nullptr);
+
+  // Asks for a file (the main window's owner and the initial folder are
+  // given); an empty result means the user cancelled.
+  using FileChooser = std::function<QString(QWidget* owner, const QString& initial_folder)>;
+
+  void AddView(QWidget* view);
+  void SetFrame(QWidget* main_window, std::function<int()> current_protocol);
+  // Replaces the file-open dialog, for tests.
+  void SetFileChooser(FileChooser chooser);
+  // Makes the file dialog open in `folder` instead of LibraryFolder(); the
+  // demo mode passes qelmor::DemoLibraryFolder().
+  void SetInitialFolder(const QString& folder);
+
+  // First attached view of class T (or derived from it); when there is none,
+  // says "no" and returns nullptr.
+  template <class T>
+  T* FindView() {
+    for (const QPointer<QWidget>& view : views) {
+      if (T* found = qobject_cast<T*>(view.data())) return found;
+    }
+    ReportNoView();
+    return nullptr;
+  }
+
+  void OnLoadLibrary();
+  void OnCloseLibrary();
+  bool ReadLibraryFile();
+  void ClearLibrary();
+
+  // The folder the file dialog opens in unless SetInitialFolder says
+  // otherwise: "Library" beside the program, else the installed library folder.
+  static QString LibraryFolder();
+
+  std::vector<qelmor::LibraryRecord> records;
+  int record_count = 0;
+  std::u16string header;
+  bool loaded = false;
+
+ private:
+  void ReportNoView();
+
+  std::vector<QPointer<QWidget>> views;
+  QPointer<QWidget> main_window;
+  std::function<int()> current_protocol;
+  FileChooser choose_file;
+  QString initial_folder;  // empty: LibraryFolder()
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The library tree in the left pane: the loaded library's records of the
+// current protocol as a tree of up to three levels. Double-clicking a
+// level-3 command prepares it in the console of its protocol.
+
+#include <QTreeWidget>
+
+#include <vector>
+
+class LibraryDocument;
+
+class LibraryTreeView : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit LibraryTreeView(LibraryDocument& doc, QWidget* parent = nullptr);
+
+  // One empty slot per record; warns when the library has no record.
+  void PrepareSlots();
+  // Inserts the items of the records of `protocol` (1 or 2).
+  void FillTree(int protocol);
+  // Removes every item.
+  void ClearTree();
+
+  // Prepares the record of the item at `pos` (viewport coordinates) when the
+  // point lies on the item's icon or text.
+  void OnNMDblclk(const QPoint& pos);
+
+  // The item data role that holds the record's id.
+  static constexpr int kIdRole = Qt::UserRole;
+
+  int slave_address = 1;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Enter on the current item does what a double-click on it does, so the
+  // library works from the keyboard too.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void OnInitialUpdate();
+  // True when `pos` lies on the icon or text of `item`, not on the
+  // indentation, the expand button or the empty space right of the text.
+  bool HitsIconOrLabel(QTreeWidgetItem* item, const QPoint& pos);
+  void RunLibraryCommand(int id);
+
+  LibraryDocument& doc;
+  std::vector<QIcon> level_images;
+  std::vector<QTreeWidgetItem*> item_slots;  // null: the record has no item
+  int slot_count = 0;
+};

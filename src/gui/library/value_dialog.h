@@ -1,0 +1,31 @@
+#pragma once
+// Custom data, template 334: one value, under the record's own label.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+
+class ValueDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ValueDialog(QWidget* parent = nullptr);
+
+  void accept() override;
+
+  QLabel* Label() const { return label; }
+  QLineEdit* ValueEdit() const { return value_edit; }
+
+  QString label_text;  // static 1031, set before the dialog runs
+  QString value_text;  // edit 1000: the initial value, and the value after OK
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* label;
+  QLineEdit* value_edit;
+  bool initialised = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The client area: the library tree on the left and one of the two consoles
+// on the right. All three views live as long as the window; hiding the tree
+// and switching consoles only hides and shows them, so their texts, records
+// and running timers survive.
+
+#include <QSplitter>
+
+class ConsoleSplitter : public QSplitter {
+  Q_OBJECT
+
+ public:
+  explicit ConsoleSplitter(QWidget* parent = nullptr);
+
+  // Takes the three views: the tree in column 0, `tree_width` pixels wide,
+  // the character console beside it, the Modbus console hidden.
+  void CreatePanes(QWidget* tree, QWidget* char_console, QWidget* modbus_console, int tree_width);
+
+  void HideTree();
+  // The tree comes back at the width it had, also one the user dragged.
+  void ShowTree();
+  // Hides the console of protocol `from` (1 character, 2 Modbus) and shows
+  // the one of `to` in its place.
+  void SwapConsole(int from, int to);
+
+  QWidget* Tree() const { return tree; }
+  QWidget* Console(int protocol) const { return protocol == 2 ? modbus_console : char_console; }
+
+  // 1 while the tree is shown, 0 while the console is alone.
+  int tree_shown = 1;
+
+ private:
+  void Relayout(QWidget* shown_console);
+  void RememberTreeWidth();
+
+  QWidget* tree = nullptr;
+  QWidget* char_console = nullptr;
+  QWidget* modbus_console = nullptr;
+  int tree_ideal_width = 0;
+};

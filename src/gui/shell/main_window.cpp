@@ -1,0 +1,350 @@
+#include "gui/shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "consoles/console_messages.h"
+#include "consoles/slave_address.h"
+#include "gui/about/about_dialog.h"
+#include "gui/common/message_box.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/form_controls.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/library/library_document.h"
+#include "gui/library/library_tree_view.h"
+#include "gui/looks/look.h"
+#include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/accelerator_filter.h"
+#include "gui/shell/console_splitter.h"
+#include "gui/shell/open_error_text.h"
+#include "gui/shell/qt_port_enumerator.h"
+#include "gui/shell/read_timing_dialog.h"
+#include "gui/shell/window_commands.h"
+
+namespace id = qelmor::gui::ribbon_id;
+namespace window_id = qelmor::gui::window_id;
+using qelmor::gui::Message;
+using qelmor::gui::MessageIcon;
+using qelmor::gui::ShowHint;
+using qelmor::gui::ShowMessage;
+using qelmor::gui::ToQString;
+
+namespace {
+
+constexpr int kSearchPeriodMs = 150;
+constexpr unsigned kFirstLook = 205;
+constexpr unsigned kLastLook = 219;
+
+// A roomy default that still fits a small screen.
+QSize InitialWindowSize() {
+  QSize size(1180, 760);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableSize());
+  }
+  return size;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* parent)
+    : QMainWindow(parent),
+      doc(document),
+      app_look(look),
+      port_enumerator(std::make_unique<qelmor::gui::QtPortEnumerator>()) {
+  app_look = ReadStoredLook();
+
+  const QString title = QStringLiteral("串口助手/Serial port assistant");
+  setWindowTitle(title);
+  setAccessibleName(title);
+  setObjectName(QStringLiteral("mainFrame"));
+  resize(InitialWindowSize());
+
+  OnCreateClient();
+  CreateRibbon();
+  ApplyLook(app_look);
+  ribbon->SlaveEdit()->setText(QStringLiteral("01"));
+  ParseSlaveId(false);
+  new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
+  port.ports.ListStandardPorts();
+  FillPortCombo();
+
+  search_timer.setObjectName(QStringLiteral("timer 14"));
+  search_timer.setInterval(kSearchPeriodMs);
+  connect(&search_timer, &QTimer::timeout, this, &MainWindow::OnSearchTick);
+
+  // The poll count belongs to no window: the exchange may run for any owner.
+  port.set_poll_notifier([](int polls) {
+    ShowMessage(
+        nullptr,
+        Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::Information, {}});
+  });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::OnCreateClient() {
+  const int w = width();
+  splitter = new ConsoleSplitter(this);
+  tree_view = new LibraryTreeView(doc, splitter);
+  char_view = new CharacterConsoleView(port, splitter);
+  modbus_view = new ModbusConsoleView(port, splitter);
+  doc.AddView(tree_view);
+  doc.AddView(char_view);
+  doc.AddView(modbus_view);
+  doc.SetFrame(this, [this] { return current_protocol; });
+  splitter->CreatePanes(tree_view, char_view, modbus_view, w / 4);
+  setCentralWidget(splitter);
+}
+
+void MainWindow::CreateRibbon() {
+  ribbon = new RibbonBar(this);
+  // The ribbon takes the place of the menu bar.
+  setMenuWidget(ribbon);
+  connect(ribbon, &RibbonBar::commandTriggered, this, &MainWindow::OnCommand);
+  connect(ribbon, &RibbonBar::slaveIdReturnPressed, this, [this] { ParseSlaveId(true); });
+  connect(ribbon, &RibbonBar::slaveIdEdited, this, [this] { ParseSlaveId(false); });
+  connect(ribbon, &RibbonBar::applicationButtonActivated, this, &MainWindow::ShowAbout);
+}
+
+bool MainWindow::CommandEnabled(int id) const {
+  switch (id) {
+    case id::kPortCombo:
+    case id::kBaudCombo:
+    case id::kParityCombo:
+    case id::kDataBitsCombo:
+    case id::kStopBitsCombo:
+    case id::kPortScan:
+      return !port.opened;
+    case id::kSearchAddress:
+      return search.idle();
+    default:
+      return true;
+  }
+}
+
+void MainWindow::OnCommand(int id) {
+  if (!CommandEnabled(id)) return;
+  if (id >= static_cast<int>(kFirstLook) && id <= static_cast<int>(kLastLook)) {
+    ApplyLook(static_cast<unsigned>(id));
+    return;
+  }
+  switch (id) {
+    case id::kPortToggle:
+      OnPortToggle();
+      break;
+    case id::kPortScan:
+      OnPortScan();
+      break;
+    case window_id::kTreeToggle:
+      OnTreeToggle();
+      break;
+    case id::kCharProtocol:
+      OnCharProtocol();
+      break;
+    case id::kModbusProtocol:
+      OnModbusProtocol();
+      break;
+    case id::kLoadLibrary:
+      doc.OnLoadLibrary();
+      break;
+    case id::kCloseLibrary:
+      doc.OnCloseLibrary();
+      break;
+    case id::kSearchAddress:
+      StartSearch();
+      break;
+    case window_id::kReadTiming:
+      OnReadTiming();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- connection panel ---
+
+void MainWindow::OnPortToggle() {
+  if (port.opened) {
+    port.Close();
+    RefreshPortButton();
+    return;
+  }
+  OnPortOpen();
+}
+
+void MainWindow::OnPortOpen() {
+  const QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
+  const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
+  const bool ok = port.Open(name.toStdU16String(), ribbon->Combo(id::kBaudCombo)->currentIndex(),
+                            ribbon->Combo(id::kParityCombo)->currentIndex(),
+                            ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
+                            ribbon->Combo(id::kStopBitsCombo)->currentIndex());
+  if (!ok) {
+    const QString path = ToQString(port.ports.GetDevicePath(name.toStdU16String()));
+    ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
+                              QStringLiteral("提示/Hint"), MessageIcon::None,
+                              qelmor::gui::OpenErrorText(port.last_open_error(), path)});
+  }
+  RefreshPortButton();
+}
+
+void MainWindow::RefreshPortButton() {
+  if (port.opened) {
+    ribbon->SetLargeImage(id::kPortToggle, 8);
+    ribbon->SetButtonText(id::kPortToggle, QStringLiteral("关闭/OFF"));
+  } else {
+    ribbon->SetLargeImage(id::kPortToggle, 7);
+    ribbon->SetButtonText(id::kPortToggle, QStringLiteral("打开/ON"));
+  }
+  EnableWhileClosed();
+  ribbon->repaint();
+}
+
+void MainWindow::EnableWhileClosed() {
+  for (int id : {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
+                 id::kStopBitsCombo, id::kPortScan}) {
+    ribbon->SetCommandEnabled(id, !port.opened);
+  }
+}
+
+void MainWindow::OnPortScan() {
+  if (port.ports.scanned != 0) {
+    port.ports.ListStandardPorts();
+    ribbon->SetSmallImage(id::kPortScan, 2);
+  } else {
+    port.ports.ScanPorts(*port_enumerator);
+    ribbon->SetSmallImage(id::kPortScan, 3);
+  }
+  FillPortCombo();
+}
+
+void MainWindow::FillPortCombo() {
+  for (const QString& friendly : permanent_ports) {
+    if (port.ports.GetDevicePath(friendly.toStdU16String()).empty()) {
+      port.ports.AddScannedPort(friendly.toStdU16String());
+    }
+  }
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->clear();
+  for (const qelmor::PortList::tag& entry : port.ports.entries())
+    combo->addItem(ToQString(entry.name));
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator) {
+  port_enumerator = std::move(enumerator);
+}
+
+void MainWindow::AddPermanentPort(const QString& friendly_name) {
+  permanent_ports << friendly_name;
+  FillPortCombo();
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->setCurrentIndex(combo->findText(friendly_name));
+}
+
+// --- protocol switch and tree toggle ---
+
+void MainWindow::OnTreeToggle() {
+  if (splitter->tree_shown) {
+    splitter->HideTree();
+  } else {
+    splitter->ShowTree();
+  }
+}
+
+void MainWindow::OnCharProtocol() {
+  SwitchProtocol(1);
+}
+void MainWindow::OnModbusProtocol() {
+  SwitchProtocol(2);
+}
+
+void MainWindow::SwitchProtocol(int target) {
+  if (current_protocol == target) return;
+  splitter->SwapConsole(current_protocol, target);
+  current_protocol = target;
+  // The tree lists only the records of the shown protocol, hidden or not.
+  tree_view->ClearTree();
+  tree_view->FillTree(target);
+}
+
+// --- looks and the application button ---
+
+void MainWindow::ApplyLook(unsigned look_id) {
+  app_look = look_id;
+  ApplyLookVisuals(look_id, *ribbon);
+  CheckLook();
+  repaint();
+  WriteStoredLook(app_look);
+}
+
+void MainWindow::CheckLook() {
+  ribbon->SetCheckedLook(app_look);
+}
+
+void MainWindow::ShowAbout() {
+  ::ShowAbout(this);
+}
+
+// --- slave address and address search ---
+
+void MainWindow::ParseSlaveId(bool report_invalid) {
+  const qelmor::SlaveIdParse parsed =
+      qelmor::ParseSlaveId(ribbon->SlaveEdit()->text().toStdU16String());
+  if (report_invalid) {
+    for (int i = 0; i < parsed.invalid_count; ++i) {
+      ShowMessage(this, Message{ToQString(qelmor::kInvalidSlaveId),
+                                ToQString(qelmor::kSlaveIdCaption),
+                                MessageIcon::Information,
+                                {}});
+    }
+  }
+  tree_view->slave_address = parsed.value;
+}
+
+void MainWindow::StartSearch() {
+  if (!search.idle()) return;
+  if (!port.opened) {
+    ShowHint(this, qelmor::kPortNotOpen);
+    return;
+  }
+  search.Start();
+  search_timer.start();
+  ribbon->SetCommandEnabled(id::kSearchAddress, false);
+}
+
+void MainWindow::OnSearchTick() {
+  // A message box of the exchange (the poll count) runs its own event loop;
+  // a tick arriving meanwhile must not start a second exchange inside it.
+  if (in_search_tick || search.idle()) return;
+  in_search_tick = true;
+  const qelmor::AddressSearch::TickResult result = search.Tick(port);
+  in_search_tick = false;
+  if (result.outcome == qelmor::AddressSearch::Outcome::Miss) return;
+
+  search_timer.stop();
+  ribbon->SetCommandEnabled(id::kSearchAddress, true);
+  if (result.outcome != qelmor::AddressSearch::Outcome::Hit) {
+    ShowHint(this, result.message);
+    return;
+  }
+  ribbon->SlaveEdit()->setText(ToQString(result.candidate));
+  ParseSlaveId(false);
+  ShowHint(this, result.reply);
+}
+
+// --- advanced serial settings ---
+
+void MainWindow::OnReadTiming() {
+  ReadTimingDialog dialog(port.first_wait_ms, port.poll_interval_ms, port.max_polls,
+                          port.show_poll_count, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  port.first_wait_ms = dialog.first_wait_ms;
+  port.poll_interval_ms = dialog.poll_interval_ms;
+  port.max_polls = dialog.max_polls;
+  port.show_poll_count = dialog.show_poll_count;
+}

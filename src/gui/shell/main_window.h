@@ -1,0 +1,101 @@
+#pragma once
+// The program's only window: the ribbon across the top, the splitter with the
+// library tree and the consoles below it, no menu bar and no status bar. It
+// owns the serial port and routes every command of the ribbon and of the
+// keyboard accelerators.
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+#include "consoles/address_search.h"
+#include "serial/serial_port.h"
+
+class RibbonBar;
+class ConsoleSplitter;
+class LibraryTreeView;
+class CharacterConsoleView;
+class ModbusConsoleView;
+class LibraryDocument;
+
+namespace qelmor {
+class PortEnumerator;
+}
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads the stored look into `app_look`, then builds the window: client
+  // area, ribbon, the look, the slave address "01", the accelerators and the
+  // standard port list with COM1 selected.
+  MainWindow(LibraryDocument& doc, unsigned& app_look, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Runs a command as its ribbon element or accelerator does; a command whose
+  // element is disabled does nothing.
+  void OnCommand(int id);
+  bool CommandEnabled(int id) const;
+
+  void OnPortToggle();
+  void OnPortOpen();
+  void RefreshPortButton();
+  void EnableWhileClosed();
+  void OnPortScan();
+  void OnTreeToggle();
+  void OnCharProtocol();
+  void OnModbusProtocol();
+
+  void ApplyLook(unsigned id);
+  void CheckLook();
+  void ShowAbout();
+
+  // Enter in the slave edit reports each invalid character; a keystroke
+  // stores the value silently.
+  void ParseSlaveId(bool report_invalid);
+  void StartSearch();
+  void OnSearchTick();
+
+  void OnReadTiming();
+
+  // Replaces the QSerialPortInfo list the scan button asks (tests, demo).
+  void SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator);
+  // Adds a port by friendly name ("name (pts/3)") that stays in the list
+  // through every scan and return to the standard list, and selects it.
+  void AddPermanentPort(const QString& friendly_name);
+
+  RibbonBar& Ribbon() const { return *ribbon; }
+  ConsoleSplitter& Splitter() const { return *splitter; }
+  LibraryTreeView& TreeView() const { return *tree_view; }
+  CharacterConsoleView& CharConsole() const { return *char_view; }
+  ModbusConsoleView& ModbusConsole() const { return *modbus_view; }
+  const QTimer& SearchTimer() const { return search_timer; }
+  const qelmor::AddressSearch& Search() const { return search; }
+
+  qelmor::SerialPort port;
+  // 1 the character console is shown, 2 the Modbus console.
+  int current_protocol = 1;
+
+ private:
+  void OnCreateClient();
+  void CreateRibbon();
+  void FillPortCombo();
+  void SwitchProtocol(int target);
+
+  LibraryDocument& doc;
+  unsigned& app_look;
+  ConsoleSplitter* splitter = nullptr;
+  RibbonBar* ribbon = nullptr;
+  LibraryTreeView* tree_view = nullptr;
+  CharacterConsoleView* char_view = nullptr;
+  ModbusConsoleView* modbus_view = nullptr;
+
+  qelmor::AddressSearch search;
+  QTimer search_timer;  // timer 14
+  bool in_search_tick = false;
+
+  std::unique_ptr<qelmor::PortEnumerator> port_enumerator;
+  QStringList permanent_ports;
+};

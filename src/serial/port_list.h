@@ -1,0 +1,39 @@
+#pragma once
+// The list of ports the port combo box offers, each name with its device path.
+
+#include <string>
+#include <vector>
+
+namespace qelmor {
+
+class PortEnumerator;
+
+class PortList {
+ public:
+  struct tag {
+    std::u16string name;  // shown in the combo box, matched by GetDevicePath
+    std::u16string path;  // given to the device's open
+  };
+
+  // COM1..COM99; paths \\.\COMn on Windows, /dev/ttyS(n-1) on POSIX.
+  void ListStandardPorts();
+  // -1 when the enumeration fails (list and flag kept), else 0.
+  int ScanPorts(PortEnumerator& enumerator);
+  // path = platform prefix + the text inside the first parentheses.
+  void AddScannedPort(const std::u16string& friendly_name);
+  // Appends an entry as it is given (the command line lists a device path
+  // under its own name).
+  void AddPort(std::u16string name, std::u16string path);
+  void RemoveAllPorts();
+  // Exact, case-sensitive; empty when the name is not listed.
+  std::u16string GetDevicePath(const std::u16string& name) const;
+
+  const std::vector<tag>& entries() const { return list; }
+
+  int scanned = 0;
+
+ private:
+  std::vector<tag> list;
+};
+
+}  // namespace qelmor

@@ -1,0 +1,92 @@
+#include "serial/serial_port.h"
+
+#include <array>
+
+#include "codec/modbus_frame.h"
+
+namespace qelmor {
+namespace {
+
+constexpr std::array<unsigned, kBaudRateCount> kBaudRates{
+    300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+// In the order of kParityLetters and kStopBitCounts.
+constexpr std::array<Parity, kParityLetters.size()> kParities{Parity::Even, Parity::Odd,
+                                                              Parity::None};
+constexpr std::array<StopBits, kStopBitCounts.size()> kStopBits{StopBits::One, StopBits::Two};
+
+template <typename Table>
+bool InTable(const Table& table, int index) {
+  return index >= 0 && static_cast<size_t>(index) < table.size();
+}
+
+}  // namespace
+
+unsigned BaudRateOfIndex(int index) {
+  return InTable(kBaudRates, index) ? kBaudRates[index] : 0;
+}
+
+int BaudIndexOfRate(unsigned rate) {
+  for (size_t i = 0; i < kBaudRates.size(); ++i) {
+    if (kBaudRates[i] == rate) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool LineSettingsOfIndices(int baud_index, int parity_index, int data_index, int stop_index,
+                           LineSettings& settings) {
+  if (!InTable(kBaudRates, baud_index) || !InTable(kParities, parity_index) ||
+      !InTable(kDataBitCounts, data_index) || !InTable(kStopBits, stop_index)) {
+    return false;
+  }
+  settings.baud = kBaudRates[baud_index];
+  settings.parity = kParities[parity_index];
+  settings.data_bits = kDataBitCounts[data_index];
+  settings.stop_bits = kStopBits[stop_index];
+  return true;
+}
+
+SerialPort::SerialPort() : SerialPort(MakeSystemSerialDevice(), MakeSystemClock()) {}
+
+SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock)
+    : device(std::move(device)), clock(std::move(clock)) {}
+
+SerialPort::~SerialPort() = default;
+
+bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parity_index,
+                      int data_index, int stop_index) {
+  const std::u16string path = ports.GetDevicePath(port_name);
+  LineSettings settings;
+  if (!LineSettingsOfIndices(baud_index, parity_index, data_index, stop_index, settings)) {
+    opened = false;
+    open_error = OpenError::Other;
+    return false;
+  }
+  OpenError why = OpenError::Other;
+  if (!device->Open(path, why)) {
+    opened = false;
+    open_error = why;
+    return false;
+  }
+  device->Purge();
+  device->Configure(settings);
+  opened = true;
+  open_error = OpenError::None;
+  return true;
+}
+
+void SerialPort::Close() {
+  device->Close();
+  opened = false;
+}
+
+void SerialPort::AppendCrc(uint8_t* buffer, uint16_t len) {
+  qelmor::AppendCrc(buffer, len);
+}
+
+void SerialPort::BuildRequest(std::u16string& out, int slave, int function, int address,
+                              int quantity, std::u16string data, std::u16string radix_name) {
+  qelmor::BuildRequest(out, slave, function, address, quantity, data, radix_name);
+}
+
+}  // namespace qelmor

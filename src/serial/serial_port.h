@@ -1,0 +1,115 @@
+#pragma once
+// The one serial port object: line settings, the two exchanges and the
+// read timing of the character exchange.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "serial/clock.h"
+#include "serial/port_list.h"
+#include "serial/serial_device.h"
+
+namespace qelmor {
+
+// Shows the poll count of a character exchange when show_poll_count is set
+// (a message box "提示" in the window, stderr on the command line).
+using PollNotifier = std::function<void(int polls)>;
+
+class SerialPort {
+ public:
+  // Defaults to the system's device and clock.
+  SerialPort();
+  SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock);
+  // A port still open is released with the object.
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Opens the device that `ports` lists under `port_name` (a name it does not
+  // list gives an empty path, which fails) and sets the line. Indices of the
+  // ribbon's combo boxes: baud 0..13, parity 0 E / 1 O / 2 N, data bits 0..2
+  // (6, 7, 8), stop bits 0..1 (1, 2). An index outside its table fails the
+  // open (OpenError::Other) before the device is touched. A setting the
+  // driver refuses still counts as open.
+  bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
+            int stop_index);
+  void Close();
+  // Why the last Open failed; None after a successful one.
+  OpenError last_open_error() const { return open_error; }
+
+  // Character exchange: purge, write the command and CR, Sleep(first_wait_ms), poll
+  // the input queue (Sleep(poll_interval_ms) after each look) until it stops growing or
+  // max_polls polls, read what is queued.
+  // -1 illegal character, 0 write failed, 1 reply read, 2 nothing received.
+  // `reply` changes only with 1.
+  int SendText(std::u16string command, std::u16string& reply);
+  // Hex-frame exchange: purge, write the main window's bytes, Sleep(300), read what
+  // is queued; the reply in frame-text form ("01 83 02 ").
+  // -2 illegal group, -1 malformed length, 0 write failed, 1 written.
+  // `reply` changes only when bytes were queued after the wait.
+  int SendHex(std::u16string frame, std::u16string& reply);
+
+  // The fixed wait of SendHex, in milliseconds.
+  static constexpr int kHexReplyWait = 300;
+
+  static void AppendCrc(uint8_t* buffer, uint16_t len);
+  static void BuildRequest(std::u16string& out, int slave, int function, int address, int quantity,
+                           std::u16string data, std::u16string radix_name);
+
+  void set_poll_notifier(PollNotifier notifier) { poll_notifier = std::move(notifier); }
+
+  PortList ports;
+  bool opened = false;
+  int first_wait_ms = 200;
+  int poll_interval_ms = 18;
+  int max_polls = 250;
+  int show_poll_count = 0;
+
+ private:
+  std::unique_ptr<SerialDevice> device;
+  std::unique_ptr<Clock> clock;
+  PollNotifier poll_notifier;
+  OpenError open_error = OpenError::None;
+};
+
+inline constexpr int kBaudRateCount = 14;
+
+// The ribbon's parity, data-bit and stop-bit lists, in their order: the
+// combo index is the index into these tables.
+inline constexpr std::array<char, 3> kParityLetters{'E', 'O', 'N'};
+inline constexpr std::array<int, 3> kDataBitCounts{6, 7, 8};
+inline constexpr std::array<int, 2> kStopBitCounts{1, 2};
+
+// The index of an entry of one of the tables above; -1 when it is not there.
+template <typename Table, typename Value>
+constexpr int IndexInTable(const Table& table, Value value) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i] == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// What the read-timing dialog accepts for each field.
+struct IntRange {
+  int min;
+  int max;
+};
+inline constexpr IntRange kFirstWaitRange{100, 500};
+inline constexpr IntRange kPollIntervalRange{5, 500};
+inline constexpr IntRange kMaxPollsRange{10, 65500};
+
+// Baud rate of a baud index; 0 for an index outside the table.
+unsigned BaudRateOfIndex(int index);
+// The baud index of a rate of the table; -1 for any other rate.
+int BaudIndexOfRate(unsigned rate);
+
+// The line settings that the combo-box indices select; false (and `settings`
+// unchanged) when an index is outside its table.
+bool LineSettingsOfIndices(int baud_index, int parity_index, int data_index, int stop_index,
+                           LineSettings& settings);
+
+}  // namespace qelmor

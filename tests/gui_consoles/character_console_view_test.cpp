@@ -1,0 +1,257 @@
+// The character console's form, bound to a port on a simulated line.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QtTest>
+
+#include "console_bench.h"
+#include "gui/consoles/character_console_view.h"
+
+using qelmor::testing::ConsoleBench;
+using qelmor::testing::Control;
+
+namespace {
+
+const QString kPortNotOpen = QStringLiteral("串口没有打开/Serial port not open");
+const QString kTransmissionFailed = QStringLiteral("发送失败/Transmission failed");
+const QString kPeriodTooShort = QStringLiteral("输入大于200/Input greater than 200");
+const QString kIllegal = QStringLiteral(
+    "发送的命令里有非法字符/\r\n There are illegal characters in the command you're sending");
+const QString kStamp = QStringLiteral(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )");
+
+QLineEdit* CommandEdit(CharacterConsoleView& v) {
+  return Control<QLineEdit>(v, 1000);
+}
+QLineEdit* ResponseEdit(CharacterConsoleView& v) {
+  return Control<QLineEdit>(v, 1002);
+}
+QPlainTextEdit* RecordEdit(CharacterConsoleView& v) {
+  return Control<QPlainTextEdit>(v, 1003);
+}
+QPushButton* Button(CharacterConsoleView& v, int id) {
+  return Control<QPushButton>(v, id);
+}
+QLineEdit* PeriodEdit(CharacterConsoleView& v) {
+  return Control<QLineEdit>(v, 1007);
+}
+
+int RecordLines(CharacterConsoleView& v) {
+  return static_cast<int>(RecordEdit(v)->toPlainText().count(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+class My01ViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initialUpdateSetsUpTheForm() {
+    ConsoleBench bench;
+    CharacterConsoleView view(bench.port);
+    struct Expected {
+      int id;
+      QString text;
+    };
+    for (const Expected& e : {Expected{1008, QStringLiteral("发送的数据/Command")},
+                              Expected{1009, QStringLiteral("接收的数据/Response")},
+                              Expected{1012, QStringLiteral("接收的数据记录/Data record")},
+                              Expected{1011, QStringLiteral("mS")}}) {
+      QCOMPARE(Control<QLabel>(view, e.id)->text(), e.text);
+    }
+    QCOMPARE(Button(view, 1001)->text(), QStringLiteral("发送/Send"));
+    QCOMPARE(Button(view, 1004)->text(), QStringLiteral("清除/Clear"));
+    QCOMPARE(Button(view, 1005)->text(), QStringLiteral("循环/Continue"));
+    QCOMPARE(Button(view, 1006)->text(), QStringLiteral("停止/Stop"));
+    QCOMPARE(Control<QGroupBox>(view, 1010)->title(), QStringLiteral("时间间隔/Period:"));
+    QCOMPARE(PeriodEdit(view)->text(), QStringLiteral("1000"));
+    QVERIFY(CommandEdit(view)->text().isEmpty());
+    QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
+    QCOMPARE(CommandEdit(view)->accessibleName(), QStringLiteral("发送的数据/Command"));
+    QCOMPARE(RecordEdit(view)->accessibleName(), QStringLiteral("接收的数据记录/Data record"));
+    QCOMPARE(CommandEdit(view)->pos(), QPoint(30, 60));
+    QCOMPARE(Button(view, 1006)->pos(), QPoint(175, 277));
+    QCOMPARE(Control<QGroupBox>(view, 1010)->geometry(), QRect(310, 220, 105, 89));
+    QCOMPARE(RecordEdit(view)->pos(), QPoint(30, 369));
+    // Digits only.
+    QTest::keyClicks(PeriodEdit(view), QStringLiteral("5x-"));
+    QCOMPARE(PeriodEdit(view)->text(), QStringLiteral("10005"));
+  }
+
+  void sendShowsTheReplyAndRecordsNewestFirst() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.show();
+    view.ShowCommand(u"$01M");
+    QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$01M"));
+    Button(view, 1001)->setFocus();
+    QTest::keyClick(Button(view, 1001), Qt::Key_Space);
+    QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("!017017\r"));
+
+    CommandEdit(view)->setText(QStringLiteral("#01"));
+    Button(view, 1001)->click();
+    const QRegularExpression record(
+        QStringLiteral("^%1发送/Send：#01 回复/Reply：>\\+01\\.234[^\\n]*\\n"
+                       "%1发送/Send：\\$01M 回复/Reply：!017017\\n$")
+            .arg(kStamp));
+    QVERIFY2(record.match(RecordEdit(view)->toPlainText()).hasMatch(),
+             qPrintable(RecordEdit(view)->toPlainText()));
+    QVERIFY(bench.messages.empty());
+
+    // Silence leaves the response and the record alone.
+    CommandEdit(view)->setText(QStringLiteral("$02M"));
+    Button(view, 1001)->click();
+    QVERIFY(ResponseEdit(view)->text().startsWith(QStringLiteral(">+01.234")));
+    QCOMPARE(RecordLines(view), 2);
+
+    // ShowCommand replaces the command and empties the response only.
+    view.ShowCommand(u"$012");
+    QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$012"));
+    QVERIFY(ResponseEdit(view)->text().isEmpty());
+    QCOMPARE(RecordLines(view), 2);
+
+    // Clear empties the record only.
+    ResponseEdit(view)->setText(QStringLiteral("kept"));
+    Button(view, 1004)->click();
+    QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
+    QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$012"));
+    QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("kept"));
+  }
+
+  void whatTheUserTypedIntoTheRecordIsOverwritten() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    Button(view, 1001)->click();
+    RecordEdit(view)->moveCursor(QTextCursor::End);
+    RecordEdit(view)->insertPlainText(QStringLiteral("typed by the user"));
+    Button(view, 1001)->click();
+    const QString text = RecordEdit(view)->toPlainText();
+    QVERIFY2(!text.contains(QStringLiteral("typed")), qPrintable(text));
+    QCOMPARE(RecordLines(view), 2);
+    // Back to inserting line by line.
+    Button(view, 1001)->click();
+    QCOMPARE(RecordLines(view), 3);
+  }
+
+  void failuresShowTheirMessages() {
+    ConsoleBench bench;
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    Button(view, 1001)->click();
+    Button(view, 1005)->click();
+    QCOMPARE(bench.Texts(), (std::vector<QString>{kPortNotOpen, kPortNotOpen}));
+    QVERIFY(PeriodEdit(view)->isEnabled());
+
+    bench.messages.clear();
+    QVERIFY(bench.Open());
+    view.ShowCommand(u"$01(M)");
+    Button(view, 1001)->click();
+    QCOMPARE(bench.Texts(), std::vector<QString>{kIllegal});
+    QVERIFY(bench.AllHints());
+    QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
+  }
+
+  void periodBounds() {
+    ConsoleBench bench;
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    for (const QString& period : {QStringLiteral("199"), QString()}) {
+      PeriodEdit(view)->setText(period);
+      Button(view, 1005)->click();
+      QVERIFY(PeriodEdit(view)->isEnabled());
+    }
+    QCOMPARE(bench.Texts(), (std::vector<QString>{kPeriodTooShort, kPeriodTooShort}));
+
+    bench.messages.clear();
+    PeriodEdit(view)->setText(QStringLiteral("200"));
+    Button(view, 1005)->click();
+    QVERIFY(!PeriodEdit(view)->isEnabled());
+    Button(view, 1005)->click();
+    Button(view, 1006)->click();
+    QVERIFY(PeriodEdit(view)->isEnabled());
+    Button(view, 1006)->click();
+    QVERIFY(PeriodEdit(view)->isEnabled());
+    QVERIFY(bench.messages.empty());
+  }
+
+  void loopSendsWhileTheViewIsHidden() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.show();
+    view.hide();
+    view.ShowCommand(u"$01M");
+    PeriodEdit(view)->setText(QStringLiteral("200"));
+    Button(view, 1005)->click();
+    // No exchange at once: the first comes with the first tick.
+    QCOMPARE(RecordLines(view), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view) >= 3, 10000);
+    Button(view, 1006)->click();
+    QVERIFY(bench.messages.empty());
+  }
+
+  void loopStopsOnceWhenTheDeviceVanishes() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    PeriodEdit(view)->setText(QStringLiteral("200"));
+    Button(view, 1005)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view) >= 1, 10000);
+    bench.line.HangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(PeriodEdit(view)->isEnabled(), 10000);
+    QTest::qWait(600);
+    QCOMPARE(bench.Texts(), std::vector<QString>{kTransmissionFailed});
+    QVERIFY(bench.AllHints());
+  }
+
+  void loopStopsOnceWhenThePortCloses() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    PeriodEdit(view)->setText(QStringLiteral("200"));
+    Button(view, 1005)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view) >= 1, 10000);
+    bench.port.Close();
+    const auto sent = bench.line.received_count();
+    QTRY_VERIFY_WITH_TIMEOUT(PeriodEdit(view)->isEnabled(), 10000);
+    QTest::qWait(600);
+    QCOMPARE(bench.Texts(), std::vector<QString>{kPortNotOpen});
+    QCOMPARE(bench.line.received_count(), sent);
+  }
+
+  void editsFollowTheViewSize() {
+    ConsoleBench bench;
+    CharacterConsoleView view(bench.port);
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(CommandEdit(view)->size(), QSize(355, 25));
+    QCOMPARE(ResponseEdit(view)->size(), QSize(355, 25));
+    QCOMPARE(RecordEdit(view)->size(), QSize(355, 21));
+
+    view.resize(1000, 800);
+    auto* viewport = view.findChild<QScrollArea*>()->viewport();
+    QTRY_COMPARE(viewport->size(), QSize(1000, 800));
+    QTRY_COMPARE(CommandEdit(view)->size(), QSize(940, 25));
+    QCOMPARE(ResponseEdit(view)->size(), QSize(940, 25));
+    QCOMPARE(RecordEdit(view)->size(), QSize(940, 421));
+    QCOMPARE(RecordEdit(view)->pos(), QPoint(30, 369));
+  }
+};
+
+QTEST_MAIN(My01ViewTest)
+#include "character_console_view_test.moc"

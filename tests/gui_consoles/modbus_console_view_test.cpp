@@ -1,0 +1,233 @@
+// The Modbus console's form, bound to a port on a simulated line.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "console_bench.h"
+#include "gui/consoles/modbus_console_view.h"
+
+using qelmor::testing::ConsoleBench;
+using qelmor::testing::Control;
+
+namespace {
+
+const QString kTransmissionFailed = QStringLiteral("发送失败/Transmission failed");
+const QString kPeriodTooShort = QStringLiteral("输入大于300/Input greater than 300");
+const QString kIllegal = QStringLiteral(
+    "发送的命令里有非法字符/\r\nThere are illegal characters in the command you're sending");
+const QString kErrorSending = QStringLiteral("发送数据错误/Error sending data");
+const QString kRequest = QStringLiteral("01 03 00 00 00 02 c4 0b ");
+
+QPlainTextEdit* CommandEdit(ModbusConsoleView& v) {
+  return Control<QPlainTextEdit>(v, 1013);
+}
+QPlainTextEdit* ResponseEdit(ModbusConsoleView& v) {
+  return Control<QPlainTextEdit>(v, 1025);
+}
+QPlainTextEdit* RecordEdit(ModbusConsoleView& v) {
+  return Control<QPlainTextEdit>(v, 1023);
+}
+QPushButton* Button(ModbusConsoleView& v, int id) {
+  return Control<QPushButton>(v, id);
+}
+QLineEdit* PeriodEdit(ModbusConsoleView& v) {
+  return Control<QLineEdit>(v, 1020);
+}
+QComboBox* FormatList(ModbusConsoleView& v) {
+  return Control<QComboBox>(v, 1030);
+}
+
+QStringList RecordLines(ModbusConsoleView& v) {
+  QStringList lines = RecordEdit(v)->toPlainText().split(QLatin1Char('\n'));
+  lines.removeLast();
+  return lines;
+}
+
+// The reply part of a record line.
+QString ReplyOf(const QString& line) {
+  return line.mid(line.indexOf(QStringLiteral("回复/Reply：")) + 9);
+}
+
+}  // namespace
+
+class My02ViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initialUpdateSetsUpTheForm() {
+    ConsoleBench bench;
+    ModbusConsoleView view(bench.port);
+    const QStringList formats = {
+        QStringLiteral("原始数据/Data"),      QStringLiteral("16进制/HEX"),
+        QStringLiteral("10进制/DEC"),         QStringLiteral("浮点数/Floating PT"),
+        QStringLiteral("长整数/LONG"),        QStringLiteral("64位长整数/64_LONG"),
+        QStringLiteral("无符号长整数/ULONG"), QStringLiteral("整数/INT"),
+        QStringLiteral("无符号整数/UINT")};
+    QCOMPARE(FormatList(view)->count(), formats.size());
+    for (int i = 0; i < formats.size(); ++i) QCOMPARE(FormatList(view)->itemText(i), formats[i]);
+    QCOMPARE(FormatList(view)->currentIndex(), 0);
+    QCOMPARE(PeriodEdit(view)->text(), QStringLiteral("1000"));
+    QCOMPARE(Control<QLabel>(view, 1014)->text(), QStringLiteral("发送的数据/Command"));
+    QCOMPARE(Control<QLabel>(view, 1022)->text(), QStringLiteral("接收的数据记录/Data record"));
+    QCOMPARE(Control<QLabel>(view, 1024)->text(), QStringLiteral("接收的数据/Response"));
+    QCOMPARE(Control<QLabel>(view, 1021)->text(), QStringLiteral("mS"));
+    QCOMPARE(Control<QGroupBox>(view, 1019)->title(), QStringLiteral("时间间隔/Period:"));
+    QCOMPARE(Button(view, 1015)->text(), QStringLiteral("发送/Send"));
+    QCOMPARE(Button(view, 1016)->text(), QStringLiteral("清除/Clear"));
+    QCOMPARE(Button(view, 1017)->text(), QStringLiteral("循环/Continue"));
+    QCOMPARE(Button(view, 1018)->text(), QStringLiteral("停止/Stop"));
+    QCOMPARE(ResponseEdit(view)->accessibleName(), QStringLiteral("接收的数据/Response"));
+
+    view.SetReplyFormat(8);
+    QCOMPARE(FormatList(view)->currentIndex(), 8);
+    view.SetReplyFormat(9);
+    QCOMPARE(FormatList(view)->currentIndex(), -1);
+  }
+
+  void requestsAreSentDecodedAndRecorded() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    view.show();
+    view.ShowRequest(1, 3, 0, 2, u"", u"");
+    QCOMPARE(CommandEdit(view)->toPlainText(), kRequest);
+    QVERIFY(ResponseEdit(view)->toPlainText().isEmpty());
+
+    struct Case {
+      int format;
+      QString shown;
+    };
+    for (const Case& c :
+         {Case{1, QStringLiteral("0000 0001 ")}, Case{2, QStringLiteral("00000 00001 ")},
+          Case{4, QStringLiteral("65536 ")}}) {
+      view.SetReplyFormat(c.format);
+      Button(view, 1015)->click();
+      QCOMPARE(ResponseEdit(view)->toPlainText(), c.shown);
+      QCOMPARE(ReplyOf(RecordLines(view).first()), c.shown);
+    }
+    view.SetReplyFormat(0);
+    Button(view, 1015)->click();
+    const QString raw = ResponseEdit(view)->toPlainText();
+    QVERIFY2(raw.startsWith(QStringLiteral("01 03 04 00 00 00 01 ")), qPrintable(raw));
+    QCOMPARE(raw.size(), 27);
+
+    // No selection: the response stays, the record gets the reply as received.
+    ResponseEdit(view)->setPlainText(QStringLiteral("kept"));
+    view.SetReplyFormat(9);
+    Button(view, 1015)->click();
+    QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(ReplyOf(RecordLines(view).first()), raw);
+
+    // Earlier lines stay as they were written, newest first.
+    const QStringList lines = RecordLines(view);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(ReplyOf(lines[4]), QStringLiteral("0000 0001 "));
+    const QRegularExpression line(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} 发送/Send：%1 回复/Reply：)")
+            .arg(QRegularExpression::escape(kRequest)));
+    for (const QString& l : lines) QVERIFY2(line.match(l).hasMatch(), qPrintable(l));
+    QVERIFY(bench.messages.empty());
+
+    // A slave that is not there: an empty reply, still recorded.
+    view.ShowRequest(2, 3, 0, 2, u"", u"");
+    view.SetReplyFormat(2);
+    ResponseEdit(view)->setPlainText(QStringLiteral("old"));
+    Button(view, 1015)->click();
+    QVERIFY(ResponseEdit(view)->toPlainText().isEmpty());
+    QCOMPARE(RecordLines(view).size(), 6);
+    QVERIFY(RecordLines(view).first().endsWith(QStringLiteral("回复/Reply：")));
+
+    // A function the builder does not know empties the command.
+    view.ShowRequest(1, 7, 0, 2, u"", u"");
+    QVERIFY(CommandEdit(view)->toPlainText().isEmpty());
+    Button(view, 1016)->click();
+    QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
+  }
+
+  void refusedFramesShowTheirMessages() {
+    ConsoleBench bench;
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    for (const QString& frame : {QStringLiteral("01 0g "), QStringLiteral("01 03 0")}) {
+      CommandEdit(view)->setPlainText(frame);
+      Button(view, 1015)->click();
+    }
+    QCOMPARE(bench.Texts(), (std::vector<QString>{kIllegal, kErrorSending}));
+    QVERIFY(bench.AllHints());
+    QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
+    QCOMPARE(bench.line.received_count(), 0u);
+  }
+
+  void periodBounds() {
+    ConsoleBench bench;
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    PeriodEdit(view)->setText(QStringLiteral("299"));
+    Button(view, 1017)->click();
+    QCOMPARE(bench.Texts(), std::vector<QString>{kPeriodTooShort});
+    QVERIFY(PeriodEdit(view)->isEnabled());
+    PeriodEdit(view)->setText(QStringLiteral("300"));
+    Button(view, 1017)->click();
+    QVERIFY(!PeriodEdit(view)->isEnabled());
+    Button(view, 1018)->click();
+    QVERIFY(PeriodEdit(view)->isEnabled());
+    QCOMPARE(bench.messages.size(), 1u);
+  }
+
+  void hiddenLoopSendsUntilTheDeviceVanishes() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    view.ShowRequest(1, 3, 0, 2, u"", u"");
+    PeriodEdit(view)->setText(QStringLiteral("300"));
+    Button(view, 1017)->click();
+    QVERIFY(RecordLines(view).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view).size() >= 2, 10000);
+    QVERIFY(bench.messages.empty());
+    bench.line.HangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(PeriodEdit(view)->isEnabled(), 10000);
+    QTest::qWait(700);
+    QCOMPARE(bench.Texts(), std::vector<QString>{kTransmissionFailed});
+    QVERIFY(bench.AllHints());
+  }
+
+  void buttonColumnFollowsTheCommandEdit() {
+    ConsoleBench bench;
+    ModbusConsoleView view(bench.port);
+    for (const QSize size : {QSize(300, 300), QSize(1200, 900)}) {
+      view.resize(size);
+      view.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&view));
+      const int w = std::max(size.width(), 415);
+      const int h = std::max(size.height(), 400);
+      QTRY_COMPARE(CommandEdit(view)->size(), QSize(w - 197, 107));
+      QCOMPARE(ResponseEdit(view)->size(), QSize(w - 197, 70));
+      QCOMPARE(RecordEdit(view)->size(), QSize(w - 65, h - 340));
+      const QRect command = CommandEdit(view)->geometry();
+      const QRect send = Button(view, 1015)->geometry();
+      QCOMPARE(send.topLeft(), QPoint(command.x() + command.width() + 25, command.y() - 20));
+      QWidget* previous = Button(view, 1015);
+      for (int id : {1016, 1017, 1018, 1019}) {
+        QWidget* control = Control<QWidget>(view, id);
+        QCOMPARE(control->pos(), QPoint(previous->x(), previous->y() + previous->height() + 8));
+        previous = control;
+      }
+      QWidget* stop = Button(view, 1018);
+      QCOMPARE(PeriodEdit(view)->pos(), QPoint(stop->x() + 10, stop->y() + stop->height() + 35));
+      QCOMPARE(
+          Control<QLabel>(view, 1021)->pos(),
+          QPoint(PeriodEdit(view)->x() + PeriodEdit(view)->width() + 10, PeriodEdit(view)->y()));
+    }
+  }
+};
+
+QTEST_MAIN(My02ViewTest)
+#include "modbus_console_view_test.moc"

@@ -30,7 +30,9 @@ inline std::chrono::milliseconds WriteTimeout(size_t count) {
 }
 
 // Why an open failed, for the informative text under the open message.
-enum class OpenError { None, NotFound, Busy, PermissionDenied, Other };
+// Network: a tcp:// or rfc2217:// port whose server could not be reached or
+// does not speak the protocol.
+enum class OpenError { None, NotFound, Busy, PermissionDenied, Network, Other };
 
 class SerialDevice {
  public:
@@ -53,9 +55,19 @@ class SerialDevice {
   virtual size_t Read(uint8_t* data, size_t count) = 0;
   // Returns at once, discarding output the far end has not taken.
   virtual void Close() = 0;
+  // What the last failed Open knows beyond its OpenError, in words (UTF-8):
+  // who holds the port, what the network said. Empty when nothing.
+  virtual std::string FailureDetail() const { return {}; }
+  // False when a far end that answers for the line (a port server) did not
+  // confirm the last Configure; FailureDetail() then says what it answered.
+  virtual bool LineConfirmed() const { return true; }
 };
 
-// The platform's implementation (termios on POSIX, kernel32 on Windows).
+// The device for any port text: tcp:// and rfc2217:// go to a network port
+// server, anything else to the platform's port (termios on POSIX, kernel32
+// on Windows).
 std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
+// The platform's own port alone.
+std::unique_ptr<SerialDevice> MakeLocalSerialDevice();
 
 }  // namespace qelmor

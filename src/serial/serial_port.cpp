@@ -63,13 +63,24 @@ bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parit
     return false;
   }
   OpenError why = OpenError::Other;
+  open_detail.clear();
   if (!device->Open(path, why)) {
     opened = false;
     open_error = why;
+    open_detail = device->FailureDetail();
     return false;
   }
   device->Purge();
   device->Configure(settings);
+  // A port server that answers for the line and did not take the settings
+  // would pass bytes at the wrong rate: the open fails rather than mislead.
+  if (!device->LineConfirmed()) {
+    open_detail = device->FailureDetail();
+    device->Close();
+    opened = false;
+    open_error = OpenError::Network;
+    return false;
+  }
   opened = true;
   open_error = OpenError::None;
   return true;

@@ -40,6 +40,9 @@ class SerialPort {
   void Close();
   // Why the last Open failed; None after a successful one.
   OpenError last_open_error() const { return open_error; }
+  // What the device said beyond that (who holds the port, what the network
+  // said), UTF-8; empty when nothing.
+  const std::string& last_open_detail() const { return open_detail; }
 
   // Character exchange: purge, write the command and CR, Sleep(first_wait_ms), poll
   // the input queue (Sleep(poll_interval_ms) after each look) until it stops growing or
@@ -74,6 +77,7 @@ class SerialPort {
   std::unique_ptr<Clock> clock;
   PollNotifier poll_notifier;
   OpenError open_error = OpenError::None;
+  std::string open_detail;
 };
 
 inline constexpr int kBaudRateCount = 14;

@@ -16,6 +16,8 @@ std::string ReasonOf(OpenError error) {
       return "the port is in use by another program";
     case OpenError::PermissionDenied:
       return "permission denied (is the user in the dialout group?)";
+    case OpenError::Network:
+      return "the port server cannot be reached";
     case OpenError::Other:
     case OpenError::None:
       break;
@@ -77,7 +79,9 @@ bool OpenPort(SerialPort& port, const LineOptions& options) {
     return true;
   }
   std::cerr << "qelmor-cli: cannot open " << options.port << " ("
-            << ToUtf8(port.ports.GetDevicePath(name)) << "): " << ReasonOf(port.last_open_error())
+            << ToUtf8(port.ports.GetDevicePath(name)) << "): "
+            << (port.last_open_detail().empty() ? ReasonOf(port.last_open_error())
+                                                : port.last_open_detail())
             << "\n";
   return false;
 }

@@ -40,12 +40,6 @@ PseudoTerminal::PseudoTerminal() {
     Fail(errno);
     return;
   }
-
-  own_slave_fd_ = open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (own_slave_fd_ < 0) {
-    Fail(errno);
-    return;
-  }
 }
 
 PseudoTerminal::~PseudoTerminal() {
@@ -54,9 +48,7 @@ PseudoTerminal::~PseudoTerminal() {
 
 void PseudoTerminal::HangUp() {
   if (master_fd_ >= 0) close(master_fd_);
-  if (own_slave_fd_ >= 0) close(own_slave_fd_);
   master_fd_ = -1;
-  own_slave_fd_ = -1;
 }
 
 void PseudoTerminal::Fail(int err) {

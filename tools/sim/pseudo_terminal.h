@@ -9,9 +9,11 @@ namespace qelmor::sim {
 
 class PseudoTerminal {
  public:
-  // Opens a master (raw, so the slave side neither echoes nor translates) and
-  // keeps one slave descriptor of its own, so the master never reads EIO
-  // between two clients. On failure is_open() is false and error() says why.
+  // Opens a master (raw, so the slave side neither echoes nor translates).
+  // Only the master is held: a device holds no client's end of the line, so
+  // a client's "who else has the port open" finds nobody. Between two
+  // clients the master reads EIO; the line rides that out. On failure
+  // is_open() is false and error() says why.
   PseudoTerminal();
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
@@ -32,7 +34,6 @@ class PseudoTerminal {
   void Fail(int err);
 
   int master_fd_ = -1;
-  int own_slave_fd_ = -1;
   std::string slave_path_;
   std::error_code error_;
 };

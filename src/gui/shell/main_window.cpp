@@ -187,7 +187,8 @@ void MainWindow::OnPortOpen() {
     const QString path = ToQString(port.ports.GetDevicePath(name.toStdU16String()));
     ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
                               QStringLiteral("提示/Hint"), MessageIcon::None,
-                              qelmor::gui::OpenErrorText(port.last_open_error(), path)});
+                              qelmor::gui::OpenErrorText(port.last_open_error(), path,
+                                                          port.last_open_detail())});
   }
   RefreshPortButton();
 }

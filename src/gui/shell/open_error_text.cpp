@@ -2,8 +2,9 @@
 
 namespace qelmor::gui {
 
-QString OpenErrorText(OpenError error, const QString& path) {
+QString OpenErrorText(OpenError error, const QString& path, const std::string& detail) {
   if (path.isEmpty()) return QStringLiteral("没有选择串口/No serial port is selected.");
+  if (!detail.empty()) return QStringLiteral("%1：%2").arg(QString::fromStdString(detail), path);
   switch (error) {
     case OpenError::NotFound:
       return QStringLiteral("设备不存在/No such device：%1").arg(path);
@@ -16,6 +17,8 @@ QString OpenErrorText(OpenError error, const QString& path) {
                  "请把用户加入 dialout 组后重新登录/Join the dialout group, then log in again：\n"
                  "sudo usermod -aG dialout $USER")
           .arg(path);
+    case OpenError::Network:
+      return QStringLiteral("无法连接串口服务器/Cannot reach the port server：%1").arg(path);
     case OpenError::None:
     case OpenError::Other:
       break;

@@ -3,13 +3,15 @@
 // open serial port".
 
 #include <QString>
+#include <string>
 
 #include "serial/serial_device.h"
 
 namespace qelmor::gui {
 
 // `path` is the device the port name maps to, empty when no port was chosen
-// (or the name is not in the list).
-QString OpenErrorText(OpenError error, const QString& path);
+// (or the name is not in the list); `detail` the device's own words
+// (SerialPort::last_open_detail), which say more than `error` when present.
+QString OpenErrorText(OpenError error, const QString& path, const std::string& detail = {});
 
 }  // namespace qelmor::gui

@@ -6,20 +6,37 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "codec/utf8.h"
+#include "serial/posix/port_holders.h"
 #include "serial/posix/termios2_line.h"
 #include "serial/serial_device.h"
 
 namespace qelmor {
 namespace {
+
+using posix::FindPortHolders;
+using posix::HoldersText;
+using posix::PortHolder;
+
+std::string InUseText(const std::vector<PortHolder>& holders) {
+  return "串口被占用/The port is in use: " + HoldersText(holders);
+}
+
+constexpr const char* kStaleExclusiveText =
+    "没有程序在用它，但它仍被一个已结束的程序设为独占/No program holds it, but a program "
+    "that has ended left it marked exclusive (TIOCEXCL)";
 
 using Deadline = std::chrono::steady_clock::time_point;
 
@@ -48,6 +65,12 @@ int MillisecondsLeft(Deadline deadline) {
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60 * 60 * 1000));
 }
 
+// Unix98 pseudo-terminal slaves (/dev/pts/N). Their terminal outlives every
+// close while the master is held, and with it a TIOCEXCL nobody cleared.
+bool IsPseudoTerminal(dev_t device) {
+  return major(device) >= 136 && major(device) <= 143;
+}
+
 class PosixSerialDevice final : public SerialDevice {
  public:
   PosixSerialDevice() = default;
@@ -61,11 +84,31 @@ class PosixSerialDevice final : public SerialDevice {
       why = OpenError::NotFound;
       return false;
     }
+    const std::string file = ToUtf8(path);
+    detail.clear();
+    // A program that neither locks nor sets TIOCEXCL (cat, a shell redirect)
+    // is seen only here; sharing the line with it would split the replies.
+    struct stat st {};
+    const bool is_device = ::stat(file.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+    if (is_device) {
+      const std::vector<PortHolder> holders = FindPortHolders(st.st_rdev);
+      if (!holders.empty()) {
+        why = OpenError::Busy;
+        detail = InUseText(holders);
+        return false;
+      }
+    }
     // O_NONBLOCK: a port waiting for carrier does not hold up the open, and
     // reads and writes never block (their waits are our own, bounded).
-    const int descriptor = ::open(ToUtf8(path).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-      why = OpenErrorOfErrno(errno);
+      const int err = errno;
+      why = OpenErrorOfErrno(err);
+      // Busy with nobody holding it: a TIOCEXCL left by a program that ended.
+      if (err == EBUSY && is_device) {
+        const std::vector<PortHolder> holders = FindPortHolders(st.st_rdev);
+        detail = holders.empty() ? std::string(kStaleExclusiveText) : InUseText(holders);
+      }
       return false;
     }
     // Only a terminal is a port: anything else (a regular file named by
@@ -76,7 +119,7 @@ class PosixSerialDevice final : public SerialDevice {
       return false;
     }
     // No sharing, as on Windows: flock keeps out every other program that
-    // locks (another qelmor, even as root), TIOCEXCL every other open by a
+    // locks (another qelmor, even as root), TIOCEXCL every later open by a
     // non-root user.
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
@@ -84,11 +127,20 @@ class PosixSerialDevice final : public SerialDevice {
       why = err == EWOULDBLOCK ? OpenError::Busy : OpenErrorOfErrno(err);
       return false;
     }
-    ioctl(descriptor, TIOCEXCL);  // refused only by drivers without it
+    // Not on a pseudo-terminal: a TIOCEXCL left there by a killed process
+    // would keep every normal user out until the master closes. A stale one
+    // is cleared instead; flock and the holder check still keep the line ours.
+    if (is_device && IsPseudoTerminal(st.st_rdev)) {
+      ioctl(descriptor, TIOCNXCL);
+    } else {
+      ioctl(descriptor, TIOCEXCL);  // refused only by drivers without it
+    }
     fd = descriptor;
     why = OpenError::None;
     return true;
   }
+
+  std::string FailureDetail() const override { return detail; }
 
   void Configure(const LineSettings& settings) override {
     if (fd >= 0) posix::ApplyLineSettings(fd, settings);
@@ -179,11 +231,12 @@ class PosixSerialDevice final : public SerialDevice {
   }
 
   int fd = -1;
+  std::string detail;
 };
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
+std::unique_ptr<SerialDevice> MakeLocalSerialDevice() {
   return std::make_unique<PosixSerialDevice>();
 }
 

@@ -176,7 +176,7 @@ class Win32SerialDevice final : public SerialDevice {
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
+std::unique_ptr<SerialDevice> MakeLocalSerialDevice() {
   return std::make_unique<Win32SerialDevice>();
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Ports on a serial device server, named by URL: tcp://HOST:PORT (raw TCP,
+// the server's line settings are its own) and rfc2217://HOST:PORT (telnet
+// with the COM-PORT-OPTION, the line set from here).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qelmor {
+
+enum class NetworkKind { RawTcp, Rfc2217 };
+
+struct NetworkPort {
+  NetworkKind kind = NetworkKind::RawTcp;
+  std::string host;  // a name or an address; an IPv6 address without brackets
+  uint16_t port = 0;
+
+  bool operator==(const NetworkPort&) const = default;
+};
+
+// True when the text names a network port at all (by its scheme, any case),
+// whether or not the rest is well formed.
+bool IsNetworkPortText(const std::u16string& text);
+
+// The server a port text names; nullopt for any other text and for a
+// network text without a host or a port in 1..65535. IPv6 addresses go in
+// brackets: tcp://[::1]:4001.
+std::optional<NetworkPort> ParseNetworkPort(const std::u16string& text);
+
+}  // namespace qelmor

@@ -1,0 +1,10 @@
+#include "serial/socket_stream.h"
+
+namespace qelmor {
+
+std::string ConnectTimeoutText(std::chrono::milliseconds timeout) {
+  return "连接超时/No answer from the server within " + std::to_string(timeout.count() / 1000) +
+         " s";
+}
+
+}  // namespace qelmor

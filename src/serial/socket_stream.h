@@ -1,0 +1,33 @@
+#pragma once
+// A connected TCP stream to a port server, with every wait bounded. POSIX
+// sockets and Winsock sit behind it.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qelmor {
+
+class SocketStream {
+ public:
+  virtual ~SocketStream() = default;
+  // Sends the whole buffer within `timeout`; false when the link failed or
+  // the time ran out.
+  virtual bool Send(const uint8_t* data, size_t count, std::chrono::milliseconds timeout) = 0;
+  // Waits up to `timeout` (0: not at all) for bytes, then takes what has
+  // arrived, at most `count`. -1 once the server has closed the link or it
+  // failed.
+  virtual long Receive(uint8_t* data, size_t count, std::chrono::milliseconds timeout) = 0;
+};
+
+// Connects to `host`:`port` within `timeout`; null when it cannot, with the
+// reason in words (bilingual, UTF-8) in `error`.
+std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
+                                         std::chrono::milliseconds timeout, std::string& error);
+
+// The words for a connection that timed out, shared by both systems.
+std::string ConnectTimeoutText(std::chrono::milliseconds timeout);
+
+}  // namespace qelmor

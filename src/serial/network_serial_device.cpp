@@ -18,7 +18,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using telnet::Event;
 
-constexpr const char* kLostText = "与串口服务器的连接已断开/The connection to the port server was lost";
+constexpr const char* kLostText =
+    "与串口服务器的连接已断开/The connection to the port server was lost";
 constexpr const char* kNoRfc2217Text =
     "服务器不支持 RFC 2217/The server does not speak RFC 2217 (COM-PORT-OPTION)";
 
@@ -178,16 +179,15 @@ class NetworkSerialDevice final : public SerialDevice {
     answered.insert(key);
     const bool agree = ours ? (e.code == telnet::kBinary || e.code == telnet::kComPort)
                             : (e.code == telnet::kBinary || e.code == telnet::kSuppressGoAhead);
-    const uint8_t verb = ours ? (agree ? telnet::kWill : telnet::kWont)
-                              : (agree ? telnet::kDo : telnet::kDont);
+    const uint8_t verb =
+        ours ? (agree ? telnet::kWill : telnet::kWont) : (agree ? telnet::kDo : telnet::kDont);
     SendRaw({telnet::kIac, verb, e.code});
   }
 
   // Waits up to the answer bound for the first event `match` accepts,
   // removing it and everything before it. With `drop_data`, line data that
   // arrives meanwhile is discarded.
-  std::optional<Event> AwaitEvent(const std::function<bool(const Event&)>& match,
-                                  bool drop_data) {
+  std::optional<Event> AwaitEvent(const std::function<bool(const Event&)>& match, bool drop_data) {
     const Clock::time_point deadline = Clock::now() + waits.answer;
     for (;;) {
       const auto found = std::find_if(events.begin(), events.end(), match);

@@ -100,8 +100,8 @@ void Decoder::Feed(const uint8_t* bytes, size_t count, std::vector<uint8_t>& dat
         } else {
           // IAC SE ends it (anything else after IAC ends it too).
           if (sub.size() >= 2 && sub[0] == kComPort) {
-            events.push_back(
-                {Event::Kind::ComPortReply, sub[1], std::vector<uint8_t>(sub.begin() + 2, sub.end())});
+            events.push_back({Event::Kind::ComPortReply, sub[1],
+                              std::vector<uint8_t>(sub.begin() + 2, sub.end())});
           }
           sub.clear();
           state = State::Data;

@@ -52,7 +52,7 @@ pass_or_fail ports-scan "$scan_failed" "output [$(cat "$tmp/scan")]"
 flock -o "$line" -c "echo held >'$tmp/held'; sleep 5" >/dev/null 2>&1 &
 background_pids+=($!)
 if wait_for "$tmp/held"; then
-  expect_like open-busy 6 "" "in use by another program" -- text --port "$line" '$01M'
+  expect_like open-busy 6 "" "The port is in use: PID" -- text --port "$line" '$01M'
 else
   pass_or_fail open-busy 1 "flock did not take the port"
 fi

@@ -57,11 +57,11 @@ class FakeProc : public ::testing::Test {
 TEST_F(FakeProc, FindsEveryProcessThatHasTheDeviceOpen) {
   Process("1234", "cat", {"/dev/null", "/dev/zero"});
   Process("99", "sh", {"/dev/zero"});
-  Process("500", "", {"/dev/zero"});                    // comm unreadable
+  Process("500", "", {"/dev/zero"});                        // comm unreadable
   Process("77", "editor", {"/dev/null", "/etc/hostname"});  // a regular file is no device
-  Process("self", "qelmor", {"/dev/zero"});             // not a pid
-  Process("600", "gone", {"/no/such/file"});            // a dangling link
-  fs::create_directories(root / "700");                 // no fd folder (another user's)
+  Process("self", "qelmor", {"/dev/zero"});                 // not a pid
+  Process("600", "gone", {"/no/such/file"});                // a dangling link
+  fs::create_directories(root / "700");                     // no fd folder (another user's)
 
   struct Case {
     const char* device;
@@ -122,8 +122,8 @@ TEST(PortHolders, APseudoTerminalHeldByAPlainOpenIsRefusedWithItsHolder) {
   OpenError why = OpenError::None;
   EXPECT_FALSE(device->Open(FromUtf8(line.slave_path()), why));
   EXPECT_EQ(why, OpenError::Busy);
-  EXPECT_EQ(device->FailureDetail(), "串口被占用/The port is in use: PID " +
-                                         std::to_string(child) + " (" + holders[0].command + ")");
+  EXPECT_EQ(device->FailureDetail(), "串口被占用/The port is in use: PID " + std::to_string(child) +
+                                         " (" + holders[0].command + ")");
 
   // Once the holder has gone the port opens.
   Stop(child);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace qelmor::sim {
 namespace {
@@ -56,15 +57,27 @@ TEST(PseudoTerminal, HangUpIsSeenByTheClient) {
   close(client);
 }
 
-TEST(PseudoTerminal, MasterStaysQuietAfterAClientLeaves) {
+TEST(PseudoTerminal, TheNextClientIsHeardAfterOneLeaves) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.is_open());
   int client = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(client, 0);
   close(client);
-  // No hang-up on the master between clients, so a server's poll() blocks.
-  pollfd p{pty.master_fd(), POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 50), 0);
+  // Only the master is held, so between clients it reads hang-up (EIO);
+  // the next client is heard all the same.
+  client = open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(client, 0);
+  ASSERT_EQ(write(client, "$01M\r", 5), 5);
+  char got[8] = {};
+  size_t total = 0;
+  for (int i = 0; i < 100 && total < 5; ++i) {
+    pollfd p{pty.master_fd(), POLLIN, 0};
+    poll(&p, 1, 20);
+    const ssize_t n = read(pty.master_fd(), got + total, sizeof got - total);
+    if (n > 0) total += static_cast<size_t>(n);
+  }
+  EXPECT_EQ(std::string(got, total), "$01M\r");
+  close(client);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ void MainWindow::OnPortOpen() {
     ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
                               QStringLiteral("提示/Hint"), MessageIcon::None,
                               qelmor::gui::OpenErrorText(port.last_open_error(), path,
-                                                          port.last_open_detail())});
+                                                         port.last_open_detail())});
   }
   RefreshPortButton();
 }

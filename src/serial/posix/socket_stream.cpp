@@ -103,8 +103,8 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
   error = ConnectTimeoutText(timeout);
   std::unique_ptr<SocketStream> stream;
   for (addrinfo* a = found; a != nullptr && !stream; a = a->ai_next) {
-    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                            a->ai_protocol);
+    const int fd =
+        ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) {
       error = ErrnoText(errno);
       continue;
@@ -114,10 +114,10 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
       err = errno;
       if (err == EINPROGRESS) {
         socklen_t len = sizeof err;
-        err = WaitFor(fd, POLLOUT, deadline) &&
-                      getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0
-                  ? err
-                  : ETIMEDOUT;
+        err =
+            WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0
+                ? err
+                : ETIMEDOUT;
       }
     }
     if (err != 0) {

@@ -1,0 +1,94 @@
+// Port texts that name a port server, and the telnet COM-PORT-OPTION bytes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "serial/network_port.h"
+#include "serial/telnet_com_port.h"
+
+namespace qelmor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+TEST(NetworkPort, ParsesTheTwoSchemes) {
+  struct Case {
+    const char16_t* text;
+    std::optional<NetworkPort> port;
+  };
+  const Case cases[] = {
+      {u"tcp://127.0.0.1:4001", NetworkPort{NetworkKind::RawTcp, "127.0.0.1", 4001}},
+      {u"rfc2217://moxa.plant:950", NetworkPort{NetworkKind::Rfc2217, "moxa.plant", 950}},
+      {u"TCP://host:1/", NetworkPort{NetworkKind::RawTcp, "host", 1}},
+      {u"rfc2217://[::1]:65535", NetworkPort{NetworkKind::Rfc2217, "::1", 65535}},
+      {u"tcp://host", std::nullopt},
+      {u"tcp://host:", std::nullopt},
+      {u"tcp://:4001", std::nullopt},
+      {u"tcp://host:0", std::nullopt},
+      {u"tcp://host:65536", std::nullopt},
+      {u"tcp://host:40a1", std::nullopt},
+      {u"tcp://::1:4001", std::nullopt},  // IPv6 needs brackets
+      {u"tcp://[::1]4001", std::nullopt},
+      {u"tcp://user@host:4001", std::nullopt},
+      {u"/dev/ttyUSB0", std::nullopt},
+      {u"COM3", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseNetworkPort(c.text), c.port) << std::string(c.text, c.text + 20);
+  }
+  EXPECT_TRUE(IsNetworkPortText(u"tcp://host"));  // named as network, though malformed
+  EXPECT_TRUE(IsNetworkPortText(u"RFC2217://x:1"));
+  EXPECT_FALSE(IsNetworkPortText(u"/dev/pts/3"));
+  EXPECT_FALSE(IsNetworkPortText(u"tcp:/host:1"));
+}
+
+TEST(TelnetComPort, LineRequestsInTheProtocolsCodes) {
+  LineSettings settings;
+  settings.baud = 256000;  // 0x0003E800
+  settings.data_bits = 7;
+  settings.parity = Parity::Even;
+  settings.stop_bits = StopBits::Two;
+  const auto requests = telnet::LineRequests(settings);
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0].command, telnet::kSetBaudRate);
+  EXPECT_THAT(requests[0].value, ElementsAre(0x00, 0x03, 0xE8, 0x00));
+  EXPECT_THAT(requests[1].value, ElementsAre(7));
+  EXPECT_THAT(requests[2].value, ElementsAre(3));  // even
+  EXPECT_THAT(requests[3].value, ElementsAre(2));
+  settings.parity = Parity::Odd;
+  EXPECT_THAT(telnet::LineRequests(settings)[2].value, ElementsAre(2));
+  settings.parity = Parity::None;
+  settings.stop_bits = StopBits::One;
+  EXPECT_THAT(telnet::LineRequests(settings)[2].value, ElementsAre(1));
+  EXPECT_THAT(telnet::LineRequests(settings)[3].value, ElementsAre(1));
+
+  // A value byte 255 is doubled inside the subnegotiation.
+  EXPECT_THAT(telnet::ComPortRequest(telnet::kSetBaudRate, {0, 0, 0xFF, 0}),
+              ElementsAre(255, 250, 44, 1, 0, 0, 255, 255, 0, 255, 240));
+  const uint8_t data[] = {1, 255, 2};
+  EXPECT_THAT(telnet::EscapeData(data, 3), ElementsAre(1, 255, 255, 2));
+}
+
+TEST(TelnetComPort, DecoderSplitsDataFromNegotiationAcrossReads) {
+  using Kind = telnet::Event::Kind;
+  // DO COM-PORT, data "A" 255 "B", WILL BINARY, the baud reply with a
+  // doubled 255 in its value, NOP, data "C".
+  const std::vector<uint8_t> wire{255, 253, 44, 'A', 255, 255, 'B', 255, 251, 0,   255, 250,
+                                  44,  101, 0,  0,   255, 255, 0,   255, 240, 255, 241, 'C'};
+  const std::vector<telnet::Event> expected{
+      {Kind::Do, 44, {}}, {Kind::Will, 0, {}}, {Kind::ComPortReply, 101, {0, 0, 255, 0}}};
+  // Whole, and cut at every point: the result is the same.
+  for (size_t cut = 0; cut <= wire.size(); ++cut) {
+    telnet::Decoder decoder;
+    std::vector<uint8_t> data;
+    std::vector<telnet::Event> events;
+    decoder.Feed(wire.data(), cut, data, events);
+    decoder.Feed(wire.data() + cut, wire.size() - cut, data, events);
+    EXPECT_THAT(data, ElementsAre('A', 255, 'B', 'C')) << cut;
+    EXPECT_THAT(events, ElementsAreArray(expected)) << cut;
+  }
+}
+
+}  // namespace
+}  // namespace qelmor

@@ -1,0 +1,236 @@
+// Network ports against servers we did not write, on the loopback address:
+// socat passing raw TCP to a simulated line, ser2net speaking RFC 2217 for
+// one. Refusal, a server without RFC 2217 and a server killed mid-exchange
+// end in clear failures within their bounds.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codec/utf8.h"
+#include "serial/network_serial_device.h"
+#include "serial/serial_port.h"
+#include "sim/simulated_line.h"
+
+namespace qelmor {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A loopback port nobody listens on just now.
+uint16_t FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// Whether a server has bound `port`, found without connecting: socat serves
+// one connection only, and a probe would use it up.
+bool Listening(uint16_t port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool taken = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+  close(s);
+  return taken;
+}
+
+// A server program run for one test, killed at its end.
+class Server {
+ public:
+  Server(std::vector<std::string> argv, uint16_t port) {
+    pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> args;
+      for (std::string& a : argv) args.push_back(a.data());
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && !Listening(port); ++i) {
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+  }
+  ~Server() { Kill(); }
+  void Kill() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+
+ private:
+  pid_t pid = -1;
+};
+
+std::unique_ptr<Server> RawTcpServer(uint16_t port, const std::string& device) {
+  return std::make_unique<Server>(
+      std::vector<std::string>{"socat",
+                               "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr",
+                               "OPEN:" + device + ",rawer"},
+      port);
+}
+
+class NetworkPorts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(line.is_open()) << line.error().message();
+    line.AddCharacterDevice(0x01);
+    line.AddModbusDevice(1);
+    ASSERT_TRUE(line.Start());
+    char pattern[] = "/tmp/qelmor-net-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Opens `text` through the port list as the window does (baud index 5 = 9600).
+  bool Open(SerialPort& port, const std::string& text, int baud_index = 5) {
+    port.ports.AddPort(FromUtf8(text), FromUtf8(text));
+    return port.Open(FromUtf8(text), baud_index, 2, 2, 0);
+  }
+
+  std::unique_ptr<Server> Rfc2217Server(uint16_t port) {
+    const fs::path config = dir / "ser2net.yaml";
+    std::ofstream(config) << "connection: &line\n"
+                          << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << port << "\n"
+                          << "  connector: serialdev," << line.device_path() << ",9600n81,local\n";
+    return std::make_unique<Server>(std::vector<std::string>{"ser2net", "-n", "-c", config.string(),
+                                                             "-P", (dir / "ser2net.pid").string()},
+                                    port);
+  }
+
+  // The line's speed as the device side sees it.
+  speed_t LineSpeed() {
+    const int fd = open(line.device_path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    close(fd);
+    return cfgetospeed(&tio);
+  }
+
+  sim::SimulatedLine line;
+  fs::path dir;
+  std::u16string reply;
+};
+
+TEST_F(NetworkPorts, RawTcpCarriesBothExchanges) {
+  const uint16_t tcp = FreePort();
+  auto server = RawTcpServer(tcp, line.device_path());
+  SerialPort port;
+  ASSERT_TRUE(Open(port, "tcp://127.0.0.1:" + std::to_string(tcp))) << port.last_open_detail();
+  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  EXPECT_EQ(reply, u"!017017\r");
+  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 1);
+  EXPECT_EQ(reply, u"01 03 02 00 00 b8 44 ");
+  reply = u"kept";
+  EXPECT_EQ(port.SendText(u"$02M", reply), 2);
+  EXPECT_EQ(reply, u"kept");
+}
+
+TEST_F(NetworkPorts, Rfc2217SetsTheServersLineAndExchanges) {
+  const uint16_t tcp = FreePort();
+  auto server = Rfc2217Server(tcp);
+  const std::string url = "rfc2217://127.0.0.1:" + std::to_string(tcp);
+  {
+    SerialPort port;
+    ASSERT_TRUE(Open(port, url, 7)) << port.last_open_detail();  // 19200
+    EXPECT_EQ(LineSpeed(), B19200);
+    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    EXPECT_EQ(reply, u"!017017\r");
+    // A reply byte 0xFF crosses the telnet escape unharmed: register 255.
+    ASSERT_EQ(port.SendHex(u"01 03 00 FF 00 01 B4 3A", reply), 1);
+    EXPECT_EQ(reply, u"01 03 02 00 ff f8 04 ");
+  }
+  SerialPort port;
+  ASSERT_TRUE(Open(port, url, 11)) << port.last_open_detail();  // 115200
+  EXPECT_EQ(LineSpeed(), B115200);
+  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+}
+
+TEST_F(NetworkPorts, RefusalAndAServerWithoutRfc2217AreNamed) {
+  const uint16_t closed = FreePort();
+  SerialPort refused;
+  EXPECT_FALSE(Open(refused, "tcp://127.0.0.1:" + std::to_string(closed)));
+  EXPECT_EQ(refused.last_open_error(), OpenError::Network);
+  EXPECT_NE(refused.last_open_detail().find("Connection refused"), std::string::npos)
+      << refused.last_open_detail();
+
+  SerialPort malformed;
+  EXPECT_FALSE(Open(malformed, "tcp://127.0.0.1"));
+  EXPECT_NE(malformed.last_open_detail().find("tcp://HOST:PORT"), std::string::npos);
+
+  // A raw server never answers the option: the open gives up after its bound.
+  const uint16_t tcp = FreePort();
+  auto server = RawTcpServer(tcp, line.device_path());
+  SerialPort port(MakeNetworkSerialDevice({milliseconds(2000), milliseconds(500)}),
+                  MakeSystemClock());
+  const auto start = Clock::now();
+  EXPECT_FALSE(Open(port, "rfc2217://127.0.0.1:" + std::to_string(tcp)));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(port.last_open_error(), OpenError::Network);
+  EXPECT_NE(port.last_open_detail().find("does not speak RFC 2217"), std::string::npos)
+      << port.last_open_detail();
+}
+
+TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
+  for (const bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "rfc2217" : "tcp");
+    const uint16_t tcp = FreePort();
+    auto server = telnet ? Rfc2217Server(tcp) : RawTcpServer(tcp, line.device_path());
+    SerialPort port;
+    ASSERT_TRUE(
+        Open(port, (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(tcp)))
+        << port.last_open_detail();
+    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+
+    // The device answers late; the server dies while the exchange waits.
+    sim::Faults slow;
+    slow.delay = milliseconds(600);
+    line.set_faults(slow);
+    std::thread killer([&] {
+      std::this_thread::sleep_for(milliseconds(100));
+      server->Kill();
+    });
+    const auto start = Clock::now();
+    reply = u"kept";
+    EXPECT_EQ(port.SendText(u"$01M", reply), 2);
+    killer.join();
+    EXPECT_EQ(reply, u"kept");
+    // The next exchange fails at its write, at once.
+    EXPECT_EQ(port.SendText(u"$01M", reply), 0);
+    EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
+    line.set_faults({});
+  }
+}
+
+}  // namespace
+}  // namespace qelmor

@@ -135,6 +135,11 @@ class NetworkSerialDevice final : public SerialDevice {
 
   std::string FailureDetail() const override { return detail; }
 
+  bool Gone() override {
+    Pump();
+    return stream != nullptr && lost;
+  }
+
  private:
   bool SendRaw(const std::vector<uint8_t>& bytes,
                std::chrono::milliseconds timeout = WriteTimeout(0)) {

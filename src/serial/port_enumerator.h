@@ -1,7 +1,7 @@
 #pragma once
 // Lists the serial ports present on the machine by friendly name,
-// "description (portName)". The window uses Qt's port info; the command line
-// uses the platform's own list, and tests bring their own.
+// "description (portName)". The window and the command line use the same
+// platform list; tests bring their own.
 
 #include <memory>
 #include <optional>
@@ -17,7 +17,13 @@ class PortEnumerator {
   virtual std::optional<std::vector<std::u16string>> FriendlyNames() = 0;
 };
 
-// The platform's port list without Qt: sysfs on Linux, SetupAPI on Windows.
+// "description (portName)": the port list takes the device path from the
+// first parentheses, so parentheses inside the description become brackets;
+// an empty description is "串口/Serial port".
+std::u16string FriendlyPortName(std::u16string description, const std::u16string& port_name);
+
+// The platform's port list: sysfs and /dev/serial/by-id on Linux, SetupAPI
+// and the SERIALCOMM registry key on Windows.
 std::unique_ptr<PortEnumerator> MakeSystemPortEnumerator();
 
 }  // namespace qelmor

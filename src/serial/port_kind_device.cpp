@@ -38,6 +38,7 @@ class PortKindDevice final : public SerialDevice {
   }
   std::string FailureDetail() const override { return current ? current->FailureDetail() : ""; }
   bool LineConfirmed() const override { return !current || current->LineConfirmed(); }
+  bool Gone() override { return current != nullptr && current->Gone(); }
 
  private:
   std::unique_ptr<SerialDevice> local_device;

@@ -1,5 +1,6 @@
 #include "serial/port_list.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,32 @@ void PortList::AddPort(std::u16string name, std::u16string path) {
   list.push_back({std::move(name), std::move(path)});
 }
 
+namespace {
+
+// The device a typed port text opens: COMn (1..255) the standard port n,
+// anything else the text itself.
+std::u16string TypedPortPath(const std::u16string& text) {
+  const std::string utf8 = ToUtf8(text);
+  const bool digits =
+      utf8.size() > 3 && utf8.size() <= 6 && utf8.compare(0, 3, "COM") == 0 &&
+      std::all_of(utf8.begin() + 3, utf8.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int number = digits ? std::stoi(utf8.substr(3)) : 0;
+  return number >= 1 && number <= 255 ? StandardPortPath(number) : text;
+}
+
+}  // namespace
+
+void PortList::AddTypedPort(const std::u16string& text) {
+  if (text.empty() || !GetDevicePath(text).empty()) return;
+  AddPort(text, TypedPortPath(text));
+}
+
+std::u16string PortList::RecentFormOf(const std::u16string& name) const {
+  const std::u16string path = GetDevicePath(name);
+  if (path.empty()) return path;
+  return TypedPortPath(name) == path ? name : path;
+}
+
 void PortList::RemoveAllPorts() {
   list.clear();
 }
@@ -44,6 +71,27 @@ std::u16string PortList::GetDevicePath(const std::u16string& name) const {
     if (entry.name == name) return entry.path;
   }
   return {};
+}
+
+std::u16string FriendlyPortName(std::u16string description, const std::u16string& port_name) {
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  while (!description.empty() && blank(description.back())) description.pop_back();
+  while (!description.empty() && blank(description.front())) description.erase(0, 1);
+  for (char16_t& c : description) {
+    if (c == u'(') c = u'[';
+    if (c == u')') c = u']';
+  }
+  if (description.empty()) description = u"串口/Serial port";
+  return description + u" (" + port_name + u")";
+}
+
+std::vector<std::u16string> RememberPort(std::vector<std::u16string> recent,
+                                         const std::u16string& port) {
+  if (port.empty()) return recent;
+  recent.erase(std::remove(recent.begin(), recent.end(), port), recent.end());
+  recent.insert(recent.begin(), port);
+  if (recent.size() > kRecentPortCount) recent.resize(kRecentPortCount);
+  return recent;
 }
 
 }  // namespace qelmor

@@ -24,6 +24,14 @@ class PortList {
   // Appends an entry as it is given (the command line lists a device path
   // under its own name).
   void AddPort(std::u16string name, std::u16string path);
+  // A port typed by the user, listed under its own text unless the list
+  // holds that name already: COMn opens the standard port n, anything else
+  // (a device path, a tcp:// or rfc2217:// address) opens as it is written.
+  void AddTypedPort(const std::u16string& text);
+  // How a listed port is remembered among the recent ports: its name when
+  // typing that name opens the same device, else its device path (a scanned
+  // friendly name); empty when the name is not listed.
+  std::u16string RecentFormOf(const std::u16string& name) const;
   void RemoveAllPorts();
   // Exact, case-sensitive; empty when the name is not listed.
   std::u16string GetDevicePath(const std::u16string& name) const;
@@ -35,5 +43,11 @@ class PortList {
  private:
   std::vector<tag> list;
 };
+
+// The recently used ports, most recent first: `port` moved to the front,
+// without repeats, at most kRecentPortCount.
+inline constexpr size_t kRecentPortCount = 8;
+std::vector<std::u16string> RememberPort(std::vector<std::u16string> recent,
+                                         const std::u16string& port);
 
 }  // namespace qelmor

@@ -61,6 +61,9 @@ class SerialDevice {
   // False when a far end that answers for the line (a port server) did not
   // confirm the last Configure; FailureDetail() then says what it answered.
   virtual bool LineConfirmed() const { return true; }
+  // True once an open device has gone (a USB adapter pulled, a pty's far end
+  // closed, a port server's connection lost); looks without waiting.
+  virtual bool Gone() { return false; }
 };
 
 // The device for any port text: tcp:// and rfc2217:// go to a network port

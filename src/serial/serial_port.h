@@ -38,6 +38,8 @@ class SerialPort {
   bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
             int stop_index);
   void Close();
+  // True when the port is open but its device has gone (see SerialDevice::Gone).
+  bool DeviceGone() { return opened && device->Gone(); }
   // Why the last Open failed; None after a successful one.
   OpenError last_open_error() const { return open_error; }
   // What the device said beyond that (who holds the port, what the network

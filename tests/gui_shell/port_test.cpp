@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 
+#include <unistd.h>
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
-#include "gui/shell/qt_port_enumerator.h"
+
 #include "serial/port_enumerator.h"
+#include "serial/port_watcher.h"
 #include "serial/serial_port.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
@@ -24,6 +27,33 @@ class FakeEnumerator : public qelmor::PortEnumerator {
   std::optional<std::vector<std::u16string>> FriendlyNames() override { return names; }
   std::optional<std::vector<std::u16string>> names;
 };
+
+// Hot-plug notices on demand: Notify() makes the descriptor readable.
+class FakeWatcher : public qelmor::PortWatcher {
+ public:
+  FakeWatcher() {
+    if (pipe(fds) != 0) fds[0] = fds[1] = -1;
+  }
+  ~FakeWatcher() override {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  int NotifyDescriptor() const override { return fds[0]; }
+  bool TakeChanges() override {
+    char buffer[16];
+    return read(fds[0], buffer, sizeof buffer) > 0;
+  }
+  void Notify() { [[maybe_unused]] ssize_t n = write(fds[1], "x", 1); }
+
+ private:
+  int fds[2];
+};
+
+QStringList Items(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
 
 const int kLocked[] = {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
                        id::kStopBitsCombo};
@@ -74,6 +104,7 @@ class PortTest : public QObject {
     QCOMPARE(ribbon.Combo(id::kBaudCombo)->currentIndex(), 9);
     QCOMPARE(ribbon.Combo(id::kPortCombo)->currentText(), shell_test::SimulatedName(line));
     QVERIFY(messages.shown.empty());
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }
 
   void failedOpenSaysWhy_data() {
@@ -82,7 +113,7 @@ class PortTest : public QObject {
     QTest::newRow("missing") << QStringLiteral("Gone (qelmor-no-such-tty)")
                              << QStringLiteral(
                                     "设备不存在/No such device：/dev/qelmor-no-such-tty");
-    QTest::newRow("busy") << QString() << QStringLiteral("串口正被其他程序使用");
+    QTest::newRow("busy") << QString() << QStringLiteral("串口被占用/The port is in use: PID");
     QTest::newRow("nothing selected") << QStringLiteral("-") << QStringLiteral("没有选择串口");
   }
 
@@ -168,16 +199,94 @@ class PortTest : public QObject {
     QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
   }
 
-  void friendlyNamesKeepThePortInTheFirstParentheses() {
-    using qelmor::gui::FriendlyPortName;
-    QCOMPARE(FriendlyPortName(QStringLiteral("USB-Serial (Prolific)"), QStringLiteral("ttyUSB0")),
-             QStringLiteral("USB-Serial [Prolific] (ttyUSB0)"));
-    QCOMPARE(FriendlyPortName(QString(), QStringLiteral("ttyS0")),
-             QStringLiteral("串口/Serial port (ttyS0)"));
-    qelmor::PortList list;
-    list.AddScannedPort(
-        FriendlyPortName(QStringLiteral("A (B) C"), QStringLiteral("ttyACM1")).toStdU16String());
-    QVERIFY(list.entries().front().path == u"/dev/ttyACM1");
+  void typedPortOpensAndComesFirstNextTime() {
+    qelmor::sim::SimulatedLine line;
+    line.AddCharacterDevice(0x01);
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    const QString path = QString::fromStdString(line.device_path());
+    {
+      shell_test::WindowUnderTest t;
+      QComboBox* combo = t.window->Ribbon().Combo(id::kPortCombo);
+      QVERIFY(combo->isEditable());
+      QVERIFY(!combo->lineEdit()->accessibleName().isEmpty());
+      combo->lineEdit()->setFocus();
+      combo->lineEdit()->selectAll();
+      QTest::keyClicks(combo->lineEdit(), path);
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+      QCOMPARE(combo->currentText(), path);
+      QCOMPARE(combo->itemText(combo->currentIndex()), path);
+      t.window->OnCommand(id::kPortToggle);
+      QVERIFY(t.window->port.opened);
+      std::u16string reply;
+      QCOMPARE(t.window->port.SendText(u"$01M", reply), 1);
+      t.window->OnCommand(id::kPortToggle);
+    }
+    {
+      // A new window offers it first, selected; a port typed and not yet
+      // entered is taken by the open itself.
+      shell_test::WindowUnderTest t;
+      QComboBox* combo = t.window->Ribbon().Combo(id::kPortCombo);
+      QCOMPARE(combo->itemText(0), path);
+      QCOMPARE(combo->currentText(), path);
+      QCOMPARE(combo->itemText(1), QStringLiteral("COM1"));
+      combo->lineEdit()->setText(QStringLiteral("/dev/qelmor-typed-nowhere"));
+      t.window->OnCommand(id::kPortToggle);
+      QVERIFY(!t.window->port.opened);
+      QCOMPARE(messages.shown.size(), std::size_t{1});
+      QVERIFY2(
+          messages.shown.front().informative.contains(QStringLiteral("/dev/qelmor-typed-nowhere")),
+          qPrintable(messages.shown.front().informative));
+    }
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+  }
+
+  void hotPlugRefreshesTheListAndClosesAPulledPort() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    QComboBox* combo = window.Ribbon().Combo(id::kPortCombo);
+    auto* enumerator =
+        new FakeEnumerator(std::vector<std::u16string>{u"A (ttyUSB0)", u"B (ttyUSB1)"});
+    window.SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator>(enumerator));
+    auto* watcher = new FakeWatcher;
+    window.SetPortWatcher(std::unique_ptr<qelmor::PortWatcher>(watcher));
+    window.OnPortScan();
+    combo->setCurrentIndex(combo->findText(QStringLiteral("B (ttyUSB1)")));
+
+    // A goes, C comes: the list follows, B stays selected.
+    enumerator->names = std::vector<std::u16string>{u"B (ttyUSB1)", u"C (ttyACM0)"};
+    watcher->Notify();
+    QTRY_COMPARE(Items(combo),
+                 (QStringList{QStringLiteral("B (ttyUSB1)"), QStringLiteral("C (ttyACM0)")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("B (ttyUSB1)"));
+    // The selected port goes: it stays listed and selected while away.
+    enumerator->names = std::vector<std::u16string>{u"C (ttyACM0)"};
+    watcher->Notify();
+    QTRY_COMPARE(Items(combo),
+                 (QStringList{QStringLiteral("C (ttyACM0)"), QStringLiteral("B (ttyUSB1)")}));
+    QCOMPARE(combo->currentText(), QStringLiteral("B (ttyUSB1)"));
+    QCOMPARE(window.port.ports.GetDevicePath(u"B (ttyUSB1)"), u"/dev/ttyUSB1");
+
+    // An open port whose device goes is closed, and the user is told.
+    qelmor::sim::SimulatedLine line;
+    line.AddCharacterDevice(0x01);
+    QVERIFY(line.Start());
+    window.AddPermanentPort(shell_test::SimulatedName(line));
+    window.OnCommand(id::kPortToggle);
+    QVERIFY(window.port.opened);
+    watcher->Notify();  // a notice about another port changes nothing
+    QTest::qWait(50);
+    QVERIFY(window.port.opened);
+    line.HangUp();
+    watcher->Notify();
+    QTRY_VERIFY(!window.port.opened);
+    QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QCOMPARE(messages.shown.front().text, QStringLiteral("串口已断开/The port has gone"));
+    QVERIFY(messages.shown.front().informative.contains(shell_test::SimulatedName(line)));
+    CheckLocked(window, false);
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }
 };
 

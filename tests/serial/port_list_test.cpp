@@ -93,5 +93,61 @@ TEST(PortList, ScanReplacesTheListAndAFailedScanKeepsIt) {
   EXPECT_TRUE(ports.entries().empty());
 }
 
+TEST(PortList, TypedPortsOpenAsWritten) {
+  PortList ports;
+  ports.RemoveAllPorts();
+  const struct {
+    const char16_t* text;
+    std::u16string path;
+  } cases[] = {
+      {u"/dev/ttyUSB0", u"/dev/ttyUSB0"},
+      {u"/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0",
+       u"/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0"},
+      {u"tcp://10.0.0.5:4001", u"tcp://10.0.0.5:4001"},
+      {u"COM7", StandardPortPath(7)},
+      {u"COM120", StandardPortPath(120)},
+      {u"COM0", u"COM0"},
+      {u"com3", u"com3"},  // names are case-sensitive; a path of its own
+  };
+  for (const auto& c : cases) {
+    ports.AddTypedPort(c.text);
+    EXPECT_EQ(ports.GetDevicePath(c.text), c.path);
+  }
+  // A name already listed keeps its entry; nothing is added for it or for "".
+  const size_t count = ports.entries().size();
+  ports.AddTypedPort(u"COM7");
+  ports.AddTypedPort(u"");
+  EXPECT_EQ(ports.entries().size(), count);
+
+  // Remembered as typed where typing it again opens the same device; a
+  // scanned friendly name by its path.
+  ports.AddScannedPort(u"USB Serial (ttyUSB1)");
+  EXPECT_EQ(ports.RecentFormOf(u"COM7"), u"COM7");
+  EXPECT_EQ(ports.RecentFormOf(u"tcp://10.0.0.5:4001"), u"tcp://10.0.0.5:4001");
+  EXPECT_EQ(ports.RecentFormOf(u"USB Serial (ttyUSB1)"), ScannedPortPrefix() + u"ttyUSB1");
+  EXPECT_EQ(ports.RecentFormOf(u"not listed"), u"");
+}
+
+TEST(PortList, RecentPortsMostRecentFirstWithoutRepeats) {
+  std::vector<std::u16string> recent;
+  recent = RememberPort(recent, u"COM1");
+  recent = RememberPort(recent, u"/dev/ttyUSB0");
+  recent = RememberPort(recent, u"COM1");
+  recent = RememberPort(recent, u"");
+  EXPECT_EQ(recent, (std::vector<std::u16string>{u"COM1", u"/dev/ttyUSB0"}));
+  for (int i = 0; i < 20; ++i) recent = RememberPort(recent, u"COM" + std::u16string(1, u'a' + i));
+  ASSERT_EQ(recent.size(), kRecentPortCount);
+  EXPECT_EQ(recent.front(), u"COMt");
+}
+
+TEST(PortList, FriendlyNamesKeepThePortInTheFirstParentheses) {
+  EXPECT_EQ(FriendlyPortName(u" USB-Serial (Prolific) ", u"ttyUSB0"),
+            u"USB-Serial [Prolific] (ttyUSB0)");
+  EXPECT_EQ(FriendlyPortName(u"", u"ttyS0"), u"串口/Serial port (ttyS0)");
+  PortList list;
+  list.AddScannedPort(FriendlyPortName(u"A (B) C", u"ttyACM1"));
+  EXPECT_EQ(list.entries().front().path, ScannedPortPrefix() + u"ttyACM1");
+}
+
 }  // namespace
 }  // namespace qelmor

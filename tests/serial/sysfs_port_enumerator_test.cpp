@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "serial/port_list.h"
 #include "serial/posix/sysfs_port_enumerator.h"
 
 namespace qelmor::posix {
@@ -70,7 +71,7 @@ TEST_F(FakeSysfs, ListsPortsWithADeviceByFriendlyName) {
   Tty("tty0", "");
   Tty("console", "");
 
-  SysfsPortEnumerator enumerator((root / "class/tty").string());
+  SysfsPortEnumerator enumerator((root / "class/tty").string(), (root / "no-by-id").string());
   const auto names = enumerator.FriendlyNames();
   ASSERT_TRUE(names.has_value());
   EXPECT_THAT(*names, ElementsAre(u"cdc_acm (ttyACM0)", u"serial (ttyS0)", u"serial8250 (ttyS2)",
@@ -79,13 +80,46 @@ TEST_F(FakeSysfs, ListsPortsWithADeviceByFriendlyName) {
 
 TEST_F(FakeSysfs, NoPortsIsAnEmptyListAndNoClassFolderAFailure) {
   Tty("tty0", "");
-  SysfsPortEnumerator empty((root / "class/tty").string());
+  SysfsPortEnumerator empty((root / "class/tty").string(), (root / "no-by-id").string());
   const auto names = empty.FriendlyNames();
   ASSERT_TRUE(names.has_value());
   EXPECT_TRUE(names->empty());
 
   SysfsPortEnumerator missing((root / "no/such/class").string());
   EXPECT_FALSE(missing.FriendlyNames().has_value());
+}
+
+TEST_F(FakeSysfs, UsbAdaptersGoByTheirStableByIdNames) {
+  File("devices/usb1/1-1/manufacturer", "FTDI\n");
+  File("devices/usb1/1-1/product", "FT232R USB UART\n");
+  File("devices/usb1/1-1/serial", "A10K1ABC\n");
+  Tty("ttyUSB0", "devices/usb1/1-1/1-1:1.0/ttyUSB0");
+  // The product name already carries the maker; no serial number.
+  File("devices/usb1/1-2/manufacturer", "Prolific\n");
+  File("devices/usb1/1-2/product", "Prolific (PL2303) Serial\n");
+  Tty("ttyUSB1", "devices/usb1/1-2/1-2:1.0/ttyUSB1");
+  // A USB port without a by-id link keeps its tty name.
+  File("devices/usb1/1-3/product", "CDC\n");
+  Tty("ttyACM0", "devices/usb1/1-3/1-3:1.0");
+  const fs::path by_id = Dir("dev/serial/by-id");
+  fs::create_symlink("../../ttyUSB0", by_id / "usb-FTDI_FT232R_USB_UART_A10K1ABC-if00-port0");
+  fs::create_symlink("../../ttyUSB1", by_id / "usb-Prolific_PL2303-if00-port0");
+  fs::create_symlink("../../ttyUSB1", by_id / "usb-Prolific_PL2303-if01-port0");
+
+  SysfsPortEnumerator enumerator((root / "class/tty").string(), by_id.string());
+  const auto names = enumerator.FriendlyNames();
+  ASSERT_TRUE(names.has_value());
+  EXPECT_THAT(
+      *names,
+      ElementsAre(u"CDC (ttyACM0)",
+                  u"FTDI FT232R USB UART SN A10K1ABC "
+                  u"(serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1ABC-if00-port0)",
+                  u"Prolific [PL2303] Serial (serial/by-id/usb-Prolific_PL2303-if00-port0)"));
+  // Opened by the by-id path.
+  PortList ports;
+  ASSERT_EQ(ports.ScanPorts(enumerator), 0);
+  EXPECT_EQ(ports.GetDevicePath((*names)[1]),
+            u"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1ABC-if00-port0");
 }
 
 }  // namespace

@@ -50,10 +50,11 @@ void AddLineOptions(CLI::App& command, LineOptions& options) {
   for (int i = 0; i < kBaudRateCount; ++i) rates.push_back(BaudRateOfIndex(i));
   command
       .add_option("--port", options.port,
-                  "the port: a name of the standard list (COM1..COM99, see `ports`) or a "
-                  "device path such as /dev/ttyUSB0")
+                  "the port: a name of the standard list (COM1..COM99, see `ports`), a "
+                  "device path such as /dev/ttyUSB0 or /dev/serial/by-id/..., or a port "
+                  "server: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
       ->required()
-      ->type_name("NAME_OR_PATH");
+      ->type_name("PORT");
   command.add_option("--baud", options.baud, "baud rate (default 9600)")
       ->check(CLI::IsMember(rates))
       ->type_name("RATE");
@@ -71,7 +72,7 @@ void AddLineOptions(CLI::App& command, LineOptions& options) {
 bool OpenPort(SerialPort& port, const LineOptions& options) {
   const std::u16string name = FromUtf8(options.port);
   port.ports.ListStandardPorts();
-  if (port.ports.GetDevicePath(name).empty()) port.ports.AddPort(name, name);
+  port.ports.AddTypedPort(name);
 
   if (port.Open(name, BaudIndexOfRate(options.baud), ParityIndex(options.parity),
                 IndexInTable(kDataBitCounts, options.data),

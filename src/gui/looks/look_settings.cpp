@@ -2,15 +2,16 @@
 #include <QString>
 
 #include "gui/looks/look.h"
-
-namespace {
-
-constexpr unsigned kDefaultLook = 210;  // Visual Studio 2008
+#include "gui/looks/profile.h"
 
 QSettings Profile() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope,
                    QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("qelmor"));
 }
+
+namespace {
+
+constexpr unsigned kDefaultLook = 210;  // Visual Studio 2008
 
 const QString& LookKey() {
   static const QString key = QStringLiteral("Workspace/ApplicationLook");

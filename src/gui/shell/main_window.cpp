@@ -21,9 +21,11 @@
 #include "gui/shell/accelerator_filter.h"
 #include "gui/shell/console_splitter.h"
 #include "gui/shell/open_error_text.h"
-#include "gui/shell/qt_port_enumerator.h"
 #include "gui/shell/read_timing_dialog.h"
+#include "gui/shell/recent_ports_setting.h"
 #include "gui/shell/window_commands.h"
+#include "serial/port_enumerator.h"
+#include "serial/port_watcher.h"
 
 namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
@@ -54,7 +56,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
     : QMainWindow(parent),
       doc(document),
       app_look(look),
-      port_enumerator(std::make_unique<qelmor::gui::QtPortEnumerator>()) {
+      port_enumerator(qelmor::MakeSystemPortEnumerator()) {
   app_look = ReadStoredLook();
 
   const QString title = QStringLiteral("串口助手/Serial port assistant");
@@ -71,6 +73,8 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
   port.ports.ListStandardPorts();
   FillPortCombo();
+  AcceptTypedPorts();
+  SetPortWatcher(qelmor::MakeSystemPortWatcher());
 
   search_timer.setObjectName(QStringLiteral("timer 14"));
   search_timer.setInterval(kSearchPeriodMs);
@@ -177,7 +181,8 @@ void MainWindow::OnPortToggle() {
 }
 
 void MainWindow::OnPortOpen() {
-  const QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
+  TakeTypedPort();
+  QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
   const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
   const bool ok = port.Open(name.toStdU16String(), ribbon->Combo(id::kBaudCombo)->currentIndex(),
                             ribbon->Combo(id::kParityCombo)->currentIndex(),
@@ -189,6 +194,10 @@ void MainWindow::OnPortOpen() {
                               QStringLiteral("提示/Hint"), MessageIcon::None,
                               qelmor::gui::OpenErrorText(port.last_open_error(), path,
                                                          port.last_open_detail())});
+  } else {
+    qelmor::gui::RememberRecentPort(ToQString(port.ports.RecentFormOf(name.toStdU16String())));
+    FillPortCombo();
+    port_combo->setCurrentIndex(port_combo->findText(name));
   }
   RefreshPortButton();
 }
@@ -231,13 +240,83 @@ void MainWindow::FillPortCombo() {
   }
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   combo->clear();
-  for (const qelmor::PortList::tag& entry : port.ports.entries())
-    combo->addItem(ToQString(entry.name));
+  // The recently used ports first, then the list.
+  const QStringList recent = qelmor::gui::ReadRecentPorts();
+  for (const QString& used : recent) {
+    port.ports.AddTypedPort(used.toStdU16String());
+    combo->addItem(used);
+  }
+  for (const qelmor::PortList::tag& entry : port.ports.entries()) {
+    if (!recent.contains(ToQString(entry.name))) combo->addItem(ToQString(entry.name));
+  }
   combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void MainWindow::AcceptTypedPorts() {
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->lineEdit()->setAccessibleName(combo->accessibleName());
+  combo->lineEdit()->setToolTip(QStringLiteral(
+      "选择或输入串口：COM3、/dev/ttyUSB0、/dev/serial/by-id/…、tcp://主机:端口、rfc2217://"
+      "主机:端口/"
+      "Pick or type a port: COM3, /dev/ttyUSB0, /dev/serial/by-id/…, tcp://HOST:PORT, "
+      "rfc2217://HOST:PORT"));
+  connect(combo->lineEdit(), &QLineEdit::editingFinished, this, &MainWindow::TakeTypedPort);
+}
+
+void MainWindow::TakeTypedPort() {
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  const QString text = combo->currentText().trimmed();
+  if (text.isEmpty()) return;
+  const int listed = combo->findText(text);
+  if (listed >= 0) {
+    combo->setCurrentIndex(listed);
+    return;
+  }
+  port.ports.AddTypedPort(text.toStdU16String());
+  combo->insertItem(0, text);
+  combo->setCurrentIndex(0);
 }
 
 void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator) {
   port_enumerator = std::move(enumerator);
+}
+
+void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {
+  delete port_notifier;
+  port_notifier = nullptr;
+  port_watcher = std::move(watcher);
+  if (port_watcher->NotifyDescriptor() < 0) return;
+  port_notifier =
+      new QSocketNotifier(port_watcher->NotifyDescriptor(), QSocketNotifier::Read, this);
+  connect(port_notifier, &QSocketNotifier::activated, this, &MainWindow::OnPortsChanged);
+}
+
+void MainWindow::OnPortsChanged() {
+  if (!port_watcher->TakeChanges()) return;
+  if (port.DeviceGone()) {
+    const QString name = ribbon->Combo(id::kPortCombo)->currentText();
+    port.Close();
+    RefreshPortButton();
+    ShowMessage(this,
+                Message{QStringLiteral("串口已断开/The port has gone"), QStringLiteral("提示/Hint"),
+                        MessageIcon::None,
+                        QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
+                                       "or disconnected; the port is closed：%1")
+                            .arg(name)});
+  }
+  if (port.ports.scanned == 0 || port.opened) return;
+  // The selected port stays selected, and stays listed while it is away.
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  const std::u16string selected = combo->currentText().toStdU16String();
+  const std::u16string path = port.ports.GetDevicePath(selected);
+  port.ports.ScanPorts(*port_enumerator);
+  if (!path.empty() && port.ports.GetDevicePath(selected).empty()) {
+    port.ports.AddPort(selected, path);
+  }
+  FillPortCombo();
+  combo->setCurrentIndex(combo->findText(ToQString(selected)));
 }
 
 void MainWindow::AddPermanentPort(const QString& friendly_name) {

@@ -5,6 +5,7 @@
 // keyboard accelerators.
 
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -22,7 +23,8 @@ class LibraryDocument;
 
 namespace qelmor {
 class PortEnumerator;
-}
+class PortWatcher;
+}  // namespace qelmor
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -60,8 +62,13 @@ class MainWindow : public QMainWindow {
 
   void OnReadTiming();
 
-  // Replaces the QSerialPortInfo list the scan button asks (tests, demo).
+  // Replaces the system port list the scan button asks (tests, demo).
   void SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator);
+  // Replaces the system's hot-plug notices (tests).
+  void SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher);
+  // A port appeared or went: a scanned list is scanned again, keeping the
+  // selected port, and an open port whose device has gone is closed.
+  void OnPortsChanged();
   // Adds a port by friendly name ("name (pts/3)") that stays in the list
   // through every scan and return to the standard list, and selects it.
   void AddPermanentPort(const QString& friendly_name);
@@ -82,6 +89,10 @@ class MainWindow : public QMainWindow {
   void OnCreateClient();
   void CreateRibbon();
   void FillPortCombo();
+  // The port box takes a typed port (a device path, a tcp:// or rfc2217://
+  // address) on Enter or when it loses the focus.
+  void AcceptTypedPorts();
+  void TakeTypedPort();
   void SwitchProtocol(int target);
 
   LibraryDocument& doc;
@@ -97,5 +108,7 @@ class MainWindow : public QMainWindow {
   bool in_search_tick = false;
 
   std::unique_ptr<qelmor::PortEnumerator> port_enumerator;
+  std::unique_ptr<qelmor::PortWatcher> port_watcher;
+  QSocketNotifier* port_notifier = nullptr;
   QStringList permanent_ports;
 };

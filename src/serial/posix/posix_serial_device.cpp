@@ -142,6 +142,8 @@ class PosixSerialDevice final : public SerialDevice {
 
   std::string FailureDetail() const override { return detail; }
 
+  bool Gone() override { return fd >= 0 && HasGone(); }
+
   void Configure(const LineSettings& settings) override {
     if (fd >= 0) posix::ApplyLineSettings(fd, settings);
   }

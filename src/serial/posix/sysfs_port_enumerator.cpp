@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <tuple>
 
@@ -33,13 +35,50 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return split(a) < split(b);
 }
 
+// The USB device above the port: the first folder with a product string.
+std::optional<fs::path> UsbDeviceOf(const fs::path& device) {
+  for (fs::path dir = device; dir.has_relative_path(); dir = dir.parent_path()) {
+    if (!Attribute(dir / "product").empty()) return dir;
+  }
+  return std::nullopt;
+}
+
+// "manufacturer product SN serial", leaving out what is missing and a
+// manufacturer that the product name already carries.
+std::string DescribeUsb(const fs::path& usb) {
+  const std::string manufacturer = Attribute(usb / "manufacturer");
+  const std::string product = Attribute(usb / "product");
+  const std::string serial = Attribute(usb / "serial");
+  std::string text = product;
+  if (!manufacturer.empty() && product.find(manufacturer) == std::string::npos) {
+    text = manufacturer + " " + text;
+  }
+  if (!serial.empty()) text += " SN " + serial;
+  return text;
+}
+
+// The by-id name of each port that has one, by the port's tty name.
+std::map<std::string, std::string> ByIdNames(const std::string& by_id_dir) {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(by_id_dir, ec);
+  if (ec) return names;
+  for (const fs::directory_entry& link : it) {
+    const fs::path target = fs::read_symlink(link.path(), ec);
+    if (ec) continue;
+    const std::string port = target.filename().string();
+    const std::string name = link.path().filename().string();
+    // Two names for one port (several interfaces): the first by name.
+    auto [at, added] = names.emplace(port, name);
+    if (!added && name < at->second) at->second = name;
+  }
+  return names;
+}
+
 std::string Describe(const fs::path& device) {
   std::error_code ec;
   // A USB adapter: the product string of the USB device above the port.
-  for (fs::path dir = device; dir.has_relative_path(); dir = dir.parent_path()) {
-    const std::string product = Attribute(dir / "product");
-    if (!product.empty()) return product;
-  }
+  if (const auto usb = UsbDeviceOf(device)) return Attribute(*usb / "product");
   // Otherwise the driver, above serial-core's own port and controller layers.
   for (fs::path dir = device; dir.has_relative_path(); dir = dir.parent_path()) {
     if (fs::read_symlink(dir / "subsystem", ec).filename() == "serial-base") continue;
@@ -51,7 +90,8 @@ std::string Describe(const fs::path& device) {
 
 }  // namespace
 
-SysfsPortEnumerator::SysfsPortEnumerator(std::string class_dir) : class_dir(std::move(class_dir)) {}
+SysfsPortEnumerator::SysfsPortEnumerator(std::string class_dir, std::string by_id_dir)
+    : class_dir(std::move(class_dir)), by_id_dir(std::move(by_id_dir)) {}
 
 std::optional<std::vector<std::u16string>> SysfsPortEnumerator::FriendlyNames() {
   std::error_code ec;
@@ -67,11 +107,20 @@ std::optional<std::vector<std::u16string>> SysfsPortEnumerator::FriendlyNames() 
   }
   std::sort(ports.begin(), ports.end(), NaturalLess);
 
+  const std::map<std::string, std::string> by_id = ByIdNames(by_id_dir);
   std::vector<std::u16string> names;
   for (const std::string& port : ports) {
     const fs::path device = fs::canonical(fs::path(class_dir) / port / "device", ec);
-    const std::string description = ec ? std::string("Serial port") : Describe(device);
-    names.push_back(FromUtf8(description + " (" + port + ")"));
+    const auto stable = by_id.find(port);
+    std::string description;
+    if (stable != by_id.end() && !ec && UsbDeviceOf(device)) {
+      description = DescribeUsb(*UsbDeviceOf(device));
+    } else {
+      description = ec ? std::string("Serial port") : Describe(device);
+    }
+    // Shown under /dev, the prefix every scanned path gets.
+    const std::string shown = stable != by_id.end() ? "serial/by-id/" + stable->second : port;
+    names.push_back(FriendlyPortName(FromUtf8(description), FromUtf8(shown)));
   }
   return names;
 }

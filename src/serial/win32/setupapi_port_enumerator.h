@@ -1,6 +1,7 @@
 #pragma once
 // The serial ports that Windows lists as present devices of the Ports setup
-// class, by their friendly names ("Communications Port (COM1)").
+// class, by their friendly names ("Communications Port (COM1)"), then the
+// ports of the SERIALCOMM registry key that no such device lists.
 
 #include "serial/port_enumerator.h"
 

@@ -1,0 +1,36 @@
+#include "gui/shell/recent_ports_setting.h"
+
+#include <string>
+#include <vector>
+
+#include "gui/looks/profile.h"
+#include "serial/port_list.h"
+
+namespace qelmor::gui {
+namespace {
+
+const QString& Key() {
+  static const QString key = QStringLiteral("Ports/Recent");
+  return key;
+}
+
+}  // namespace
+
+QStringList ReadRecentPorts() {
+  QStringList stored = Profile().value(Key()).toStringList();
+  stored.removeAll(QString());
+  return stored.mid(0, static_cast<int>(kRecentPortCount));
+}
+
+QStringList RememberRecentPort(const QString& port) {
+  std::vector<std::u16string> recent;
+  for (const QString& p : ReadRecentPorts()) recent.push_back(p.toStdU16String());
+  QStringList result;
+  for (const std::u16string& p : RememberPort(recent, port.toStdU16String())) {
+    result << QString::fromStdU16String(p);
+  }
+  Profile().setValue(Key(), result);
+  return result;
+}
+
+}  // namespace qelmor::gui

@@ -49,6 +49,7 @@ class NetworkSerialDevice final : public SerialDevice {
       return false;
     }
     lost = false;
+    purge_answered = true;
     telnet_mode = port->kind == NetworkKind::Rfc2217;
     if (telnet_mode && !StartComPortOption()) {
       why = OpenError::Network;
@@ -91,15 +92,14 @@ class NetworkSerialDevice final : public SerialDevice {
 
   void Purge() override {
     if (!stream) return;
-    if (telnet_mode) {
-      // Bytes that arrive before the server's answer were sent before it
-      // purged: they are dropped with the rest.
-      if (SendRaw(telnet::ComPortRequest(telnet::kPurgeData, {telnet::kPurgeBoth}))) {
-        AwaitReply(telnet::kPurgeData + telnet::kServerReply, true);
-      }
-    } else {
-      Pump();
+    // Bytes that arrive before the server's answer were sent before it
+    // purged: they are dropped with the rest. A server that once left a purge
+    // unanswered is not waited for again: every exchange begins with one.
+    if (telnet_mode && SendRaw(telnet::ComPortRequest(telnet::kPurgeData, {telnet::kPurgeBoth})) &&
+        purge_answered) {
+      purge_answered = AwaitReply(telnet::kPurgeData + telnet::kServerReply, true).has_value();
     }
+    Pump();
     input.clear();
   }
 
@@ -241,6 +241,7 @@ class NetworkSerialDevice final : public SerialDevice {
   bool telnet_mode = false;
   bool lost = false;
   bool confirmed = true;
+  bool purge_answered = true;
   std::deque<uint8_t> input;
   std::vector<Event> events;
   telnet::Decoder decoder;

@@ -76,4 +76,17 @@ holder_code=$?
 pass_or_fail busy-port-holder $? "exit $holder_code, stdout [$(cat "$tmp/holder.out")], stderr [$(cat "$tmp/holder.err")]"
 expect port-free-again 0 "!017017\\x0d${nl}" "" -- text --port COM5 '$01M'
 
+# The same line behind a raw TCP port server on the loopback address, through
+# Winsock: socat serves one connection, so the second one is refused.
+tcp_port=$((20000 + RANDOM % 20000))
+socat "TCP-LISTEN:$tcp_port,bind=127.0.0.1,reuseaddr" "OPEN:$pty,rawer" >/dev/null 2>&1 &
+background_pids+=($!)
+listening=":$(printf %04X "$tcp_port") 00000000:0000 0A"
+for _ in $(seq 200); do
+  grep -qi "$listening" /proc/net/tcp && break
+  sleep 0.05
+done
+expect tcp-exchange 0 "!017017\\x0d${nl}" "" -- text --port "tcp://127.0.0.1:$tcp_port" '$01M'
+expect tcp-refused 6 "" "Connection refused" -- text --port "tcp://127.0.0.1:$tcp_port" '$01M'
+
 finish

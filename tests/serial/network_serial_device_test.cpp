@@ -24,6 +24,7 @@
 #include "codec/utf8.h"
 #include "serial/network_serial_device.h"
 #include "serial/serial_port.h"
+#include "serial/telnet_com_port.h"
 #include "sim/simulated_line.h"
 
 namespace qelmor {
@@ -224,12 +225,58 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
     EXPECT_EQ(port.SendText(u"$01M", reply), 2);
     killer.join();
     EXPECT_EQ(reply, u"kept");
-    // The next exchange fails at its write, at once.
+    // The port knows it has gone; the next exchange fails at its write, at once.
+    EXPECT_TRUE(port.DeviceGone());
     EXPECT_EQ(port.SendText(u"$01M", reply), 0);
     EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 0);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
     line.set_faults({});
   }
+}
+
+// A server that takes the option but keeps its line at 9600 baud, whatever
+// is asked: the open fails and says so.
+TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t len = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  std::thread server([listener] {
+    const int c = accept(listener, nullptr, nullptr);
+    const uint8_t take[] = {telnet::kIac, telnet::kDo, telnet::kComPort};
+    [[maybe_unused]] ssize_t w = write(c, take, sizeof take);
+    telnet::Decoder decoder;
+    uint8_t buffer[256];
+    ssize_t n;
+    while ((n = read(c, buffer, sizeof buffer)) > 0) {
+      std::vector<uint8_t> data;
+      std::vector<telnet::Event> requests;
+      decoder.Feed(buffer, static_cast<size_t>(n), data, requests);
+      for (const telnet::Event& r : requests) {
+        if (r.kind != telnet::Event::Kind::ComPortReply) continue;
+        const std::vector<uint8_t> value =
+            r.code == telnet::kSetBaudRate ? std::vector<uint8_t>{0, 0, 0x25, 0x80} : r.value;
+        const auto reply =
+            telnet::ComPortRequest(static_cast<uint8_t>(r.code + telnet::kServerReply), value);
+        w = write(c, reply.data(), reply.size());
+      }
+    }
+    close(c);
+  });
+  SerialPort port;
+  const std::string url = "rfc2217://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  port.ports.AddPort(FromUtf8(url), FromUtf8(url));
+  EXPECT_FALSE(port.Open(FromUtf8(url), 7, 2, 2, 0));  // 19200
+  EXPECT_FALSE(port.opened);
+  EXPECT_EQ(port.last_open_error(), OpenError::Network);
+  EXPECT_NE(port.last_open_detail().find("did not take the line settings"), std::string::npos)
+      << port.last_open_detail();
+  server.join();  // the failed open closed the connection
+  close(listener);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -245,14 +246,21 @@ TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
   ASSERT_EQ(listen(listener, 1), 0);
   socklen_t len = sizeof a;
   getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-  std::thread server([listener] {
+  // Every wait of the server is bounded, so a client that misbehaves fails
+  // the test instead of hanging it.
+  const auto wait_readable = [](int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 10000) == 1;
+  };
+  std::thread server([listener, wait_readable] {
+    if (!wait_readable(listener)) return;
     const int c = accept(listener, nullptr, nullptr);
     const uint8_t take[] = {telnet::kIac, telnet::kDo, telnet::kComPort};
-    [[maybe_unused]] ssize_t w = write(c, take, sizeof take);
+    [[maybe_unused]] ssize_t w = send(c, take, sizeof take, MSG_NOSIGNAL);
     telnet::Decoder decoder;
     uint8_t buffer[256];
     ssize_t n;
-    while ((n = read(c, buffer, sizeof buffer)) > 0) {
+    while (wait_readable(c) && (n = read(c, buffer, sizeof buffer)) > 0) {
       std::vector<uint8_t> data;
       std::vector<telnet::Event> requests;
       decoder.Feed(buffer, static_cast<size_t>(n), data, requests);
@@ -262,7 +270,7 @@ TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
             r.code == telnet::kSetBaudRate ? std::vector<uint8_t>{0, 0, 0x25, 0x80} : r.value;
         const auto reply =
             telnet::ComPortRequest(static_cast<uint8_t>(r.code + telnet::kServerReply), value);
-        w = write(c, reply.data(), reply.size());
+        w = send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
       }
     }
     close(c);

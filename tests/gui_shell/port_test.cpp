@@ -81,7 +81,7 @@ class PortTest : public QObject {
     QTest::addColumn<QString>("informative");
     QTest::newRow("missing") << QStringLiteral("Gone (qelmor-no-such-tty)")
                              << QStringLiteral(
-                                    "设备不存在/No such device：/dev/qelmor-no-such-tty");
+                                    "设备不存在/No such device：\n/dev/qelmor-no-such-tty");
     QTest::newRow("busy") << QString() << QStringLiteral("串口正被其他程序使用");
     QTest::newRow("nothing selected") << QStringLiteral("-") << QStringLiteral("没有选择串口");
   }

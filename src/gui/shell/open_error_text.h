@@ -8,7 +8,8 @@
 
 namespace qelmor::gui {
 
-// `path` is the device the port name maps to, empty when no port was chosen
+// The path stands on a line of its own, so the box never wraps it in the
+// middle ("/dev/ ttyS2"). `path` is the device the port name maps to, empty when no port was chosen
 // (or the name is not in the list).
 QString OpenErrorText(OpenError error, const QString& path);
 

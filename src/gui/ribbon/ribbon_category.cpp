@@ -120,7 +120,8 @@ void RibbonCategory::changeEvent(QEvent* event) {
       widths.clear();
       taken = -1;
       updateGeometry();
-      Fit();
+      // A hidden row fits when it is shown and given its width.
+      if (isVisible()) Fit();
     });
   }
 }

@@ -391,9 +391,6 @@ QWidget* RibbonBar::BuildPanels() {
   slave_edit->setAccessibleName(slave_label_text);
   slave_edit->setToolTip(ToolTip(id::kSlaveEdit, slave_label_text));
   slave_edit->setFixedWidth(kEditWidth);
-  slave_problem = slave_edit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                        QLineEdit::TrailingPosition);
-  slave_problem->setVisible(false);
   connect(slave_edit, &QLineEdit::returnPressed, this, &RibbonBar::slaveIdReturnPressed);
   connect(slave_edit, &QLineEdit::textEdited, this, &RibbonBar::slaveIdEdited);
   auto* slave_label = new QLabel(slave_label_text, slave);
@@ -502,6 +499,12 @@ void RibbonBar::UseKeyTip(int command_id) {
 }
 
 void RibbonBar::SetSlaveIdProblem(const QString& problem) {
+  if (!slave_problem) {
+    // Made at the first problem: looking up the icon is not for start-up.
+    if (problem.isEmpty()) return;
+    slave_problem = slave_edit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                          QLineEdit::TrailingPosition);
+  }
   slave_problem->setVisible(!problem.isEmpty());
   slave_problem->setToolTip(problem);
   slave_edit->setAccessibleDescription(problem);
@@ -510,7 +513,7 @@ void RibbonBar::SetSlaveIdProblem(const QString& problem) {
 }
 
 QString RibbonBar::SlaveIdProblem() const {
-  return slave_problem->isVisible() ? slave_problem->toolTip() : QString();
+  return slave_problem && slave_problem->isVisible() ? slave_problem->toolTip() : QString();
 }
 
 QToolButton* RibbonBar::AddButton(int command_id, const QString& text, bool large,

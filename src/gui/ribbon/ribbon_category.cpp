@@ -41,43 +41,58 @@ void RibbonCategory::AddPanel(RibbonPanel* panel) {
 void RibbonCategory::InvalidateWidths() {
   widths.clear();
   updateGeometry();
-  if (taken >= 0) Fit();
+  if (taken >= 0) RefitSoon();
 }
 
-void RibbonCategory::Measure() const {
-  // Trying the sizes shows and hides elements, which asks this row for its
-  // size again: that asking waits for the measure.
-  if (!widths.isEmpty() || measuring) return;
-  measuring = true;
-  QList<QList<int>> measured;
-  int tall = 0;
-  for (RibbonPanel* panel : panels) {
-    const RibbonPanel::Size shown = panel->CurrentSize();
-    QList<int> panel_widths;
-    for (const RibbonPanel::Size size : panel->Sizes()) {
-      panel->SetSize(size);
-      panel->layout()->invalidate();
-      const QSize hint = panel->sizeHint();
-      panel_widths << hint.width();
-      tall = std::max(tall, hint.height());
-    }
-    panel->SetSize(shown);
-    measured << panel_widths;
+void RibbonCategory::RefitSoon() {
+  if (refit_pending) return;
+  refit_pending = true;
+  QTimer::singleShot(0, this, [this] {
+    refit_pending = false;
+    widths.clear();
+    taken = -1;
+    updateGeometry();
+    // A hidden row fits when it is shown and given its width.
+    if (isVisible()) Fit();
+  });
+}
+
+int RibbonCategory::PanelWidth(int panel_index, int size_index) const {
+  if (widths.size() != panels.size()) {
+    widths.clear();
+    for (const RibbonPanel* panel : panels) widths.append(QList<int>(panel->Sizes().size(), -1));
   }
-  widths = measured;
-  tallest = tall;
-  measuring = false;
-  const_cast<RibbonCategory*>(this)->updateGeometry();
+  int& width = widths[panel_index][size_index];
+  if (width >= 0) return width;
+  RibbonPanel* panel = panels[panel_index];
+  const RibbonPanel::Size size = panel->Sizes()[size_index];
+  if (size == RibbonPanel::Size::kCollapsed) {
+    width = panel->CollapsedWidth();
+  } else if (size == panel->CurrentSize()) {
+    const QSize hint = panel->sizeHint();
+    width = hint.width();
+    tallest = std::max(tallest, hint.height());
+  } else if (measuring) {
+    // Trying a size shows and hides elements, which asks this row for its
+    // size again: that asking gets the size shown now.
+    return panel->sizeHint().width();
+  } else {
+    measuring = true;
+    const RibbonPanel::Size shown = panel->CurrentSize();
+    panel->SetSize(size);
+    width = panel->sizeHint().width();
+    panel->SetSize(shown);
+    measuring = false;
+  }
+  return width;
 }
 
 int RibbonCategory::WidthAfter(int step_count) const {
-  Measure();
-  if (widths.isEmpty()) return 0;
   QList<int> size_index(panels.size(), 0);
   for (int k = 0; k < step_count; ++k) size_index[steps[k].panel] = steps[k].size_index;
   const QMargins margins = layout()->contentsMargins() + contentsMargins();
   int width = margins.left() + margins.right();
-  for (int i = 0; i < panels.size(); ++i) width += widths[i][size_index[i]];
+  for (int i = 0; i < panels.size(); ++i) width += PanelWidth(i, size_index[i]);
   return width + layout()->spacing() * static_cast<int>(panels.size());
 }
 
@@ -93,7 +108,7 @@ void RibbonCategory::Fit() {
 }
 
 int RibbonCategory::Height() const {
-  Measure();
+  for (const RibbonPanel* panel : panels) tallest = std::max(tallest, panel->sizeHint().height());
   const QMargins margins = layout()->contentsMargins() + contentsMargins();
   return tallest + margins.top() + margins.bottom();
 }
@@ -116,13 +131,8 @@ void RibbonCategory::changeEvent(QEvent* event) {
   if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
     // The elements take the new style after this event: measure once they have.
     widths.clear();
-    QTimer::singleShot(0, this, [this] {
-      widths.clear();
-      taken = -1;
-      updateGeometry();
-      // A hidden row fits when it is shown and given its width.
-      if (isVisible()) Fit();
-    });
+    tallest = 0;
+    RefitSoon();
   }
 }
 

@@ -36,18 +36,24 @@ class RibbonCategory : public QFrame {
     int panel;
     int size_index;  // into the panel's Sizes()
   };
-  void Measure() const;
+  // The width of a panel at one of its sizes, measured when first needed:
+  // a wide window never tries the smaller sizes.
+  int PanelWidth(int panel, int size_index) const;
   // Width of the row when the first `steps` steps are taken.
   int WidthAfter(int steps) const;
-  // The tallest panel in any of its sizes, so the ribbon never changes height.
+  // The tallest panel seen, so the ribbon keeps its height as panels shrink.
   int Height() const;
   void Fit();
+  // Measures afresh and fits once the event loop runs, however many
+  // elements changed meanwhile.
+  void RefitSoon();
 
   QList<RibbonPanel*> panels;
   QList<Step> steps;
-  mutable QList<QList<int>> widths;  // per panel, per size; empty until measured
+  mutable QList<QList<int>> widths;  // per panel, per size; -1 until measured
   mutable int tallest = 0;
   mutable bool measuring = false;
+  bool refit_pending = false;
   int taken = -1;  // steps applied now, -1 before the first fit
 };
 

@@ -107,6 +107,11 @@ void RibbonPanel::SetSize(Size size) {
   if (moves) emit elementsMoved();
 }
 
+int RibbonPanel::CollapsedWidth() const {
+  const QMargins margins = layout()->contentsMargins() + contentsMargins();
+  return collapsed_button->sizeHint().width() + margins.left() + margins.right();
+}
+
 void RibbonPanel::OpenPopup() {
   if (current != Size::kCollapsed || !popup) return;
   popup->adjustSize();

@@ -37,6 +37,8 @@ class RibbonPanel : public QFrame {
   const QList<Size>& Sizes() const { return sizes; }
   Size CurrentSize() const { return current; }
   void SetSize(Size size);
+  // The panel's width when collapsed, known without collapsing it.
+  int CollapsedWidth() const;
   // The button a collapsed panel shows instead of its elements.
   QToolButton* CollapsedButton() const { return collapsed_button; }
   // Shows the elements of a collapsed panel in a pop-up under its button.

@@ -81,7 +81,13 @@ int RibbonCategory::PanelWidth(int panel_index, int size_index) const {
     const RibbonPanel::Size shown = panel->CurrentSize();
     panel->SetSize(size);
     width = panel->sizeHint().width();
-    panel->SetSize(shown);
+    // While fitting, the panel stays at the size tried: the fit ends by
+    // setting every panel's size anyway, and a narrow window keeps this one.
+    if (fitting) {
+      tried = true;
+    } else {
+      panel->SetSize(shown);
+    }
     measuring = false;
   }
   return width;
@@ -98,9 +104,12 @@ int RibbonCategory::WidthAfter(int step_count) const {
 
 void RibbonCategory::Fit() {
   if (measuring) return;
+  fitting = true;
   int count = 0;
   while (count < steps.size() && WidthAfter(count) > width()) ++count;
-  if (count == taken) return;
+  fitting = false;
+  if (count == taken && !tried) return;
+  tried = false;
   taken = count;
   QList<int> size_index(panels.size(), 0);
   for (int k = 0; k < count; ++k) size_index[steps[k].panel] = steps[k].size_index;

@@ -53,6 +53,8 @@ class RibbonCategory : public QFrame {
   mutable QList<QList<int>> widths;  // per panel, per size; -1 until measured
   mutable int tallest = 0;
   mutable bool measuring = false;
+  bool fitting = false;
+  mutable bool tried = false;  // a fit left a panel at a size it tried
   bool refit_pending = false;
   int taken = -1;  // steps applied now, -1 before the first fit
 };

@@ -41,4 +41,18 @@ ParsedFrame ParseFrameText(const std::u16string& text) {
   return parsed;
 }
 
+std::u16string LineBreaksAsSpaces(std::u16string_view text) {
+  std::u16string read;
+  read.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      read += u' ';
+    } else {
+      read += text[i];
+    }
+  }
+  return read;
+}
+
 }  // namespace qelmor

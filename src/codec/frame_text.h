@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelmor {
@@ -15,5 +16,10 @@ struct ParsedFrame {
 // Groups of two characters at positions 3i and 3i+1, each read with
 // ParseField in radix 16, low 8 bits kept.
 ParsedFrame ParseFrameText(const std::u16string& text);
+
+// A line break typed or pasted into a text (CR LF, a lone LF or a lone CR)
+// read as one space, so a frame spread over lines keeps its groups and a
+// record line is never split by its command.
+std::u16string LineBreaksAsSpaces(std::u16string_view text);
 
 }  // namespace qelmor

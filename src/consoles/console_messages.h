@@ -18,6 +18,9 @@ inline constexpr char16_t kErrorSendingData[] = u"发送数据错误/Error sendi
 
 inline constexpr char16_t kPeriodBelow200[] = u"输入大于200/Input greater than 200";
 inline constexpr char16_t kPeriodBelow300[] = u"输入大于300/Input greater than 300";
+inline constexpr char16_t kPeriodNotANumber[] = u"时间间隔不是数字/The period is not a number";
+inline constexpr char16_t kPeriodTooLarge[] =
+    u"时间间隔太大，最大2147483647/The period is too large (at most 2147483647 ms)";
 
 inline constexpr char16_t kNoConnection[] = u"没有可用的连接/There is no available connection";
 inline constexpr char16_t kInvalidSlaveId[] = u"数据非法";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "codec/frame_text.h"
+
 namespace qelmor {
 
 std::tm LocalNow() {
@@ -29,7 +31,7 @@ std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command
   std::u16string line(stamp, stamp + std::char_traits<char>::length(stamp));
   line += u"发送/Send：";
   const std::u16string_view shown_command = TextBeforeNul(command);
-  line += shown_command;
+  line += LineBreaksAsSpaces(shown_command);
   if (shown_command.size() == command.size()) {
     line += u" 回复/Reply：";
     line += TextBeforeNul(reply);

@@ -18,7 +18,8 @@ std::tm LocalNow();
 std::u16string_view TextBeforeNul(std::u16string_view text);
 
 // "YYYY-MM-DD HH:MM:SS 发送/Send：<command> 回复/Reply：<reply>\r\n". A NUL in
-// the command or the reply ends the text; the CR LF still ends the line.
+// the command or the reply ends the text; the CR LF still ends the line. A
+// line break in the command shows as a space.
 std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command,
                                 std::u16string_view reply);
 

@@ -1,5 +1,6 @@
 #include "consoles/modbus_console.h"
 
+#include "codec/frame_text.h"
 #include "codec/register_format.h"
 #include "consoles/console_messages.h"
 #include "serial/serial_port.h"
@@ -10,13 +11,15 @@ ModbusConsole::ModbusConsole(SerialPort& port, LocalClock clock)
     : Console(port, kMinimumPeriod, kPeriodBelow300, std::move(clock)) {}
 
 ExchangeOutcome ModbusConsole::Send(const std::u16string& command, int format_index) {
+  const std::u16string frame = LineBreaksAsSpaces(command);
   return SendStep(
-      [&](ExchangeOutcome& outcome) { return SendRequest(command, format_index, outcome); });
+      [&](ExchangeOutcome& outcome) { return SendRequest(frame, format_index, outcome); });
 }
 
 ExchangeOutcome ModbusConsole::Tick(const std::u16string& command, int format_index) {
+  const std::u16string frame = LineBreaksAsSpaces(command);
   return TickStep(
-      [&](ExchangeOutcome& outcome) { return SendRequest(command, format_index, outcome); });
+      [&](ExchangeOutcome& outcome) { return SendRequest(frame, format_index, outcome); });
 }
 
 int ModbusConsole::SendRequest(const std::u16string& command, int format_index,

@@ -15,6 +15,7 @@ class ModbusConsole : public Console {
 
   explicit ModbusConsole(SerialPort& port, LocalClock clock = LocalNow);
 
+  // A line break in `command` reads as a space.
   // `format_index` is the format list's selection at the time of the
   // exchange, -1 when none is selected.
   ExchangeOutcome Send(const std::u16string& command, int format_index);

@@ -1,28 +1,32 @@
 #include "consoles/repeat_loop.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "consoles/console_messages.h"
 
 namespace qelmor {
 
-unsigned ReadPeriod(std::u16string_view text) {
+PeriodReading ReadPeriod(std::u16string_view text) {
+  PeriodReading reading;
   const size_t first = text.find_first_not_of(u' ');
-  if (first == std::u16string_view::npos) return 0;
+  if (first == std::u16string_view::npos) return reading;
   text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
   uint64_t value = 0;
   for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return 0;
-    value = value * 10 + static_cast<unsigned>(c - u'0');
-    if (value > std::numeric_limits<uint32_t>::max()) return 0;
+    if (c < u'0' || c > u'9') {
+      reading.problem = kPeriodNotANumber;
+      return reading;
+    }
+    // Once too large, further digits only confirm it; the bound keeps
+    // `value` far from overflowing.
+    if (value <= kMaximumPeriod) value = value * 10 + static_cast<unsigned>(c - u'0');
   }
-  return static_cast<unsigned>(value);
-}
-
-int TimerInterval(unsigned period) {
-  constexpr unsigned kMaximum = static_cast<unsigned>(std::numeric_limits<int>::max());
-  return static_cast<int>(period < kMaximum ? period : kMaximum);
+  if (value > kMaximumPeriod) {
+    reading.problem = kPeriodTooLarge;
+    return reading;
+  }
+  reading.value = static_cast<unsigned>(value);
+  return reading;
 }
 
 RepeatLoop::RepeatLoop(unsigned minimum_period, std::u16string too_short)
@@ -34,15 +38,19 @@ LoopStart RepeatLoop::Continue(bool port_open, std::u16string_view period_text) 
     start.message = kPortNotOpen;
     return start;
   }
-  const unsigned period = ReadPeriod(period_text);
-  if (period < minimum) {
+  const PeriodReading period = ReadPeriod(period_text);
+  if (!period.problem.empty()) {
+    start.message = period.problem;
+    return start;
+  }
+  if (period.value < minimum) {
     start.message = too_short_message;
     return start;
   }
   if (loop_running) return start;
   loop_running = true;
   start.started = true;
-  start.interval = TimerInterval(period);
+  start.interval = static_cast<int>(period.value);
   return start;
 }
 

@@ -7,13 +7,19 @@
 
 namespace qelmor {
 
-// The period edit's value in milliseconds: its decimal digits (surrounding
-// spaces allowed); an empty or non-numeric text, or one beyond 32 bits,
-// reads as 0.
-unsigned ReadPeriod(std::u16string_view text);
+// The longest period a timer can run, in milliseconds.
+inline constexpr unsigned kMaximumPeriod = 2147483647;
 
-// A timer takes at most 2^31 - 1 ms; a longer period runs at that.
-int TimerInterval(unsigned period);
+struct PeriodReading {
+  unsigned value = 0;  // milliseconds; 0 for an empty text
+  // Why the text is no usable period ("not a number", "too large"); empty
+  // when it is one. A period below a console's minimum is the loop's to say.
+  std::u16string_view problem;
+};
+
+// The period edit's value: its decimal digits, surrounding spaces allowed.
+// Never wraps or clamps: a text beyond kMaximumPeriod says so.
+PeriodReading ReadPeriod(std::u16string_view text);
 
 struct LoopStart {
   bool started = false;  // set the timer to `interval` ms and disable the period edit
@@ -26,7 +32,8 @@ class RepeatLoop {
   // `too_short` is the message for a period below `minimum_period`.
   RepeatLoop(unsigned minimum_period, std::u16string too_short);
 
-  // Continue: checks the port and the period; a running loop keeps its period.
+  // Continue: checks the port and the period (a text that is no number or
+  // too large, then the minimum); a running loop keeps its period.
   LoopStart Continue(bool port_open, std::u16string_view period_text);
   // True when the loop was running: kill the timer and enable the period edit.
   bool Stop();

@@ -71,6 +71,17 @@ const LibraryRecord* FindRecord(const std::vector<LibraryRecord>& records, int i
   return &records[static_cast<size_t>(id) - 1];
 }
 
+bool LabelShowsWhole(const std::u16string& params) {
+  const size_t open = params.find(u'(');
+  if (open == std::u16string::npos) return true;
+  const size_t close = params.find(u')');
+  if (close == std::u16string::npos || close < open) return false;
+  if (params.find(u'(', open + 1) < close) return false;
+  // Another ')' before the value or option section ended the label too early.
+  const size_t section = params.find_first_of(u"[{", close);
+  return params.find(u')', close + 1) >= section;
+}
+
 DialogPlan PlanDialog(const LibraryRecord& record) {
   DialogPlan plan;
   if (record.level != 3) return plan;

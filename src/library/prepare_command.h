@@ -30,6 +30,11 @@ struct DialogPlan {
 
 DialogPlan PlanDialog(const LibraryRecord& record);
 
+// True when the dialog shows the whole "()" section of params as its label:
+// the section runs to the first ')', so a bracket of its own inside the
+// label cuts it ("寄存器值(10进制" of "(寄存器值(10进制)：)").
+bool LabelShowsWhole(const std::u16string& params);
+
 // What the user answered; only the part of the record's dialog is read. The
 // defaults are what each dialog hands back when OK is pressed at once.
 struct DialogAnswer {

@@ -40,5 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{u"01 0x ", -2, {}}, Case{u"g0 ", -2, {}}, Case{u"01 03 zz", -2, {}},
                     Case{u"01 \u4e2d0 ", -2, {}}));
 
+TEST(LineBreaksAsSpaces, EachBreakIsOneSpace) {
+  struct Break {
+    std::u16string text, read;
+  };
+  for (const Break& c : {Break{u"01 03\r\n00 ", u"01 03 00 "}, Break{u"01 03\n00 ", u"01 03 00 "},
+                         Break{u"01 03\r00 ", u"01 03 00 "}, Break{u"\n\r\n\r", u"   "},
+                         Break{u"01 03 ", u"01 03 "}, Break{u"", u""}}) {
+    EXPECT_EQ(LineBreaksAsSpaces(c.text), c.read);
+  }
+  // A frame pasted over two lines sends the same bytes as on one.
+  EXPECT_EQ(ParseFrameText(LineBreaksAsSpaces(u"01 03 00 00\r\n00 01 84 0a")).bytes, kRead);
+}
+
 }  // namespace
 }  // namespace qelmor

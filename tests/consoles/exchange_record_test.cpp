@@ -19,6 +19,11 @@ TEST(RecordLine, ReplyEndingInCarriageReturnKeepsIt) {
             u"2023-09-14 08:05:09 发送/Send：#01 回复/Reply：>+1.0\r\r\n");
 }
 
+TEST(RecordLine, LineBreakInTheCommandNeverSplitsTheLine) {
+  EXPECT_EQ(FormatRecordLine(FixedTime(), u"$01\r\nM\n", u"!01"),
+            u"2023-09-14 08:05:09 发送/Send：$01 M  回复/Reply：!01\r\n");
+}
+
 TEST(RecordLine, NulEndsTheLineText) {
   const std::u16string reply(u"!01\0tail", 8);
   EXPECT_EQ(FormatRecordLine(FixedTime(), u"$01M", reply),

@@ -50,6 +50,15 @@ TEST_F(ModbusConsoleTest, FormatSelectionDecidesResponseAndRecord) {
   EXPECT_EQ(line->writes.back(), std::string("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8));
 }
 
+TEST_F(ModbusConsoleTest, LineBreaksInTheFrameAreSpaces) {
+  Answer(kReply);
+  const ExchangeOutcome outcome = console.Send(u"01 03 00 00\r\n00 02 c4 0b", 1);
+  EXPECT_EQ(outcome.result, 1);
+  EXPECT_EQ(line->writes.back(), std::string("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8));
+  EXPECT_EQ(console.record().line(0),
+            u"2023-09-14 08:05:09 发送/Send：01 03 00 00 00 02 c4 0b 回复/Reply：000A 000B \r\n");
+}
+
 TEST_F(ModbusConsoleTest, SilenceEmptiesTheResponseAndRecordsAnEmptyReply) {
   for (int format : {0, 2}) {
     const ExchangeOutcome outcome = console.Send(kRequest, format);

@@ -7,21 +7,25 @@
 namespace qelmor {
 namespace {
 
-TEST(ReadPeriod, DecimalDigitsOrZero) {
+TEST(ReadPeriod, DecimalDigitsOrWhatIsWrong) {
   struct Case {
     std::u16string_view text;
     unsigned period;
+    std::u16string_view problem;
   };
-  for (const Case& c : {Case{u"1000", 1000}, Case{u"200", 200}, Case{u"", 0}, Case{u"  ", 0},
-                        Case{u" 250 ", 250}, Case{u"12a", 0}, Case{u"-5", 0},
-                        Case{u"0004294967295", 4294967295u}, Case{u"4294967296", 0}}) {
-    EXPECT_EQ(ReadPeriod(c.text), c.period) << std::string(c.text.begin(), c.text.end());
+  for (const Case& c :
+       {Case{u"1000", 1000, u""}, Case{u"200", 200, u""}, Case{u"", 0, u""}, Case{u"  ", 0, u""},
+        Case{u" 250 ", 250, u""}, Case{u"70000", 70000, u""},
+        Case{u"0002147483647", 2147483647u, u""}, Case{u"12a", 0, kPeriodNotANumber},
+        Case{u"-5", 0, kPeriodNotANumber}, Case{u"1 0", 0, kPeriodNotANumber},
+        Case{u"2147483648", 0, kPeriodTooLarge}, Case{u"4294967296", 0, kPeriodTooLarge},
+        Case{u"99999999999", 0, kPeriodTooLarge},
+        Case{u"999999999999999999999999999999", 0, kPeriodTooLarge}}) {
+    const PeriodReading reading = ReadPeriod(c.text);
+    const std::string shown(c.text.begin(), c.text.end());
+    EXPECT_EQ(reading.value, c.period) << shown;
+    EXPECT_EQ(reading.problem, c.problem) << shown;
   }
-}
-
-TEST(TimerInterval, LongPeriodsRunAtTheTimerMaximum) {
-  EXPECT_EQ(TimerInterval(200), 200);
-  EXPECT_EQ(TimerInterval(4294967295u), 2147483647);
 }
 
 TEST(RepeatLoop, ContinueChecksPortThenPeriodThenRunning) {
@@ -34,7 +38,8 @@ TEST(RepeatLoop, ContinueChecksPortThenPeriodThenRunning) {
   };
   for (const Case& c :
        {Case{false, u"1000", false, kPortNotOpen}, Case{true, u"199", false, kPeriodBelow200},
-        Case{true, u"", false, kPeriodBelow200}}) {
+        Case{true, u"", false, kPeriodBelow200}, Case{true, u"99999999999", false, kPeriodTooLarge},
+        Case{true, u"1e3", false, kPeriodNotANumber}}) {
     const LoopStart start = loop.Continue(c.port_open, c.period);
     EXPECT_EQ(start.started, c.started);
     EXPECT_EQ(start.message, c.message);
@@ -45,6 +50,13 @@ TEST(RepeatLoop, ContinueChecksPortThenPeriodThenRunning) {
   EXPECT_EQ(start.interval, 200);
   EXPECT_TRUE(start.message.empty());
   EXPECT_TRUE(loop.running());
+}
+
+TEST(RepeatLoop, TheLongestPeriodRunsAsTyped) {
+  RepeatLoop loop(200, kPeriodBelow200);
+  const LoopStart start = loop.Continue(true, u"2147483647");
+  EXPECT_TRUE(start.started);
+  EXPECT_EQ(start.interval, 2147483647);
 }
 
 TEST(RepeatLoop, ContinueWhileRunningAndStopWhileStoppedDoNothing) {

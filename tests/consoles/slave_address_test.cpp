@@ -23,5 +23,27 @@ TEST(ParseSlaveId, RightToLeftWithWrapAndRestarts) {
   }
 }
 
+TEST(ParseSlaveId, SaysWhatIsWrongWithTheText) {
+  struct Case {
+    std::u16string text, problem;
+  };
+  const std::u16string above =
+      u"从机地址大于FF，只用低8位/Slave ID above FF: only its low 8 bits are used";
+  const Case cases[] = {
+      {u"01", u""},
+      {u"ff", u""},
+      {u"000000FF", u""},
+      {u"", u""},
+      {u"G1", u"数据非法：G 不是十六进制数字/Invalid data: G is not a hex digit"},
+      {u"1 x", u"数据非法： x 不是十六进制数字/Invalid data:  x is not a hex digit"},
+      {u"100", above},
+      {u"100000000", above},  // wraps to 0
+      {u"-1", u"数据非法：- 不是十六进制数字/Invalid data: - is not a hex digit"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseSlaveId(c.text).problem, c.problem) << std::string(c.text.begin(), c.text.end());
+  }
+}
+
 }  // namespace
 }  // namespace qelmor

@@ -124,6 +124,21 @@ class My01ViewTest : public QObject {
     QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("kept"));
   }
 
+  void enterInTheCommandEditSends() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.show();
+    CommandEdit(view)->setFocus();
+    QTest::keyClicks(CommandEdit(view), QStringLiteral("$01M"));
+    QTest::keyClick(CommandEdit(view), Qt::Key_Return);
+    QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("!017017\r"));
+    QTest::keyClick(CommandEdit(view), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(RecordLines(view), 2);
+    QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$01M"));
+  }
+
   void whatTheUserTypedIntoTheRecordIsOverwritten() {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
@@ -170,6 +185,23 @@ class My01ViewTest : public QObject {
       QVERIFY(PeriodEdit(view)->isEnabled());
     }
     QCOMPARE(bench.Texts(), (std::vector<QString>{kPeriodTooShort, kPeriodTooShort}));
+
+    // A period that is no usable number says what is wrong; none wraps.
+    bench.messages.clear();
+    for (const QString& period : {QStringLiteral("99999999999"), QStringLiteral("2147483648")}) {
+      PeriodEdit(view)->setText(period);
+      Button(view, 1005)->click();
+      QVERIFY(PeriodEdit(view)->isEnabled());
+    }
+    const QString too_large = QStringLiteral(
+        "时间间隔太大，最大2147483647/The period is too large (at most 2147483647 ms)");
+    QCOMPARE(bench.Texts(), (std::vector<QString>{too_large, too_large}));
+    PeriodEdit(view)->setText(QStringLiteral("70000"));
+    Button(view, 1005)->click();
+    QVERIFY(!PeriodEdit(view)->isEnabled());
+    QCOMPARE(PeriodEdit(view)->text(), QStringLiteral("70000"));
+    QCOMPARE(bench.messages.size(), 2u);
+    Button(view, 1006)->click();
 
     bench.messages.clear();
     PeriodEdit(view)->setText(QStringLiteral("200"));

@@ -151,6 +151,30 @@ class My02ViewTest : public QObject {
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
   }
 
+  void enterSendsAndShiftEnterBreaksTheLine() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    view.show();
+    view.SetReplyFormat(1);
+    CommandEdit(view)->setFocus();
+    QTest::keyClicks(CommandEdit(view), QStringLiteral("01 03 00 00"));
+    QTest::keyClick(CommandEdit(view), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(CommandEdit(view), QStringLiteral("00 02 c4 0b"));
+    QCOMPARE(CommandEdit(view)->toPlainText(), QStringLiteral("01 03 00 00\n00 02 c4 0b"));
+    QCOMPARE(RecordLines(view).size(), 0);
+    QTest::keyClick(CommandEdit(view), Qt::Key_Return);
+    // Sent, not broken: the frame over two lines reads as one.
+    QCOMPARE(CommandEdit(view)->toPlainText(), QStringLiteral("01 03 00 00\n00 02 c4 0b"));
+    QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("0000 0001 "));
+    const QStringList lines = RecordLines(view);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(QStringLiteral("发送/Send：01 03 00 00 00 02 c4 0b 回复")),
+             qPrintable(lines.first()));
+    QVERIFY(bench.messages.empty());
+  }
+
   void refusedFramesShowTheirMessages() {
     ConsoleBench bench;
     QVERIFY(bench.Open());

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "gui/library/address_baud_dialog.h"
 #include "gui/library/choice_dialog.h"
 #include "gui/library/close_up_combo_box.h"
 #include "gui/library/value_dialog.h"
+#include "gui/looks/look.h"
+#include "gui/ribbon/ribbon_bar.h"
 #include "gui_library_fixture.h"
 
 namespace {
@@ -100,6 +103,40 @@ class TreeViewTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void LongLabelsCanBeReadWhole() {
+    LibraryWindow w;
+    const std::u16string long_label =
+        u"读保持寄存器 0-3 (HEX)/Read holding registers 0-3 (HEX), a label longer than the pane";
+    qelmor::LibraryFile library;
+    library.records = {Record(1, 1, 1, 0, u"字符"), Command(2, 1, 1, long_label, u"$**M", 0)};
+    w.Offer(library);
+    w.doc.OnLoadLibrary();
+    w.tree.resize(160, 300);
+    w.tree.expandAll();
+    w.tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
+    const QString label = QString::fromStdU16String(long_label);
+    QTreeWidgetItem* item = Find(w.tree, label);
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(0), label);
+    // The column is as wide as the label, and the pane scrolls to it.
+    const QRect cell = w.tree.visualItemRect(item);
+    QVERIFY(cell.width() >= w.tree.fontMetrics().horizontalAdvance(label));
+    QTRY_VERIFY(w.tree.horizontalScrollBar()->maximum() > 0);
+  }
+
+  void ExpandArrowsTakeTheTextColourInEveryLook() {
+    LibraryWindow w;
+    RibbonBar ribbon;
+    for (const unsigned look : {216u, 210u, 219u}) {
+      ApplyLookVisuals(look, ribbon);
+      QApplication::processEvents();
+      const QPalette palette = w.tree.palette();
+      QCOMPARE(palette.color(QPalette::WindowText), palette.color(QPalette::Text));
+      QCOMPARE(palette.color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    }
+  }
+
   void PlainCommandFillsTheSlaveAddress() {
     Window w(1);
     QVERIFY(QTest::qWaitForWindowExposed(&w.tree));

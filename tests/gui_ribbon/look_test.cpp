@@ -1,11 +1,15 @@
 // The looks: the stored id and what each id draws.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPalette>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdlib>
 
 #include "gui/looks/look.h"
 #include "gui/ribbon/ribbon_bar.h"
@@ -32,6 +36,17 @@ Drawn Capture(const RibbonBar& ribbon) {
           palette.color(QPalette::Highlight).rgb(),
           ribbon.styleSheet(),
           ribbon.Windows7Look()};
+}
+
+// How far apart two colours are, 0 to 765.
+int Distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+         std::abs(a.blue() - b.blue());
+}
+
+QImage Drawing(QWidget& widget, bool enabled) {
+  widget.setEnabled(enabled);
+  return widget.grab().toImage();
 }
 
 QSettings Profile() {
@@ -78,6 +93,36 @@ class LookTest : public QObject {
         QVERIFY2(!same_style_and_palette,
                  qPrintable(QStringLiteral("%1 looks like %2").arg(look).arg(looks[i])));
       }
+    }
+  }
+
+  void DisabledControlsLookDisabledInEveryLook() {
+    RibbonBar ribbon;
+    QComboBox combo;
+    combo.addItem(QStringLiteral("无校验：N"));
+    QLineEdit edit(QStringLiteral("1000"));
+    for (const unsigned look : {205u, 206u, 207u, 208u, 209u, 210u, 215u, 216u, 217u, 218u, 219u}) {
+      ApplyLookVisuals(look, ribbon);
+      const QString name = QString::number(look);
+      const QPalette palette = QApplication::palette();
+      // Each text fades towards its ground, yet stays readable.
+      const struct {
+        QPalette::ColorRole text, ground;
+      } pairs[] = {{QPalette::Text, QPalette::Base},
+                   {QPalette::ButtonText, QPalette::Button},
+                   {QPalette::WindowText, QPalette::Window}};
+      for (const auto& pair : pairs) {
+        const int on = Distance(palette.color(QPalette::Active, pair.text),
+                                palette.color(QPalette::Active, pair.ground));
+        const int off = Distance(palette.color(QPalette::Disabled, pair.text),
+                                 palette.color(QPalette::Disabled, pair.ground));
+        QVERIFY2(off < on * 3 / 4, qPrintable(name));
+        QVERIFY2(off > 90, qPrintable(name));
+      }
+      combo.setPalette(palette);
+      edit.setPalette(palette);
+      QVERIFY2(Drawing(combo, true) != Drawing(combo, false), qPrintable(name));
+      QVERIFY2(Drawing(edit, true) != Drawing(edit, false), qPrintable(name));
     }
   }
 

@@ -92,8 +92,9 @@ class RibbonTest : public QObject {
     QCOMPARE(ribbon.Combo(32779), nullptr);
   }
 
-  void PortComboGrowsToShowALongPortName() {
+  void PortComboFitsItsLongestItemWhateverIsShown() {
     RibbonBar ribbon;
+    ribbon.resize(1600, ribbon.sizeHint().height());
     ribbon.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
     QComboBox* ports = ribbon.Combo(32774);
@@ -108,10 +109,13 @@ class RibbonTest : public QObject {
     };
     const QString long_name = QStringLiteral("模拟设备/Simulated device (pts/3)");
     ports->addItems({QStringLiteral("COM3"), long_name});
-    ports->setCurrentText(long_name);
     QTRY_VERIFY(text_room() >= ports->fontMetrics().horizontalAdvance(long_name));
+    const int fitted = ports->width();
+    // The width follows the items, never the choice among them.
+    ports->setCurrentText(long_name);
     ports->setCurrentText(QStringLiteral("COM3"));
-    QTRY_COMPARE(ports->width(), usual);
+    QApplication::processEvents();
+    QCOMPARE(ports->width(), fitted);
   }
 
   void ButtonsCarryTheirTextsAndImages() {
@@ -195,6 +199,8 @@ class RibbonTest : public QObject {
   void TabReachesEveryElementInPanelOrder() {
     QWidget window;
     auto* ribbon = new RibbonBar(&window);
+    window.resize(1600, ribbon->sizeHint().height());
+    ribbon->resize(window.size());
     window.show();
     ribbon->ApplicationButton()->setFocus();
     QStringList order;

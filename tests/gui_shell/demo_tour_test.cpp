@@ -167,6 +167,27 @@ class DemoTourTest : public QObject {
     QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(timing_dialog_shown);
 
+    // Smaller windows: the ribbon's panels shrink from the right.
+    for (const QSize size : {QSize(1024, 700), QSize(800, 600)}) {
+      window.resize(size);
+      QTRY_COMPARE(window.size(), size);
+      SaveShot(QStringLiteral("window-%1x%2").arg(size.width()).arg(size.height()), &window);
+    }
+    window.resize(1180, 760);
+
+    // One look of each family.
+    const struct {
+      unsigned look;
+      const char* name;
+    } looks[] = {{205, "look-windows-2000"},     {207, "look-windows-xp"},
+                 {208, "look-office-2003"},      {210, "look-visual-studio-2008"},
+                 {215, "look-office-2007-blue"}, {216, "look-office-2007-black"},
+                 {219, "look-windows-7"}};
+    for (const auto& look : looks) {
+      window.OnCommand(static_cast<int>(look.look));
+      SaveShot(QString::fromLatin1(look.name), &window);
+    }
+
     ribbon.Button(id::kPortToggle)->click();
     QVERIFY(!window.port.opened);
     QVERIFY(window.close());

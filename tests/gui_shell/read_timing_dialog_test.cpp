@@ -2,6 +2,8 @@
 // first bad field keeping the focus, Cancel changing nothing.
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,6 +26,24 @@ class ReadTimingDialogTest : public QObject {
     QCOMPARE(dialog.FirstWaitEdit()->accessibleName(), QStringLiteral("time1:"));
     ReadTimingDialog ticked(200, 18, 250, 1);
     QVERIFY(ticked.ShowPollCountCheck()->isChecked());
+  }
+
+  void thePictureOfTheReadLoopStaysInsideItsFrame() {
+    ReadTimingDialog dialog(200, 18, 250, 0);
+    dialog.show();
+    QGroupBox* info = nullptr;
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+      if (box->title() == QStringLiteral("信息")) info = box;
+    QVERIFY(info);
+    // The group box's contents start under its title and frame line.
+    const QRect inside = info->contentsRect().translated(info->pos());
+    int lines = 0;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (!info->geometry().contains(label->geometry().center())) continue;
+      ++lines;
+      QVERIFY2(inside.contains(label->geometry()), qPrintable(label->text()));
+    }
+    QCOMPARE(lines, 6);
   }
 
   void okChecksEachRange_data() {

@@ -38,11 +38,20 @@ class SlaveSearchTest : public QObject {
     QLineEdit* edit = t.window->Ribbon().SlaveEdit();
     edit->setFocus();
     edit->selectAll();
-    // Typing stores silently at every keystroke.
+    // Typing stores at every keystroke without a box, and says beside the
+    // edit what is wrong with the text.
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
     QCOMPARE(t.window->TreeView().slave_address, value);
     QVERIFY(messages.shown.empty());
+    const QString problem = t.window->Ribbon().SlaveIdProblem();
+    if (boxes > 0) {
+      QVERIFY2(problem.startsWith(QStringLiteral("数据非法：")), qPrintable(problem));
+    } else if (value > 255 || value < 0) {
+      QVERIFY2(problem.contains(QStringLiteral("above FF")), qPrintable(problem));
+    } else {
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(t.window->TreeView().slave_address, value);

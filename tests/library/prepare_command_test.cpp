@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codec/utf8.h"
+#include "library/library_reader.h"
 #include "library/option_list.h"
 
 namespace qelmor {
@@ -269,6 +270,35 @@ TEST(OptionList, CodeFollowsTheTextBetweenRule) {
   EXPECT_EQ(OptionCodeAt(entries, 1), u"2");
   EXPECT_EQ(OptionCodeAt(entries, 2), u"");
   EXPECT_EQ(OptionCodeAt({}, 0), u"");
+}
+
+TEST(LabelShowsWhole, ABracketInsideTheLabelCutsIt) {
+  struct Case {
+    std::u16string params;
+    bool whole;
+  };
+  for (const Case& c :
+       {Case{u"(新地址/New address：)[01]", true},
+        Case{u"0(运行模式/Operating mode：){停止/Stop<0000>;}0", true}, Case{u"2[5]0", true},
+        Case{u"", true}, Case{u"0(寄存器值(10进制)/Register value：)[300]0", false},
+        Case{u"(Data format (2 hex digits)：)[00]", false}, Case{u"(a)b)[1]", false},
+        Case{u"(label[1]", false}, Case{u")(label[1]", false}}) {
+    EXPECT_EQ(LabelShowsWhole(c.params), c.whole) << ToUtf8(c.params);
+  }
+}
+
+// Every dialog of the demo library shows its label whole.
+TEST(LabelShowsWhole, EveryLabelOfTheDemoLibrary) {
+  const LibraryReadResult read = ReadLibraryFile(QELMOR_DEMO_CFL);
+  ASSERT_TRUE(read) << QELMOR_DEMO_CFL;
+  int dialogs = 0;
+  for (const LibraryRecord& record : read.library->records) {
+    if (PlanDialog(record).label.empty()) continue;
+    ++dialogs;
+    EXPECT_TRUE(LabelShowsWhole(record.params))
+        << ToUtf8(record.label) << ": " << ToUtf8(record.params);
+  }
+  EXPECT_GT(dialogs, 0);
 }
 
 }  // namespace

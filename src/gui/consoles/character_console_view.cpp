@@ -53,6 +53,8 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
   response_label->setBuddy(response_edit);
   record_label->setBuddy(record_edit);
   unit_label->setBuddy(period_edit);
+  // Enter in the command edit sends, as the Send button does.
+  connect(command_edit, &QLineEdit::returnPressed, send_button, &QPushButton::click);
   // The group box only frames the period edit: keep it behind.
   period_group->lower();
 

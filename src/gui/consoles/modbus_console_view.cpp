@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +73,7 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
     edit->setTabChangesFocus(true);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
+  command_edit->installEventFilter(this);
   period_group->lower();
   for (int i = 0; i < qelmor::kRegisterFormatCount; ++i) {
     format_list->addItem(ToQString(RegisterFormatName(static_cast<qelmor::RegisterFormat>(i))));
@@ -143,6 +145,18 @@ void ModbusConsoleView::LayOut() {
 void ModbusConsoleView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
+}
+
+bool ModbusConsoleView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == command_edit && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
+      send_button->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void ModbusConsoleView::ShowRequest(int slave, int function, int address, int quantity,

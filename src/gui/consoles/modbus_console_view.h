@@ -33,6 +33,8 @@ class ModbusConsoleView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Enter in the command edit sends; Shift+Enter still breaks the line.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void InitialUpdate();

@@ -1,5 +1,7 @@
 #include "gui/library/library_tree_view.h"
 
+#include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,8 +57,32 @@ void LibraryTreeView::OnInitialUpdate() {
   setHeaderHidden(true);
   setColumnCount(1);
   setRootIsDecorated(true);  // expand buttons, also at the top level
+  // The column grows to the longest label shown and the tree scrolls
+  // sideways, so no label is ever cut.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FollowTextColour();
   setFrameShape(QFrame::StyledPanel);
   setAccessibleName(QStringLiteral("指令库/Instruction Library"));
+}
+
+void LibraryTreeView::changeEvent(QEvent* event) {
+  QTreeWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) FollowTextColour();
+}
+
+void LibraryTreeView::FollowTextColour() {
+  // The style draws the expand arrows in the window's text colour, made for
+  // the window's ground, not the tree's; a dark look would draw them light
+  // on the tree's light ground.
+  const QPalette current = palette();
+  if (current.color(QPalette::WindowText) == current.color(QPalette::Text)) return;
+  QPalette own = current;
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    own.setColor(group, QPalette::WindowText, current.color(group, QPalette::Text));
+  setPalette(own);
 }
 
 void LibraryTreeView::PrepareSlots() {
@@ -78,7 +104,9 @@ void LibraryTreeView::FillTree(int protocol) {
     if (step.slot >= slot_count) break;
     const qelmor::LibraryRecord& record = doc.records[static_cast<size_t>(step.slot)];
     auto* item = new QTreeWidgetItem();
-    item->setText(0, QString::fromStdU16String(record.label));
+    const QString label = QString::fromStdU16String(record.label);
+    item->setText(0, label);
+    item->setToolTip(0, label);
     item->setIcon(0, level_images[static_cast<size_t>(step.image)]);
     item->setData(0, kIdRole, record.id);
     if (step.parent_slot >= 0) {

@@ -36,9 +36,12 @@ class LibraryTreeView : public QTreeWidget {
   // Enter on the current item does what a double-click on it does, so the
   // library works from the keyboard too.
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnInitialUpdate();
+  // Expand arrows in the colour of the tree's text, whatever the look.
+  void FollowTextColour();
   // True when `pos` lies on the icon or text of `item`, not on the
   // indentation, the expand button or the empty space right of the text.
   bool HitsIconOrLabel(QTreeWidgetItem* item, const QPoint& pos);

@@ -125,18 +125,52 @@ const LookVisual& Visual(unsigned look_id) {
   return own != std::end(kLooks) ? *own : *find(current_office_look);
 }
 
+// A colour part of the way from `from` towards `to`.
+QColor Blend(const QColor& from, const QColor& to, double share) {
+  const auto mix = [share](int a, int b) { return static_cast<int>(a + (b - a) * share + 0.5); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                mix(from.blue(), to.blue()));
+}
+
 QPalette Palette(const LookVisual& look) {
   QPalette palette(QColor(look.button), QColor(look.window));
-  palette.setColor(QPalette::WindowText, QColor(look.window_text));
-  palette.setColor(QPalette::Base, QColor(look.base));
-  palette.setColor(QPalette::AlternateBase, QColor(look.alternate_base));
-  palette.setColor(QPalette::Text, QColor(look.text));
-  palette.setColor(QPalette::ButtonText, QColor(look.button_text));
-  palette.setColor(QPalette::Highlight, QColor(look.highlight));
-  palette.setColor(QPalette::HighlightedText, QColor(look.highlighted_text));
-  palette.setColor(QPalette::ToolTipBase, QColor(look.base));
-  palette.setColor(QPalette::ToolTipText, QColor(look.text));
-  palette.setColor(QPalette::PlaceholderText, QColor(look.border));
+  const auto set = [&palette](QPalette::ColorRole role, const char* colour) {
+    // Active and inactive only: the disabled group is derived below, so a
+    // disabled control never draws like an enabled one.
+    palette.setColor(QPalette::Active, role, QColor(colour));
+    palette.setColor(QPalette::Inactive, role, QColor(colour));
+  };
+  set(QPalette::Window, look.window);
+  set(QPalette::Button, look.button);
+  set(QPalette::WindowText, look.window_text);
+  set(QPalette::Base, look.base);
+  set(QPalette::AlternateBase, look.alternate_base);
+  set(QPalette::Text, look.text);
+  set(QPalette::ButtonText, look.button_text);
+  set(QPalette::Highlight, look.highlight);
+  set(QPalette::HighlightedText, look.highlighted_text);
+  set(QPalette::ToolTipBase, look.base);
+  set(QPalette::ToolTipText, look.text);
+  set(QPalette::PlaceholderText, look.border);
+
+  // Disabled: the field fades half-way into the window, as the platform's
+  // does, and every text fades towards what it is drawn on.
+  const QColor window(look.window);
+  const QColor button(look.button);
+  const QColor field = Blend(QColor(look.base), window, 0.5);
+  constexpr QPalette::ColorGroup kOff = QPalette::Disabled;
+  palette.setColor(kOff, QPalette::Window, window);
+  palette.setColor(kOff, QPalette::Button, button);
+  palette.setColor(kOff, QPalette::Base, field);
+  palette.setColor(kOff, QPalette::AlternateBase, field);
+  palette.setColor(kOff, QPalette::WindowText, Blend(QColor(look.window_text), window, 0.55));
+  palette.setColor(kOff, QPalette::Text, Blend(QColor(look.text), field, 0.55));
+  palette.setColor(kOff, QPalette::ButtonText, Blend(QColor(look.button_text), button, 0.55));
+  palette.setColor(kOff, QPalette::Highlight, Blend(QColor(look.highlight), window, 0.6));
+  palette.setColor(kOff, QPalette::HighlightedText, QColor(look.highlighted_text));
+  palette.setColor(kOff, QPalette::ToolTipBase, QColor(look.base));
+  palette.setColor(kOff, QPalette::ToolTipText, QColor(look.text));
+  palette.setColor(kOff, QPalette::PlaceholderText, Blend(QColor(look.border), window, 0.5));
   return palette;
 }
 

@@ -13,12 +13,15 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 #include "gui/ribbon/ribbon_application_button.h"
+#include "gui/ribbon/ribbon_category.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/ribbon/ribbon_images.h"
 #include "gui/ribbon/ribbon_panel.h"
@@ -28,33 +31,48 @@ namespace id = qelmor::gui::ribbon_id;
 namespace {
 
 // Widths of the definition, in pixels at the standard 96 dpi; Qt scales them
-// on high-density screens. A width never cuts the longest item it must show.
+// on high-density screens. A width never cuts the longest item it must show,
+// up to kComboMaxWidth; a longer item is shortened in the middle.
 constexpr int kComboWidth = 77;
+constexpr int kComboMaxWidth = 240;
 constexpr int kEditWidth = 50;
 constexpr int kApplicationButtonSide = 45;
 
-// A drop-down list as wide as the widest of its usual items, and wider when
-// its current text needs it (a long port name added at run time); its popup
-// grows to its longest item.
+// A drop-down list sized once for the longest of its items (and of the
+// usual items of its neighbours, so the column lines up), never for the text
+// shown, so choosing an entry never moves the ribbon. Its popup grows to its
+// longest item.
 class RibbonComboBox : public QComboBox {
  public:
   RibbonComboBox(QStringList fit, QWidget* parent) : QComboBox(parent), fit_texts(std::move(fit)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QComboBox::currentTextChanged, this, [this] { updateGeometry(); });
+    const auto items_changed = [this] {
+      fit_width = -1;
+      updateGeometry();
+      if (on_items_changed) on_items_changed();
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, items_changed);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, items_changed);
+    connect(model(), &QAbstractItemModel::modelReset, this, items_changed);
+    connect(model(), &QAbstractItemModel::dataChanged, this, items_changed);
   }
+
+  std::function<void()> on_items_changed;
 
   QSize sizeHint() const override {
     if (fit_width < 0) {
       fit_width = 0;
       for (const QString& text : fit_texts)
         fit_width = std::max(fit_width, fontMetrics().horizontalAdvance(text));
+      for (int i = 0; i < count(); ++i)
+        fit_width = std::max(fit_width, fontMetrics().horizontalAdvance(itemText(i)));
     }
-    const int text_width = std::max(fit_width, fontMetrics().horizontalAdvance(currentText()));
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QSize needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
-                                                   QSize(text_width, fontMetrics().height()), this);
-    return {std::max(kComboWidth, needed.width()), QComboBox::sizeHint().height()};
+                                                   QSize(fit_width, fontMetrics().height()), this);
+    return {std::clamp(needed.width(), kComboWidth, std::max(kComboWidth, kComboMaxWidth)),
+            QComboBox::sizeHint().height()};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -71,10 +89,101 @@ class RibbonComboBox : public QComboBox {
     QComboBox::changeEvent(event);
   }
 
+  // As QComboBox draws itself, with a text too long for the box shortened
+  // in the middle, where port names differ least.
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!isEditable()) {
+      const QRect field =
+          style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+      option.currentText =
+          fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+
  private:
   QStringList fit_texts;
-  mutable int fit_width = -1;  // widest of fit_texts in the current font, -1 until measured
+  mutable int fit_width = -1;  // widest text in the current font, -1 until measured
 };
+
+// A ribbon button as wide as the widest text it may show, so a button that
+// changes its text ("打开/ON", "关闭/OFF") never moves the ribbon.
+class RibbonButton : public QToolButton {
+ public:
+  RibbonButton(QStringList texts, QWidget* parent)
+      : QToolButton(parent), all_texts(std::move(texts)) {}
+
+  QSize sizeHint() const override {
+    QSize hint = QToolButton::sizeHint();
+    if (toolButtonStyle() == Qt::ToolButtonIconOnly) return hint;
+    int widest = 0;
+    for (const QString& text : all_texts)
+      widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    hint.rwidth() += std::max(0, widest - fontMetrics().horizontalAdvance(text()));
+    return hint;
+  }
+
+ private:
+  QStringList all_texts;
+};
+
+// What each element's tooltip says after its caption, and its shortcuts:
+// the window's accelerator if it has one, and its key tip (Alt+letter).
+struct ElementHelp {
+  int id;
+  const char16_t* description;
+  const char16_t* accelerator;  // empty when none
+  char key_tip;
+};
+
+constexpr ElementHelp kHelp[] = {
+    {id::kPortCombo, u"选择要打开的串口/Choose the serial port to open", u"", 'P'},
+    {id::kBaudCombo, u"选择波特率/Choose the baud rate", u"", 'B'},
+    {id::kParityCombo, u"选择校验位/Choose the parity", u"", 'Y'},
+    {id::kDataBitsCombo, u"选择数据位/Choose the number of data bits", u"", 'D'},
+    {id::kStopBitsCombo, u"选择停止位/Choose the number of stop bits", u"", 'T'},
+    {id::kPortScan,
+     u"列出本机的串口，再按一次回到COM1至COM99/List the ports of this computer; press again for "
+     u"COM1 to COM99",
+     u"", 'N'},
+    {id::kPortToggle, u"打开串口/Open the serial port", u"Ctrl+O", 'O'},
+    {id::kSlaveEdit,
+     u"从机地址，十六进制，按Enter确认/The slave address in hexadecimal; Enter applies it", u"",
+     'I'},
+    {id::kSearchAddress, u"搜索应答的从机地址/Search for the address of a device that answers",
+     u"Ctrl+S", 'E'},
+    {id::kLoadLibrary, u"加载命令库/Load a command library", u"Ctrl+L", 'L'},
+    {id::kCloseLibrary, u"关闭命令库/Close the command library", u"Ctrl+P", 'G'},
+    {id::kCharProtocol, u"显示字符协议控制台/Show the character-protocol console", u"Ctrl+A", 'A'},
+    {id::kModbusProtocol, u"显示Modbus控制台/Show the Modbus console", u"Ctrl+M", 'M'},
+};
+
+const ElementHelp* HelpOf(int command_id) {
+  for (const ElementHelp& help : kHelp)
+    if (help.id == command_id) return &help;
+  return nullptr;
+}
+
+// "打开/ON — 打开串口/Open the serial port (Ctrl+O, Alt+O)".
+QString ToolTip(int command_id, const QString& caption) {
+  const ElementHelp* help = HelpOf(command_id);
+  if (!help) return caption;
+  QString description = QString::fromUtf16(help->description);
+  if (command_id == id::kPortToggle && caption.startsWith(QStringLiteral("关闭")))
+    description = QStringLiteral("关闭串口/Close the serial port");
+  QStringList keys;
+  if (*help->accelerator) keys << QString::fromUtf16(help->accelerator);
+  keys << QStringLiteral("Alt+") + QLatin1Char(help->key_tip);
+  QString shown_caption = caption;
+  if (shown_caption.endsWith(QStringLiteral("：")) || shown_caption.endsWith(QLatin1Char(':')))
+    shown_caption.chop(1);
+  return QStringLiteral("%1 — %2 (%3)")
+      .arg(shown_caption, description, keys.join(QStringLiteral(", ")));
+}
 
 const QStringList& BaudItems() {
   static const QStringList items = {
@@ -202,15 +311,13 @@ QWidget* RibbonBar::BuildTabRow() {
 }
 
 QWidget* RibbonBar::BuildPanels() {
-  auto* category = new QFrame(this);
-  category->setObjectName(QStringLiteral("ribbonCategory"));
-  category->setAttribute(Qt::WA_StyledBackground);
+  category = new qelmor::gui::RibbonCategory(this);
   category->setAccessibleName(QStringLiteral("连接/Connection"));
-  auto* row = new QHBoxLayout(category);
-  row->setContentsMargins(3, 3, 3, 3);
-  row->setSpacing(2);
 
   using qelmor::gui::RibbonPanel;
+  using Size = RibbonPanel::Size;
+  using qelmor::gui::SetButtonSize;
+  const QIcon setup_icon = qelmor::gui::RibbonSmallImage(2);
 
   auto* setup = new RibbonPanel(QStringLiteral("串口设置/Setup"), category);
   QStringList fit = BaudItems() + ParityItems() + DataBitsItems() + StopBitsItems();
@@ -228,7 +335,6 @@ QWidget* RibbonBar::BuildPanels() {
       {id::kDataBitsCombo, u"数据位/DataB：", DataBitsItems(), 2},
       {id::kStopBitsCombo, u"停止位/StopB：", StopBitsItems(), 0},
   };
-  int slot = 0;
   for (const ComboSpec& spec : specs) {
     auto* combo = new RibbonComboBox(fit, setup);
     combo->addItems(spec.items);
@@ -236,25 +342,45 @@ QWidget* RibbonBar::BuildPanels() {
     combo->setObjectName(QString::number(spec.id));
     const QString label_text = QString::fromUtf16(spec.label);
     combo->setAccessibleName(label_text);
+    combo->setToolTip(ToolTip(spec.id, label_text));
+    combo->on_items_changed = [this] { category->InvalidateWidths(); };
     auto* label = new QLabel(label_text, setup);
     label->setBuddy(combo);
     combos.insert(spec.id, combo);
     combo_labels.insert(spec.id, label);
-    // Three rows per column, labels and boxes aligned in each column.
-    const int column = (slot / 3) * 2;
-    setup->Content()->addWidget(label, slot % 3, column);
-    setup->Content()->addWidget(combo, slot % 3, column + 1);
-    ++slot;
   }
   QToolButton* scan = AddButton(id::kPortScan, QStringLiteral("扫描/scan"), false);
-  setup->Content()->addWidget(scan, 2, 2, 1, 2, Qt::AlignLeft);
   SetSmallImage(id::kPortScan, 2);
-  row->addWidget(setup);
+  setup->SetArrangement(
+      {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
+      [this, scan](QGridLayout* grid, Size size) {
+        // Three rows per column, labels and boxes aligned in each column. When
+        // narrow the labels give way: each box's tooltip still names it.
+        const bool labelled = size == Size::kLarge;
+        int slot = 0;
+        for (const int combo_id : {id::kPortCombo, id::kBaudCombo, id::kParityCombo,
+                                   id::kDataBitsCombo, id::kStopBitsCombo}) {
+          const int column = (slot / 3) * 2;
+          QLabel* label = combo_labels.value(combo_id);
+          label->setVisible(labelled);
+          if (labelled) grid->addWidget(label, slot % 3, column);
+          grid->addWidget(combos.value(combo_id), slot % 3, column + 1);
+          ++slot;
+        }
+        SetButtonSize(scan, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
+        grid->addWidget(scan, 2, 2, 1, 2, Qt::AlignLeft);
+      },
+      setup_icon);
+  category->AddPanel(setup);
 
   auto* port = new RibbonPanel(QStringLiteral("串口/port"), category);
-  port->Content()->addWidget(AddButton(id::kPortToggle, QStringLiteral("打开/ON"), true), 0, 0);
+  QToolButton* toggle =
+      AddButton(id::kPortToggle, QStringLiteral("打开/ON"), true, {QStringLiteral("关闭/OFF")});
   SetLargeImage(id::kPortToggle, 7);
-  row->addWidget(port);
+  // One large button is no wider than the panel's caption: it never shrinks.
+  port->SetArrangement({Size::kLarge},
+                       [toggle](QGridLayout* grid, Size) { grid->addWidget(toggle, 0, 0); }, {});
+  category->AddPanel(port);
 
   // The definition's caption ends in a line break, which only adds an empty
   // line under it; the caption shows without it.
@@ -263,77 +389,149 @@ QWidget* RibbonBar::BuildPanels() {
   slave_edit = new QLineEdit(slave);
   slave_edit->setObjectName(QString::number(id::kSlaveEdit));
   slave_edit->setAccessibleName(slave_label_text);
+  slave_edit->setToolTip(ToolTip(id::kSlaveEdit, slave_label_text));
   slave_edit->setFixedWidth(kEditWidth);
   connect(slave_edit, &QLineEdit::returnPressed, this, &RibbonBar::slaveIdReturnPressed);
   connect(slave_edit, &QLineEdit::textEdited, this, &RibbonBar::slaveIdEdited);
   auto* slave_label = new QLabel(slave_label_text, slave);
   slave_label->setBuddy(slave_edit);
   combo_labels.insert(id::kSlaveEdit, slave_label);
-  slave->Content()->addWidget(slave_label, 0, 0);
-  slave->Content()->addWidget(slave_edit, 0, 1);
-  slave->Content()->addWidget(
-      AddButton(id::kSearchAddress, QStringLiteral("搜索/Search address"), false), 1, 0, 1, 2,
-      Qt::AlignLeft);
+  QToolButton* search = AddButton(id::kSearchAddress, QStringLiteral("搜索/Search address"), false);
   SetSmallImage(id::kSearchAddress, 0);
-  slave->Content()->setRowStretch(2, 1);
-  row->addWidget(slave);
+  slave->SetArrangement(
+      {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
+      [this, slave_label, search](QGridLayout* grid, Size size) {
+        grid->addWidget(slave_label, 0, 0, 1, 2);
+        grid->addWidget(slave_edit, 1, 0);
+        SetButtonSize(search, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
+        if (size == Size::kLarge) {
+          grid->addWidget(search, 2, 0, 1, 2, Qt::AlignLeft);
+        } else {
+          grid->addWidget(search, 1, 1, Qt::AlignLeft);
+        }
+        grid->setRowStretch(3, 1);
+      },
+      qelmor::gui::RibbonSmallImage(0));
+  category->AddPanel(slave);
+
+  // Two large buttons side by side, or stacked small ones.
+  const auto pair_of_buttons = [](QToolButton* first, QToolButton* second) {
+    return [first, second](QGridLayout* grid, Size size) {
+      SetButtonSize(first, size);
+      SetButtonSize(second, size);
+      if (size == Size::kLarge) {
+        grid->addWidget(first, 0, 0);
+        grid->addWidget(second, 0, 1);
+      } else {
+        grid->addWidget(first, 0, 0);
+        grid->addWidget(second, 1, 0);
+        grid->setRowStretch(2, 1);
+      }
+    };
+  };
+  const QList<Size> all_sizes = {Size::kLarge, Size::kSmallWithText, Size::kIconOnly,
+                                 Size::kCollapsed};
 
   auto* product = new RibbonPanel(QStringLiteral("产品/product"), category);
-  product->Content()->addWidget(AddButton(id::kLoadLibrary, QStringLiteral("加载/Loading"), true),
-                                0, 0);
-  product->Content()->addWidget(AddButton(id::kCloseLibrary, QStringLiteral("关闭/Purging"), true),
-                                0, 1);
+  QToolButton* load = AddButton(id::kLoadLibrary, QStringLiteral("加载/Loading"), true);
+  QToolButton* close = AddButton(id::kCloseLibrary, QStringLiteral("关闭/Purging"), true);
   SetLargeImage(id::kLoadLibrary, 4);
   SetLargeImage(id::kCloseLibrary, 3);
-  row->addWidget(product);
+  product->SetArrangement(all_sizes, pair_of_buttons(load, close), load->icon());
+  category->AddPanel(product);
 
   auto* protocol = new RibbonPanel(QStringLiteral("协议/protocol"), category);
-  protocol->Content()->addWidget(
-      AddButton(id::kCharProtocol, QStringLiteral("字符协议/ASCII"), true), 0, 0);
-  protocol->Content()->addWidget(AddButton(id::kModbusProtocol, QStringLiteral("modbus协议"), true),
-                                 0, 1);
+  QToolButton* ascii = AddButton(id::kCharProtocol, QStringLiteral("字符协议/ASCII"), true);
+  QToolButton* modbus = AddButton(id::kModbusProtocol, QStringLiteral("modbus协议"), true);
   SetLargeImage(id::kCharProtocol, 2);
   SetLargeImage(id::kModbusProtocol, 1);
-  row->addWidget(protocol);
-  row->addStretch(1);
+  protocol->SetArrangement(all_sizes, pair_of_buttons(ascii, modbus), ascii->icon());
+  category->AddPanel(protocol);
 
-  // Keyboard order follows the panels from left to right.
-  QWidget* previous = style_button;
-  const auto chain = [&previous](QWidget* next) {
-    QWidget::setTabOrder(previous, next);
-    previous = next;
-  };
-  QWidget::setTabOrder(app_button, style_button);
-  for (const int combo_id :
-       {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo, id::kStopBitsCombo})
-    chain(combos.value(combo_id));
-  chain(buttons.value(id::kPortScan));
-  chain(buttons.value(id::kPortToggle));
-  chain(slave_edit);
-  for (const int button_id : {id::kSearchAddress, id::kLoadLibrary, id::kCloseLibrary,
-                              id::kCharProtocol, id::kModbusProtocol})
-    chain(buttons.value(button_id));
+  for (RibbonPanel* panel : category->Panels())
+    connect(panel, &RibbonPanel::elementsMoved, this, &RibbonBar::ChainTabOrder);
+  ChainTabOrder();
+
+  AddKeyTips();
   return category;
 }
 
-QToolButton* RibbonBar::AddButton(int command_id, const QString& text, bool large) {
-  auto* button = new QToolButton(this);
+void RibbonBar::ChainTabOrder() {
+  // Keyboard order follows the panels from left to right, within each window
+  // (a collapsed panel's pop-up is one of its own).
+  QList<QWidget*> order = {app_button, style_button};
+  for (const int combo_id :
+       {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo, id::kStopBitsCombo})
+    order << combos.value(combo_id);
+  order << buttons.value(id::kPortScan) << buttons.value(id::kPortToggle) << slave_edit;
+  for (const int button_id : {id::kSearchAddress, id::kLoadLibrary, id::kCloseLibrary,
+                              id::kCharProtocol, id::kModbusProtocol})
+    order << buttons.value(button_id);
+  QHash<QWidget*, QWidget*> last_in_window;
+  for (QWidget* element : order) {
+    QWidget* previous = last_in_window.value(element->window());
+    if (previous) QWidget::setTabOrder(previous, element);
+    last_in_window.insert(element->window(), element);
+  }
+}
+
+void RibbonBar::AddKeyTips() {
+  for (const ElementHelp& help : kHelp) {
+    auto* key_tip = new QShortcut(QKeySequence(Qt::ALT | (Qt::Key_A + (help.key_tip - 'A'))), this);
+    key_tip->setContext(Qt::WindowShortcut);
+    const int command_id = help.id;
+    connect(key_tip, &QShortcut::activated, this, [this, command_id] { UseKeyTip(command_id); });
+  }
+}
+
+void RibbonBar::UseKeyTip(int command_id) {
+  QWidget* element = buttons.value(command_id);
+  if (!element) element = combos.value(command_id);
+  if (command_id == id::kSlaveEdit) element = slave_edit;
+  if (!element || !element->isEnabled()) return;
+  if (auto* button = qobject_cast<QToolButton*>(element)) {
+    button->click();
+    return;
+  }
+  // An edit or a list in a collapsed panel: open the panel first.
+  if (qelmor::gui::RibbonPanel* panel = qelmor::gui::PanelOf(element)) panel->OpenPopup();
+  element->setFocus(Qt::ShortcutFocusReason);
+}
+
+void RibbonBar::SetSlaveIdProblem(const QString& problem) {
+  if (!slave_problem) {
+    // Made at the first problem: looking up the icon is not for start-up.
+    if (problem.isEmpty()) return;
+    slave_problem = slave_edit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                          QLineEdit::TrailingPosition);
+  }
+  slave_problem->setVisible(!problem.isEmpty());
+  slave_problem->setToolTip(problem);
+  slave_edit->setAccessibleDescription(problem);
+  const QString help = ToolTip(id::kSlaveEdit, slave_edit->accessibleName());
+  slave_edit->setToolTip(problem.isEmpty() ? help : problem + QLatin1Char('\n') + help);
+}
+
+QString RibbonBar::SlaveIdProblem() const {
+  return slave_problem && slave_problem->isVisible() ? slave_problem->toolTip() : QString();
+}
+
+QToolButton* RibbonBar::AddButton(int command_id, const QString& text, bool large,
+                                  const QStringList& other_texts) {
+  auto* button = new RibbonButton(QStringList(other_texts) << text, this);
   button->setObjectName(QString::number(command_id));
   button->setText(text);
   button->setAccessibleName(text);
+  button->setToolTip(ToolTip(command_id, text));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::TabFocus);
-  if (large) {
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(qelmor::gui::kLargeImageSide, qelmor::gui::kLargeImageSide));
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    button->setMinimumWidth(52);
-  } else {
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIconSize(QSize(qelmor::gui::kSmallImageSide, qelmor::gui::kSmallImageSide));
-  }
-  connect(button, &QToolButton::clicked, this,
-          [this, command_id] { emit commandTriggered(command_id); });
+  using Size = qelmor::gui::RibbonPanel::Size;
+  qelmor::gui::SetButtonSize(button, large ? Size::kLarge : Size::kSmallWithText);
+  connect(button, &QToolButton::clicked, this, [this, button, command_id] {
+    // A command chosen from a collapsed panel's pop-up closes it.
+    if (qelmor::gui::RibbonPanel* panel = qelmor::gui::PanelOf(button)) panel->ClosePopup();
+    emit commandTriggered(command_id);
+  });
   buttons.insert(command_id, button);
   return button;
 }
@@ -368,6 +566,7 @@ void RibbonBar::SetButtonText(int command_id, const QString& text) {
   if (!button) return;
   button->setText(text);
   button->setAccessibleName(text);
+  button->setToolTip(ToolTip(command_id, text));
 }
 
 void RibbonBar::SetLargeImage(int command_id, int index) {

@@ -5,6 +5,7 @@
 // every element reports its command id and the main window decides what happens.
 
 #include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 class QAbstractButton;
@@ -16,6 +17,10 @@ class QLineEdit;
 class QToolButton;
 class RibbonApplicationButton;
 
+namespace qelmor::gui {
+class RibbonCategory;
+}
+
 class RibbonBar : public QWidget {
   Q_OBJECT
 
@@ -26,6 +31,12 @@ class RibbonBar : public QWidget {
   QComboBox* Combo(int id) const;
   // The edit 32796.
   QLineEdit* SlaveEdit() const;
+  // Shows beside the edit what is wrong with its text (a warning sign with
+  // the text as its tooltip); an empty text takes the sign away.
+  void SetSlaveIdProblem(const QString& problem);
+  QString SlaveIdProblem() const;
+  // The panels' row, which shrinks them when the ribbon is narrow.
+  qelmor::gui::RibbonCategory* Category() const { return category; }
   // The buttons 32771, 32812, 32797, 32791, 32793, 32780 and 32781, or null.
   QAbstractButton* Button(int id) const;
   RibbonApplicationButton* ApplicationButton() const { return app_button; }
@@ -60,13 +71,24 @@ class RibbonBar : public QWidget {
  private:
   QWidget* BuildTabRow();
   QWidget* BuildPanels();
-  QToolButton* AddButton(int id, const QString& text, bool large);
+  // `other_texts` are texts the button shows later; it is as wide as the widest.
+  QToolButton* AddButton(int id, const QString& text, bool large,
+                         const QStringList& other_texts = {});
+  // Alt+letter for every element: a button is pressed, a list or the edit
+  // takes the focus (its collapsed panel opens first).
+  void AddKeyTips();
+  // Tab goes through the elements in panel order; run again whenever a
+  // panel's elements move between the ribbon and its pop-up.
+  void ChainTabOrder();
+  void UseKeyTip(int id);
   void ShowStyleMenu();
 
   RibbonApplicationButton* app_button = nullptr;
   QToolButton* style_button = nullptr;
   QActionGroup* look_group = nullptr;
   QLineEdit* slave_edit = nullptr;
+  QAction* slave_problem = nullptr;
+  qelmor::gui::RibbonCategory* category = nullptr;
   QHash<int, QComboBox*> combos;
   QHash<int, QLabel*> combo_labels;
   QHash<int, QToolButton*> buttons;

@@ -41,6 +41,8 @@ constexpr int kSearchPeriodMs = 150;
 constexpr unsigned kFirstLook = 205;
 constexpr unsigned kLastLook = 219;
 
+constexpr QSize kMinimumWindowSize(640, 480);
+
 // A roomy default that still fits a small screen.
 QSize InitialWindowSize() {
   QSize size(1180, 760);
@@ -63,6 +65,8 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   setWindowTitle(title);
   setAccessibleName(title);
   setObjectName(QStringLiteral("mainFrame"));
+  // The ribbon fits down to this width by shrinking its panels.
+  setMinimumSize(kMinimumWindowSize);
   resize(InitialWindowSize());
 
   OnCreateClient();
@@ -384,6 +388,7 @@ void MainWindow::ParseSlaveId(bool report_invalid) {
     }
   }
   tree_view->slave_address = parsed.value;
+  ribbon->SetSlaveIdProblem(ToQString(parsed.problem));
 }
 
 void MainWindow::StartSearch() {

@@ -95,11 +95,12 @@ ReadTimingDialog::ReadTimingDialog(int first_wait_value, int poll_interval_value
   const Placed placements[] = {
       {info, 7, 7, 114, 93},
       {settings, 130, 7, 114, 93},
-      {text(QStringLiteral("Write( )")), 15, 15, 26, 8},
-      {text(QStringLiteral("Sleep(time1)")), 15, 29, 41, 8},
-      {text(QStringLiteral("for (i = 0; i < max_num; i++) ")), 15, 43, 97, 8},
-      {text(QStringLiteral("Sleep(time2)")), 27, 57, 41, 8},
-      {text(QStringLiteral("GetCom( )")), 28, 71, 34, 8},
+      // The lines start under the group box's title and frame, not across them.
+      {text(QStringLiteral("Write( )")), 15, 20, 26, 8},
+      {text(QStringLiteral("Sleep(time1)")), 15, 33, 41, 8},
+      {text(QStringLiteral("for (i = 0; i < max_num; i++) ")), 15, 46, 97, 8},
+      {text(QStringLiteral("Sleep(time2)")), 27, 59, 41, 8},
+      {text(QStringLiteral("GetCom( )")), 28, 72, 34, 8},
       {text(QStringLiteral("Read( )")), 15, 85, 25, 8},
       {first_wait_label, 150, 33, 21, 8},
       {poll_interval_label, 150, 50, 21, 8},

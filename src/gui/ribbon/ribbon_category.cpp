@@ -1,0 +1,148 @@
+#include "gui/ribbon/ribbon_category.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "gui/ribbon/ribbon_panel.h"
+
+namespace qelmor::gui {
+
+RibbonCategory::RibbonCategory(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("ribbonCategory"));
+  setAttribute(Qt::WA_StyledBackground);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(3, 3, 3, 3);
+  row->setSpacing(2);
+  row->addStretch(1);
+}
+
+void RibbonCategory::AddPanel(RibbonPanel* panel) {
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  row->insertWidget(row->count() - 1, panel);
+  panels << panel;
+  // Shrinking goes size by size, and within a size from the right-most
+  // panel to the left-most.
+  steps.clear();
+  for (const RibbonPanel::Size size :
+       {RibbonPanel::Size::kSmallWithText, RibbonPanel::Size::kIconOnly,
+        RibbonPanel::Size::kCollapsed}) {
+    for (int i = static_cast<int>(panels.size()) - 1; i >= 0; --i) {
+      const int index = static_cast<int>(panels[i]->Sizes().indexOf(size));
+      if (index > 0) steps.append({i, index});
+    }
+  }
+  InvalidateWidths();
+}
+
+void RibbonCategory::InvalidateWidths() {
+  widths.clear();
+  updateGeometry();
+  if (taken >= 0) RefitSoon();
+}
+
+void RibbonCategory::RefitSoon() {
+  if (refit_pending) return;
+  refit_pending = true;
+  QTimer::singleShot(0, this, [this] {
+    refit_pending = false;
+    widths.clear();
+    taken = -1;
+    updateGeometry();
+    // A hidden row fits when it is shown and given its width.
+    if (isVisible()) Fit();
+  });
+}
+
+int RibbonCategory::PanelWidth(int panel_index, int size_index) const {
+  if (widths.size() != panels.size()) {
+    widths.clear();
+    for (const RibbonPanel* panel : panels) widths.append(QList<int>(panel->Sizes().size(), -1));
+  }
+  int& width = widths[panel_index][size_index];
+  if (width >= 0) return width;
+  RibbonPanel* panel = panels[panel_index];
+  const RibbonPanel::Size size = panel->Sizes()[size_index];
+  if (size == RibbonPanel::Size::kCollapsed) {
+    width = panel->CollapsedWidth();
+  } else if (size == panel->CurrentSize()) {
+    const QSize hint = panel->sizeHint();
+    width = hint.width();
+    tallest = std::max(tallest, hint.height());
+  } else if (measuring) {
+    // Trying a size shows and hides elements, which asks this row for its
+    // size again: that asking gets the size shown now.
+    return panel->sizeHint().width();
+  } else {
+    measuring = true;
+    const RibbonPanel::Size shown = panel->CurrentSize();
+    panel->SetSize(size);
+    width = panel->sizeHint().width();
+    // While fitting, the panel stays at the size tried: the fit ends by
+    // setting every panel's size anyway, and a narrow window keeps this one.
+    if (fitting) {
+      tried = true;
+    } else {
+      panel->SetSize(shown);
+    }
+    measuring = false;
+  }
+  return width;
+}
+
+int RibbonCategory::WidthAfter(int step_count) const {
+  QList<int> size_index(panels.size(), 0);
+  for (int k = 0; k < step_count; ++k) size_index[steps[k].panel] = steps[k].size_index;
+  const QMargins margins = layout()->contentsMargins() + contentsMargins();
+  int width = margins.left() + margins.right();
+  for (int i = 0; i < panels.size(); ++i) width += PanelWidth(i, size_index[i]);
+  return width + layout()->spacing() * static_cast<int>(panels.size());
+}
+
+void RibbonCategory::Fit() {
+  if (measuring) return;
+  fitting = true;
+  int count = 0;
+  while (count < steps.size() && WidthAfter(count) > width()) ++count;
+  fitting = false;
+  if (count == taken && !tried) return;
+  tried = false;
+  taken = count;
+  QList<int> size_index(panels.size(), 0);
+  for (int k = 0; k < count; ++k) size_index[steps[k].panel] = steps[k].size_index;
+  for (int i = 0; i < panels.size(); ++i) panels[i]->SetSize(panels[i]->Sizes()[size_index[i]]);
+}
+
+int RibbonCategory::Height() const {
+  for (const RibbonPanel* panel : panels) tallest = std::max(tallest, panel->sizeHint().height());
+  const QMargins margins = layout()->contentsMargins() + contentsMargins();
+  return tallest + margins.top() + margins.bottom();
+}
+
+QSize RibbonCategory::sizeHint() const {
+  return {WidthAfter(0), Height()};
+}
+
+QSize RibbonCategory::minimumSizeHint() const {
+  return {WidthAfter(static_cast<int>(steps.size())), Height()};
+}
+
+void RibbonCategory::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  Fit();
+}
+
+void RibbonCategory::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    // The elements take the new style after this event: measure once they have.
+    widths.clear();
+    tallest = 0;
+    RefitSoon();
+  }
+}
+
+}  // namespace qelmor::gui

@@ -112,8 +112,7 @@ class PortTest : public QObject {
     QTest::addColumn<QString>("informative");
     QTest::newRow("missing") << QStringLiteral("Gone (qelmor-no-such-tty)")
                              << QStringLiteral(
-                                    "设备不存在/No such device：
-/dev/qelmor-no-such-tty");
+                                    "设备不存在/No such device：\n/dev/qelmor-no-such-tty");
     QTest::newRow("busy") << QString() << QStringLiteral("串口被占用/The port is in use: PID");
     QTest::newRow("nothing selected") << QStringLiteral("-") << QStringLiteral("没有选择串口");
   }

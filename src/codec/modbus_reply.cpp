@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 
 namespace qelmor {
@@ -96,6 +97,14 @@ ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> rep
     check.verdict = ReplyVerdict::Good;
   }
   return check;
+}
+
+ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text) {
+  const std::vector<uint8_t> reply = ParseFrameText(reply_text).bytes;
+  if (reply.empty()) return {};
+  const std::optional<ModbusRequest> request = RecogniseRequest(ParseFrameText(request_text).bytes);
+  if (!request) return {ReplyVerdict::NotJudged, 0, ReplyFault::None};
+  return CheckReply(*request, reply);
 }
 
 std::optional<size_t> ExpectedReplyLength(const ModbusRequest& request,

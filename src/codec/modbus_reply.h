@@ -24,7 +24,8 @@ struct ModbusRequest {
 // request is not judged).
 std::optional<ModbusRequest> RecogniseRequest(std::span<const uint8_t> frame);
 
-enum class ReplyVerdict { NoReply, Good, Exception, Bad };
+// NotJudged: the frame sent was not a request (a reply came, unchecked).
+enum class ReplyVerdict { NoReply, Good, Exception, Bad, NotJudged };
 enum class ReplyFault { None, WrongSlave, WrongFunction, WrongLength, WrongByteCount, BadCrc };
 
 struct ReplyCheck {
@@ -39,6 +40,10 @@ struct ReplyCheck {
 // exception), CRC. An empty reply is NoReply.
 ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> reply);
 
+// The same for a request and a reply in frame text ("01 03 ... "): NoReply
+// for an empty reply, NotJudged for a request that is not recognised.
+ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text);
+
 // The complete length of the reply whose first bytes are `received`, once
 // they say it; nullopt while too few bytes have arrived or when they do not
 // answer `request` (then only the exchange's wait can end it).
@@ -52,11 +57,16 @@ bool ReplyComplete(const ModbusRequest& request, std::span<const uint8_t> receiv
 std::u16string_view ExceptionName(uint8_t code);
 std::u16string_view ReplyFaultName(ReplyFault fault);
 
+// True for an exception and for a bad reply.
+inline bool IsFaulty(const ReplyCheck& check) {
+  return check.verdict == ReplyVerdict::Exception || check.verdict == ReplyVerdict::Bad;
+}
+
 // What the response edit shows instead of values: "异常/Exception 02：非法数据地址/Illegal
-// data address" or "回复错误/Bad reply：CRC错误/CRC error". Empty for NoReply and Good.
+// data address" or "回复错误/Bad reply：CRC错误/CRC error". Empty unless IsFaulty.
 std::u16string ReplyCheckText(const ReplyCheck& check);
 // The short mark put after a record line's reply: "[异常/Exception 02]" or
-// "[CRC错误/CRC error]". Empty for NoReply and Good.
+// "[CRC错误/CRC error]". Empty unless IsFaulty.
 std::u16string ReplyCheckMark(const ReplyCheck& check);
 
 }  // namespace qelmor

@@ -1,5 +1,6 @@
 #include "consoles/modbus_console.h"
 
+#include "codec/modbus_reply.h"
 #include "codec/register_format.h"
 #include "consoles/console_messages.h"
 #include "serial/serial_port.h"
@@ -24,13 +25,25 @@ int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
   std::u16string reply;
   const int result = port.SendHex(command, reply);
   if (result != 1) return result;
+  const ReplyCheck check = CheckFrameReply(command, reply);
+  CountExchange(CountedAs(check));
   // With no format selected the response edit keeps its text and the record
-  // gets the reply as received.
+  // gets the reply as received. A faulty reply is never decoded: the edit
+  // names what is wrong, the record keeps the bytes and marks them.
+  const bool faulty = IsFaulty(check);
   if (format_index >= 0 && format_index < kRegisterFormatCount) {
-    reply = DecodeReply(static_cast<RegisterFormat>(format_index), reply);
+    const auto format = static_cast<RegisterFormat>(format_index);
+    std::u16string shown;
+    if (!faulty) {
+      reply = DecodeReply(format, reply);
+      shown = reply;
+    } else {
+      shown = format == RegisterFormat::Data ? reply : ReplyCheckText(check);
+    }
     outcome.response_changed = true;
-    outcome.response = TextBeforeNul(reply);
+    outcome.response = TextBeforeNul(shown);
   }
+  if (faulty) reply += ReplyCheckMark(check);
   Record(command, reply, outcome);
   return 1;
 }

@@ -114,6 +114,19 @@ TEST(CheckReply, JudgesEchoLengthByteCountAndCrc) {
   }
 }
 
+TEST(CheckFrameReply, JudgesOnlyRequests) {
+  const std::u16string request = u"01 03 00 00 00 01 84 0a ";
+  EXPECT_EQ(CheckFrameReply(request, u"").verdict, ReplyVerdict::NoReply);
+  EXPECT_EQ(CheckFrameReply(request, u"01 03 02 00 00 b8 44 ").verdict, ReplyVerdict::Good);
+  const ReplyCheck exception = CheckFrameReply(request, u"01 83 02 c0 f1 ");
+  EXPECT_EQ(exception.verdict, ReplyVerdict::Exception);
+  EXPECT_EQ(exception.exception_code, 2);
+  // Typed by hand: no CRC, or not Modbus at all.
+  EXPECT_EQ(CheckFrameReply(u"01 03 00 00 00 01 ", u"01 83 02 c0 f1 ").verdict,
+            ReplyVerdict::NotJudged);
+  EXPECT_EQ(CheckFrameReply(u"24 30 31 4d 0d ", u"21 30 31 ").verdict, ReplyVerdict::NotJudged);
+}
+
 TEST(ReplyComplete, EndsAtTheLengthTheHeaderGives) {
   const ModbusRequest read3{1, 3, 2};
   const std::vector<uint8_t> reply = WithCrc({1, 3, 4, 0, 10, 0, 11});

@@ -1,6 +1,5 @@
 #include "consoles/modbus_console.h"
 
-#include "codec/modbus_reply.h"
 #include "codec/register_format.h"
 #include "consoles/console_messages.h"
 #include "serial/serial_port.h"
@@ -25,27 +24,34 @@ int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
   std::u16string reply;
   const int result = port.SendHex(command, reply);
   if (result != 1) return result;
-  const ReplyCheck check = CheckFrameReply(command, reply);
-  CountExchange(CountedAs(check));
+  const ModbusReplyView view = ViewReply(command, reply, format_index);
+  CountExchange(CountedAs(view.check));
+  outcome.response_changed = view.response_changed;
+  if (view.response_changed) outcome.response = TextBeforeNul(view.response);
+  Record(command, view.recorded, outcome);
+  return 1;
+}
+
+ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const std::u16string& reply,
+                                         int format_index) {
+  ModbusReplyView view;
+  view.check = CheckFrameReply(command, reply);
+  view.recorded = reply;
+  const bool faulty = IsFaulty(view.check);
   // With no format selected the response edit keeps its text and the record
-  // gets the reply as received. A faulty reply is never decoded: the edit
-  // names what is wrong, the record keeps the bytes and marks them.
-  const bool faulty = IsFaulty(check);
+  // gets the reply as received.
   if (format_index >= 0 && format_index < kRegisterFormatCount) {
     const auto format = static_cast<RegisterFormat>(format_index);
-    std::u16string shown;
+    view.response_changed = true;
     if (!faulty) {
-      reply = DecodeReply(format, reply);
-      shown = reply;
+      view.recorded = DecodeReply(format, reply);
+      view.response = view.recorded;
     } else {
-      shown = format == RegisterFormat::Data ? reply : ReplyCheckText(check);
+      view.response = format == RegisterFormat::Data ? reply : ReplyCheckText(view.check);
     }
-    outcome.response_changed = true;
-    outcome.response = TextBeforeNul(shown);
   }
-  if (faulty) reply += ReplyCheckMark(check);
-  Record(command, reply, outcome);
-  return 1;
+  if (faulty) view.recorded += ReplyCheckMark(view.check);
+  return view;
 }
 
 std::u16string ModbusConsole::RequestText(int slave, int function, int address, int quantity,

@@ -116,6 +116,25 @@ TEST_F(FastRead, OffKeepsTheFixedWaits) {
   EXPECT_GE(took, milliseconds(port.first_wait_ms + port.poll_interval_ms));
 }
 
+// qelmor-sim --pace: request and reply take their wire time at the rate the
+// port set (10 bits a character at 8N1), and the fast read ends right after.
+TEST_F(FastRead, PacedLineTakesTheWireTimeOfTheRateSet) {
+  line.set_pace(true);
+  const std::u16string read4 = Request(1, 3, 0, 4);  // 8 bytes out, 13 back
+  ASSERT_EQ(Hex(read4), 1);                          // 9600 baud: 21.9 ms on the wire
+  EXPECT_EQ(reply.size(), 13u * 3);
+  EXPECT_GE(took, milliseconds(21));
+  ASSERT_TRUE(port.last_reply_time());
+  EXPECT_GE(*port.last_reply_time(), milliseconds(13));
+
+  port.Close();
+  ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 11, 2, 2, 0));  // 115200
+  port.fast_read = true;
+  ASSERT_EQ(Hex(read4), 1);
+  EXPECT_EQ(reply.size(), 13u * 3);
+  EXPECT_LT(took, milliseconds(21));
+}
+
 TEST_F(FastRead, HangUpEndsTheWaitAtOnce) {
   port.response_timeout_ms = 5000;
   port.first_wait_ms = 500;

@@ -165,6 +165,7 @@ class My02ViewTest : public QObject {
     QCOMPARE(statistics->toolTip(),
              QStringLiteral("交换/Exchanges 0  正常/Good 0  无回复/No reply 0  错误/Bad 0"));
     QVERIFY(statistics->geometry().bottom() < RecordEdit(view)->geometry().top());
+    QVERIFY(!statistics->geometry().intersects(Control<QLabel>(view, 1022)->geometry()));
 
     view.SetReplyFormat(1);
     view.ShowRequest(1, 3, 0, 1, u"", u"");

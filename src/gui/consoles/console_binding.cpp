@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 #include "gui/consoles/form_controls.h"
@@ -79,12 +80,16 @@ void ConsoleBinding::ShowStatistics() {
 }
 
 void ConsoleBinding::PlaceStatistics() {
-  // The right two thirds of the row above the record, so the caption on its
-  // left stays clear; a text too long for it is elided, the tooltip has it all.
+  // From the record's caption (the label whose buddy it is) to the record's
+  // right edge; a text too long for that is elided, the tooltip has it all.
   const QRect edit = controls.record_edit->geometry();
+  int left = edit.x();
+  for (const QLabel* label : controls.record_edit->parentWidget()->findChildren<QLabel*>()) {
+    if (label->buddy() == controls.record_edit)
+      left = std::max(left, label->geometry().right() + 12);
+  }
   const int height = statistics_label->fontMetrics().height();
-  const QRect row(edit.x() + edit.width() / 3, edit.y() - height - 2,
-                  edit.width() - edit.width() / 3, height);
+  const QRect row(left, edit.y() - height - 2, std::max(0, edit.x() + edit.width() - left), height);
   statistics_label->setGeometry(row);
   statistics_label->setText(statistics_label->fontMetrics().elidedText(
       statistics_label->toolTip(), Qt::ElideRight, row.width()));

@@ -38,8 +38,8 @@ class ConsoleBinding : public QObject {
   ConsoleBinding(Console& console, const Controls& controls, const QString& timer_name,
                  Exchange exchange, ShowResponse show_response, QWidget* owner);
 
-  // The line statistics, on the record's caption row (the record fills the
-  // pane to its bottom) up to its right edge.
+  // The line statistics, on the record's caption row after the caption (the
+  // record fills the pane to its bottom), up to the record's right edge.
   QLabel* StatisticsLabel() const { return statistics_label; }
 
  protected:

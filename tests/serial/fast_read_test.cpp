@@ -57,11 +57,13 @@ class FastRead : public ::testing::Test {
 // The margins are wide: a busy machine (or a sanitizer) may hold any thread
 // for tens of milliseconds. What matters is ending well before the fixed wait.
 TEST_F(FastRead, EndsAtTheReplysLastByte) {
+  port.response_timeout_ms = 1000;
+  port.first_wait_ms = 500;  // the fixed waits would take 518 ms at least
   ASSERT_EQ(Text(u"$01M"), 1);
   EXPECT_EQ(reply, u"!017017\r");
-  EXPECT_LT(took, milliseconds(180));
+  EXPECT_LT(took, milliseconds(400));
   ASSERT_TRUE(port.last_reply_time());
-  EXPECT_LT(*port.last_reply_time(), milliseconds(180));
+  EXPECT_LT(*port.last_reply_time(), milliseconds(400));
 
   ASSERT_EQ(Hex(Request(1, 3, 7, 2)), 1);
   EXPECT_EQ(reply.substr(0, 21), u"01 03 04 00 07 00 08 ");

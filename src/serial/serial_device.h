@@ -64,6 +64,11 @@ class SerialDevice {
   // True once an open device has gone (a USB adapter pulled, a pty's far end
   // closed, a port server's connection lost); looks without waiting.
   virtual bool Gone() { return false; }
+  // Blocks until input is queued or `timeout` has passed; true when input is
+  // queued. False before the time-out means the device cannot deliver any
+  // more (gone, closed). This default looks at the queue every millisecond;
+  // devices that can block on their input override it.
+  virtual bool WaitForInput(std::chrono::milliseconds timeout);
 };
 
 // The device for any port text: tcp:// and rfc2217:// go to a network port

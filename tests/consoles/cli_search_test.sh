@@ -13,6 +13,12 @@ tab=$'\t'
 start_sim "$sim" --char 05 --char 09:7018 --modbus 1
 expect finds-first 0 "05${tab}!057017\\x0d${nl}" "" -- search --port "$line" --time1 200 --time2 10
 
+# A module answering later than the wait is credited to the address its reply names.
+start_sim "$sim" --char 05 --delay 250
+expect late-reply-keeps-its-address 0 "05${tab}!057017\\x0d${nl}" "" -- search --port "$line"
+start_sim "$sim" --char 05
+expect finds-fast 0 "05${tab}!057017\\x0d${nl}" "" -- search --port "$line" --fast --timeout 200
+
 start_sim "$sim" --modbus 1
 expect finds-none 1 "" "没有可用的连接/There is no available connection" -- \
   search --port "$line" --time1 10 --time2 5

@@ -44,6 +44,11 @@ expect character-exchange 0 "!017017\\x0d${nl}" "" -- text --port COM5 '$01M'
 expect silent-address 1 "" "nothing received" -- text --port COM5 '$02M'
 expect modbus-exchange 0 "01 03 02 00 00 b8 44 ${nl}" "" -- hex --port COM5 "01 03 00 00 00 01 84 0a"
 expect modbus-decoded 0 "00001 ${nl}" "" -- hex --port COM5 --format 2 "01 03 00 01 00 01 d5 ca"
+# The fast read waits on the COM port with the driver's read time-outs.
+expect fast-character-exchange 0 "!017017\\x0d${nl}" "" -- text --port COM5 --fast --timeout 1000 '$01M'
+expect fast-silence 1 "" "nothing received" -- text --port COM5 --fast --timeout 30 '$02M'
+expect fast-modbus 0 "0000 0001 ${nl}" "" -- modbus --port COM5 --quantity 2 --format 1 --fast --timeout 1000
+expect fast-modbus-exception 7 "" "Illegal data address" -- modbus --port COM5 --address 20000 --fast --timeout 1000
 # Every line setting goes through SetCommState; a rate the pseudo-terminal
 # refuses still leaves the port open, as with a real driver.
 expect other-line-settings 0 "!017017\\x0d${nl}" "" \

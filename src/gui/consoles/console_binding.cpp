@@ -1,8 +1,12 @@
 #include "gui/consoles/console_binding.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 #include "gui/consoles/form_controls.h"
@@ -18,7 +22,14 @@ ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
       exchange(std::move(exchange)),
       show_response(std::move(show_response)),
       owner(owner),
-      record(controls.record_edit) {
+      record(controls.record_edit),
+      statistics_label(new QLabel(controls.record_edit->parentWidget())) {
+  const QString statistics_name = QStringLiteral("线路统计/Line statistics");
+  statistics_label->setObjectName(QStringLiteral("line_statistics"));
+  statistics_label->setAccessibleName(statistics_name);
+  statistics_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  controls.record_edit->installEventFilter(this);
+  ShowStatistics();
   timer.setObjectName(timer_name);
   connect(&timer, &QTimer::timeout, this, [this] { Run(true); });
   connect(controls.send_button, &QPushButton::clicked, this, [this] { Run(false); });
@@ -43,12 +54,45 @@ void ConsoleBinding::Apply(const ExchangeOutcome& outcome) {
   }
   if (outcome.response_changed) show_response(outcome.response);
   if (outcome.recorded) record.LineAdded(console.record());
+  ShowStatistics();
   if (!outcome.message.empty()) ShowHint(owner, outcome.message);
 }
 
 void ConsoleBinding::OnClear() {
   console.Clear();
   record.Rewrite(console.record());
+  ShowStatistics();
+}
+
+bool ConsoleBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == controls.record_edit &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    PlaceStatistics();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ConsoleBinding::ShowStatistics() {
+  const QString text = ToQString(console.statistics().Text());
+  statistics_label->setToolTip(text);
+  statistics_label->setAccessibleDescription(text);
+  PlaceStatistics();
+}
+
+void ConsoleBinding::PlaceStatistics() {
+  // From the record's caption (the label whose buddy it is) to the record's
+  // right edge; a text too long for that is elided, the tooltip has it all.
+  const QRect edit = controls.record_edit->geometry();
+  int left = edit.x();
+  for (const QLabel* label : controls.record_edit->parentWidget()->findChildren<QLabel*>()) {
+    if (label->buddy() == controls.record_edit)
+      left = std::max(left, label->geometry().right() + 12);
+  }
+  const int height = statistics_label->fontMetrics().height();
+  const QRect row(left, edit.y() - height - 2, std::max(0, edit.x() + edit.width() - left), height);
+  statistics_label->setGeometry(row);
+  statistics_label->setText(statistics_label->fontMetrics().elidedText(
+      statistics_label->toolTip(), Qt::ElideRight, row.width()));
 }
 
 void ConsoleBinding::OnContinue() {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/looks/profile.h"
+#include "gui/common/profile.h"
 #include "serial/port_list.h"
 
 namespace qelmor::gui {
@@ -17,7 +17,7 @@ const QString& Key() {
 }  // namespace
 
 QStringList ReadRecentPorts() {
-  QStringList stored = Profile().value(Key()).toStringList();
+  QStringList stored = qelmor::gui::ApplicationProfile().value(Key()).toStringList();
   stored.removeAll(QString());
   return stored.mid(0, static_cast<int>(kRecentPortCount));
 }
@@ -29,7 +29,7 @@ QStringList RememberRecentPort(const QString& port) {
   for (const std::u16string& p : RememberPort(recent, port.toStdU16String())) {
     result << QString::fromStdU16String(p);
   }
-  Profile().setValue(Key(), result);
+  qelmor::gui::ApplicationProfile().setValue(Key(), result);
   return result;
 }
 

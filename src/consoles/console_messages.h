@@ -20,6 +20,9 @@ inline constexpr char16_t kPeriodBelow200[] = u"输入大于200/Input greater th
 inline constexpr char16_t kPeriodBelow300[] = u"输入大于300/Input greater than 300";
 
 inline constexpr char16_t kNoConnection[] = u"没有可用的连接/There is no available connection";
+inline constexpr char16_t kSearchCancelled[] = u"搜索已取消/Search cancelled";
+// Followed by the address being probed and "/FF".
+inline constexpr char16_t kSearchProgress[] = u"搜索/Search ";
 inline constexpr char16_t kInvalidSlaveId[] = u"数据非法";
 inline constexpr char16_t kSlaveIdCaption[] = u"提示";
 

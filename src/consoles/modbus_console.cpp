@@ -10,20 +10,22 @@ ModbusConsole::ModbusConsole(SerialPort& port, LocalClock clock)
     : Console(port, kMinimumPeriod, kPeriodBelow300, std::move(clock)) {}
 
 ExchangeOutcome ModbusConsole::Send(const std::u16string& command, int format_index) {
-  return SendStep(
-      [&](ExchangeOutcome& outcome) { return SendRequest(command, format_index, outcome); });
+  return Run({command, format_index, false});
 }
 
 ExchangeOutcome ModbusConsole::Tick(const std::u16string& command, int format_index) {
-  return TickStep(
-      [&](ExchangeOutcome& outcome) { return SendRequest(command, format_index, outcome); });
+  return Run({command, format_index, true});
 }
 
-int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
-                               ExchangeOutcome& outcome) {
-  std::u16string reply;
-  const int result = port.SendHex(command, reply);
-  if (result != 1) return result;
+LineStep ModbusConsole::OnLine(const ConsoleRequest& request) const {
+  return [&port = port, command = request.command] { return SendHexOnLine(port, command); };
+}
+
+int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                             ExchangeOutcome& outcome) {
+  if (line.code != 1) return line.code;
+  std::u16string reply = line.reply;
+  const int format_index = request.format_index;
   // With no format selected the response edit keeps its text and the record
   // gets the reply as received.
   if (format_index >= 0 && format_index < kRegisterFormatCount) {
@@ -31,7 +33,7 @@ int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(reply);
   }
-  Record(command, reply, outcome);
+  Record(request.command, reply, outcome);
   return 1;
 }
 

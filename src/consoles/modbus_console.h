@@ -20,9 +20,7 @@ class ModbusConsole : public Console {
   ExchangeOutcome Send(const std::u16string& command, int format_index);
   ExchangeOutcome Tick(const std::u16string& command, int format_index);
 
-  // One exchange: -2 a group is not hex, -1 a character over, 0 the write
-  // failed, 1 written (recorded, also with an empty reply).
-  int SendRequest(const std::u16string& command, int format_index, ExchangeOutcome& outcome);
+  LineStep OnLine(const ConsoleRequest& request) const override;
 
   // The request the library tree puts into the command edit; empty for a
   // function code the builder does not know.
@@ -30,6 +28,10 @@ class ModbusConsole : public Console {
                                     const std::u16string& data, const std::u16string& radix);
 
  private:
+  // -2 a group is not hex, -1 a character over, 0 the write failed, 1
+  // written (recorded, also with an empty reply).
+  int ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                ExchangeOutcome& outcome) override;
   std::u16string_view MessageFor(int result) const override;
 };
 

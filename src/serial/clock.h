@@ -3,12 +3,21 @@
 
 #include <memory>
 
+#include "serial/cancel_token.h"
+
 namespace qelmor {
 
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual void Sleep(int milliseconds) = 0;
+  // Sleep that `cancel` cuts short; false when cancelled. A clock that cannot
+  // be woken checks before and after its sleep.
+  virtual bool SleepUnlessCancelled(int milliseconds, const CancelToken& cancel) {
+    if (cancel.cancelled()) return false;
+    Sleep(milliseconds);
+    return !cancel.cancelled();
+  }
 };
 
 std::unique_ptr<Clock> MakeSystemClock();

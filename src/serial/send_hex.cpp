@@ -7,6 +7,7 @@
 namespace qelmor {
 
 int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
+  std::lock_guard lock(device_mutex);
   // Stale input and unsent output go first, even when the text is refused.
   device->Purge();
 
@@ -14,7 +15,7 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   if (parsed.code != 1) return parsed.code;
   if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return 0;
 
-  clock->Sleep(kHexReplyWait);
+  if (!Wait(kHexReplyWait)) return 1;
   const size_t queued = device->QueuedBytes();
   if (queued == 0) return 1;
 

@@ -3,13 +3,17 @@
 // read timing of the character exchange.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "serial/cancel_token.h"
 #include "serial/clock.h"
+#include "serial/exchange_worker.h"
 #include "serial/port_list.h"
 #include "serial/serial_device.h"
 
@@ -24,7 +28,8 @@ class SerialPort {
   // Defaults to the system's device and clock.
   SerialPort();
   SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock);
-  // A port still open is released with the object.
+  // A port still open is released with the object; a running exchange is
+  // cancelled and its worker stopped first.
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -37,6 +42,8 @@ class SerialPort {
   // driver refuses still counts as open.
   bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
             int stop_index);
+  // Cancels the waits of a running exchange (it returns at once and counts as
+  // cancelled), then releases the device.
   void Close();
   // Why the last Open failed; None after a successful one.
   OpenError last_open_error() const { return open_error; }
@@ -47,6 +54,8 @@ class SerialPort {
   // -1 illegal character, 0 write failed, 1 reply read, 2 nothing received.
   // `reply` changes only with 1.
   int SendText(std::u16string command, std::u16string& reply);
+  // The same, reporting the poll count to `notify` instead of the port's notifier.
+  int SendText(std::u16string command, std::u16string& reply, const PollNotifier& notify);
   // Hex-frame exchange: purge, write the main window's bytes, Sleep(300), read what
   // is queued; the reply in frame-text form ("01 83 02 ").
   // -2 illegal group, -1 malformed length, 0 write failed, 1 written.
@@ -62,18 +71,32 @@ class SerialPort {
 
   void set_poll_notifier(PollNotifier notifier) { poll_notifier = std::move(notifier); }
 
+  // True from a Close until the next Open: an exchange that ends while it
+  // is set was cut short and its result means nothing.
+  bool cancelled() const { return cancel.cancelled(); }
+  // Runs the exchanges of a window off its thread; only the exchanges (and
+  // Open and Close, which wait for the running one) touch the device.
+  ExchangeWorker& worker() { return exchange_worker; }
+
   PortList ports;
   bool opened = false;
-  int first_wait_ms = 200;
-  int poll_interval_ms = 18;
-  int max_polls = 250;
-  int show_poll_count = 0;
+  // Read by the exchange on the worker, set by the read-timing dialog.
+  std::atomic<int> first_wait_ms{200};
+  std::atomic<int> poll_interval_ms{18};
+  std::atomic<int> max_polls{250};
+  std::atomic<int> show_poll_count{0};
 
  private:
+  bool Wait(int milliseconds) { return clock->SleepUnlessCancelled(milliseconds, cancel); }
+
   std::unique_ptr<SerialDevice> device;
   std::unique_ptr<Clock> clock;
   PollNotifier poll_notifier;
   OpenError open_error = OpenError::None;
+  // Held by an exchange from its purge to its read.
+  std::mutex device_mutex;
+  CancelToken cancel;
+  ExchangeWorker exchange_worker;
 };
 
 inline constexpr int kBaudRateCount = 14;

@@ -11,6 +11,7 @@
 
 #include "console_bench.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "send_and_wait.h"
 
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
@@ -108,12 +109,12 @@ class My02ViewTest : public QObject {
          {Case{1, QStringLiteral("0000 0001 ")}, Case{2, QStringLiteral("00000 00001 ")},
           Case{4, QStringLiteral("65536 ")}}) {
       view.SetReplyFormat(c.format);
-      Button(view, 1015)->click();
+      QVERIFY(SendAndWait(Button(view, 1015)));
       QCOMPARE(ResponseEdit(view)->toPlainText(), c.shown);
       QCOMPARE(ReplyOf(RecordLines(view).first()), c.shown);
     }
     view.SetReplyFormat(0);
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     const QString raw = ResponseEdit(view)->toPlainText();
     QVERIFY2(raw.startsWith(QStringLiteral("01 03 04 00 00 00 01 ")), qPrintable(raw));
     QCOMPARE(raw.size(), 27);
@@ -121,7 +122,7 @@ class My02ViewTest : public QObject {
     // No selection: the response stays, the record gets the reply as received.
     ResponseEdit(view)->setPlainText(QStringLiteral("kept"));
     view.SetReplyFormat(9);
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(ReplyOf(RecordLines(view).first()), raw);
 
@@ -139,7 +140,7 @@ class My02ViewTest : public QObject {
     view.ShowRequest(2, 3, 0, 2, u"", u"");
     view.SetReplyFormat(2);
     ResponseEdit(view)->setPlainText(QStringLiteral("old"));
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     QVERIFY(ResponseEdit(view)->toPlainText().isEmpty());
     QCOMPARE(RecordLines(view).size(), 6);
     QVERIFY(RecordLines(view).first().endsWith(QStringLiteral("回复/Reply：")));
@@ -157,7 +158,7 @@ class My02ViewTest : public QObject {
     ModbusConsoleView view(bench.port);
     for (const QString& frame : {QStringLiteral("01 0g "), QStringLiteral("01 03 0")}) {
       CommandEdit(view)->setPlainText(frame);
-      Button(view, 1015)->click();
+      QVERIFY(SendAndWait(Button(view, 1015)));
     }
     QCOMPARE(bench.Texts(), (std::vector<QString>{kIllegal, kErrorSending}));
     QVERIFY(bench.AllHints());

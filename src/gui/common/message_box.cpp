@@ -14,9 +14,12 @@ MessageInterceptor& Interceptor() {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -35,6 +38,12 @@ void ShowMessage(QWidget* owner, const Message& message) {
   box.setInformativeText(message.informative);
   box.setAccessibleName(message.caption);
   box.exec();
+}
+
+void ShowPollCount(int polls) {
+  ShowMessage(
+      nullptr,
+      Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::Information, {}});
 }
 
 void SetMessageInterceptor(MessageInterceptor interceptor) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -275,7 +276,15 @@ QWidget* RibbonBar::BuildPanels() {
       AddButton(id::kSearchAddress, QStringLiteral("搜索/Search address"), false), 1, 0, 1, 2,
       Qt::AlignLeft);
   SetSmallImage(id::kSearchAddress, 0);
-  slave->Content()->setRowStretch(2, 1);
+  search_progress = new QProgressBar(slave);
+  search_progress->setObjectName(QStringLiteral("search_progress"));
+  search_progress->setAccessibleName(QStringLiteral("搜索进度/Search progress"));
+  search_progress->setToolTip(QStringLiteral(
+      "搜索/Search: 再按搜索按钮或 Esc 取消/press the button again or Esc to cancel"));
+  search_progress->setRange(0, 256);
+  search_progress->hide();
+  slave->Content()->addWidget(search_progress, 2, 0, 1, 2);
+  slave->Content()->setRowStretch(3, 1);
   row->addWidget(slave);
 
   auto* product = new RibbonPanel(QStringLiteral("产品/product"), category);

@@ -13,6 +13,7 @@ class QActionGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QToolButton;
 class RibbonApplicationButton;
 
@@ -26,6 +27,8 @@ class RibbonBar : public QWidget {
   QComboBox* Combo(int id) const;
   // The edit 32796.
   QLineEdit* SlaveEdit() const;
+  // Under the search button; shown while a search runs.
+  QProgressBar* SearchProgress() const { return search_progress; }
   // The buttons 32771, 32812, 32797, 32791, 32793, 32780 and 32781, or null.
   QAbstractButton* Button(int id) const;
   RibbonApplicationButton* ApplicationButton() const { return app_button; }
@@ -67,6 +70,7 @@ class RibbonBar : public QWidget {
   QToolButton* style_button = nullptr;
   QActionGroup* look_group = nullptr;
   QLineEdit* slave_edit = nullptr;
+  QProgressBar* search_progress = nullptr;
   QHash<int, QComboBox*> combos;
   QHash<int, QLabel*> combo_labels;
   QHash<int, QToolButton*> buttons;

@@ -200,6 +200,30 @@ class My02ViewTest : public QObject {
     QVERIFY(bench.AllHints());
   }
 
+  void closingDuringALoopRecordsNothingMore() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    CommandEdit(view)->setPlainText(kRequest);
+    PeriodEdit(view)->setText(QStringLiteral("300"));
+    Button(view, 1017)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view).size() >= 1, 10000);
+    // Close while the next request waits its 300 ms: that exchange is
+    // cancelled (no line with an empty reply), the next tick stops the loop.
+    const int before = static_cast<int>(bench.line.received_count());
+    QTRY_VERIFY_WITH_TIMEOUT(static_cast<int>(bench.line.received_count()) > before, 10000);
+    const int lines = static_cast<int>(RecordLines(view).size());
+    bench.port.Close();
+    QTRY_VERIFY_WITH_TIMEOUT(PeriodEdit(view)->isEnabled(), 10000);
+    QCOMPARE(static_cast<int>(RecordLines(view).size()), lines);
+    for (const QString& line : RecordLines(view)) {
+      QVERIFY2(ReplyOf(line).startsWith(QStringLiteral("01 03 04 ")), qPrintable(line));
+    }
+    QCOMPARE(bench.Texts(),
+             std::vector<QString>{QStringLiteral("串口没有打开/Serial port not open")});
+  }
+
   void buttonColumnFollowsTheCommandEdit() {
     ConsoleBench bench;
     ModbusConsoleView view(bench.port);

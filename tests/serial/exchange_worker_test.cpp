@@ -71,11 +71,14 @@ class CancelledExchange : public ::testing::Test {
 
   // Runs `exchange` on the worker, closes the port once the request is on
   // the line, and returns how long Close took and the exchange's result.
+  // `after` is how long the exchange has been waiting by then, at least.
   template <typename Exchange>
-  std::pair<Steady::duration, int> CloseDuring(Exchange exchange, size_t request_bytes) {
+  std::pair<Steady::duration, int> CloseDuring(Exchange exchange, size_t request_bytes,
+                                               milliseconds after = milliseconds(0)) {
     std::promise<int> result;
     port.worker().Post([&] { result.set_value(exchange()); });
     EXPECT_TRUE(line.WaitForReceived(request_bytes, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(after);
     const auto start = Steady::now();
     port.Close();
     const auto took = Steady::now() - start;
@@ -108,7 +111,8 @@ TEST_F(CancelledExchange, CloseCutsThePollsShortToo) {
   // Polls of 1 s: the cut comes while polling, not in the first wait.
   port.first_wait_ms = 100;
   port.poll_interval_ms = 1000;
-  const auto [took, code] = CloseDuring([&] { return port.SendText(u"$01M", reply); }, 5);
+  const auto [took, code] =
+      CloseDuring([&] { return port.SendText(u"$01M", reply); }, 5, milliseconds(300));
   EXPECT_LT(took, milliseconds(500));
   EXPECT_EQ(code, 2);
   EXPECT_TRUE(reply.empty());

@@ -7,11 +7,12 @@
 // against the same exchange made directly on the window's thread.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +38,14 @@ using Steady = std::chrono::steady_clock;
 const std::u16string kCommand = u"$60M";
 const std::u16string kFrame = u"01 03 00 00 00 01 84 0a ";
 
+// The window's own event loop for `milliseconds` (QTest::qWait would sleep
+// between its passes and show its own lateness).
+void RunEventLoop(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 double MsSince(Steady::time_point start) {
   return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
@@ -58,10 +67,10 @@ class LatencyProbe {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
-    QTest::qWait(milliseconds);
+    RunEventLoop(milliseconds);
     running = false;
     poster.join();
-    QTest::qWait(50);  // the last ones arrive
+    RunEventLoop(50);  // the last ones arrive
     return samples;
   }
 
@@ -152,7 +161,7 @@ int main(int argc, char** argv) {
   Control<QPushButton>(chars, 1005)->click();
   Report("character loop, 200 ms", probe.Sample(ms), idle_p90);
   Control<QPushButton>(chars, 1006)->click();
-  QTest::qWait(1000);
+  RunEventLoop(1000);
 
   window.OnModbusProtocol();
   ModbusConsoleView& modbus = window.ModbusConsole();
@@ -161,12 +170,12 @@ int main(int argc, char** argv) {
   Control<QPushButton>(modbus, 1017)->click();
   Report("Modbus loop, 300 ms", probe.Sample(ms), idle_p90);
   Control<QPushButton>(modbus, 1018)->click();
-  QTest::qWait(1000);
+  RunEventLoop(1000);
 
   window.StartSearch();
   Report("address search", probe.Sample(ms), idle_p90);
   window.CancelSearch();
-  QTest::qWait(1000);
+  RunEventLoop(1000);
 
   // Exchanges through the worker, handed back to the window's thread, and the
   // same made directly on this thread, taking turns: the machine's lateness

@@ -34,13 +34,25 @@ AddressSearch::TickResult AddressSearch::Finish(Outcome outcome, std::u16string_
   return result;
 }
 
-AddressSearch::TickResult AddressSearch::Tick(SerialPort& port) {
+std::optional<AddressSearch::TickResult> AddressSearch::Check(bool port_open) {
   if (search_counter > 255) return Finish(Outcome::NoneFound, kNoConnection);
   // No exchange on a closed port: the search ends rather than skipping probes.
-  if (!port.opened) return Finish(Outcome::PortClosed, kPortNotOpen);
+  if (!port_open) return Finish(Outcome::PortClosed, kPortNotOpen);
+  return std::nullopt;
+}
+
+std::u16string AddressSearch::ProbeCommand() const {
+  return u"$" + ByteToHex2(search_counter) + u"M";
+}
+
+AddressSearch::TickResult AddressSearch::Probed(const LineResult& line) {
   TickResult result;
   result.candidate = ByteToHex2(search_counter);
-  if (port.SendText(u"$" + result.candidate + u"M", result.reply) == 1) {
+  // Cut short by a Close: the address was not probed; the next tick ends.
+  if (line.cancelled) return result;
+  if (line.code == 1) {
+    result.reply = line.reply;
+    result.polls = line.polls;
     // A late reply to an earlier probe names its own module, not this one.
     if (auto named = AddressNamedInReply(result.reply)) result.candidate = *named;
     search_counter = 0;
@@ -49,6 +61,19 @@ AddressSearch::TickResult AddressSearch::Tick(SerialPort& port) {
   }
   ++search_counter;
   return result;
+}
+
+AddressSearch::TickResult AddressSearch::Cancel() {
+  return Finish(Outcome::Cancelled, kSearchCancelled);
+}
+
+AddressSearch::TickResult AddressSearch::Tick(SerialPort& port) {
+  if (std::optional<TickResult> end = Check(port.opened)) return *end;
+  return Probed(SendTextOnLine(port, ProbeCommand()));
+}
+
+std::u16string AddressSearch::ProgressText() const {
+  return kSearchProgress + ByteToHex2(search_counter) + u"/FF";
 }
 
 }  // namespace qelmor

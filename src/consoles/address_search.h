@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "consoles/line_result.h"
+
 namespace qelmor {
 
 class SerialPort;
@@ -22,12 +24,14 @@ class AddressSearch {
                  // probed) and `reply` hold what to show
     NoneFound,   // all 256 probed: `message` says no device answered
     PortClosed,  // the port was closed under the search: `message` says so
+    Cancelled,   // the user cancelled it: `message` says so
   };
   struct TickResult {
     Outcome outcome = Outcome::Miss;
     std::u16string candidate;  // two upper-case hex digits of the probed address
     std::u16string reply;
-    std::u16string_view message;  // what to show for NoneFound and PortClosed
+    int polls = -1;               // the poll count to show before a hit, or -1
+    std::u16string_view message;  // what to show for the ends other than a hit
   };
 
   // Counter to 0, no longer idle. The caller checks the port is open first
@@ -37,8 +41,19 @@ class AddressSearch {
   // the caller then stops its timer.
   TickResult Tick(SerialPort& port);
 
+  // The same tick in two steps, for a probe that runs on the exchange worker:
+  // Check ends the search before a probe (all probed, or the port closed);
+  // otherwise ProbeCommand goes on the line and Probed takes what came back.
+  std::optional<TickResult> Check(bool port_open);
+  std::u16string ProbeCommand() const;
+  TickResult Probed(const LineResult& line);
+  // Ends a running search at the user's request.
+  TickResult Cancel();
+
   bool idle() const { return search_idle; }
   int counter() const { return search_counter; }
+  // "搜索/Search 3F/FF": the address being probed.
+  std::u16string ProgressText() const;
 
  private:
   TickResult Finish(Outcome outcome, std::u16string_view message);

@@ -9,22 +9,26 @@ CharacterConsole::CharacterConsole(SerialPort& port, LocalClock clock)
     : Console(port, kMinimumPeriod, kPeriodBelow200, std::move(clock)) {}
 
 ExchangeOutcome CharacterConsole::Send(const std::u16string& command) {
-  return SendStep([&](ExchangeOutcome& outcome) { return SendCommand(command, outcome); });
+  return Run({command, -1, false});
 }
 
 ExchangeOutcome CharacterConsole::Tick(const std::u16string& command) {
-  return TickStep([&](ExchangeOutcome& outcome) { return SendCommand(command, outcome); });
+  return Run({command, -1, true});
 }
 
-int CharacterConsole::SendCommand(const std::u16string& command, ExchangeOutcome& outcome) {
-  std::u16string reply;
-  const int result = port.SendText(command, reply);
-  if (result == -1 || result == 0) return result;
-  CountExchange(result == 1 ? CountedAs(reply) : LineStatistics::Reply::None);
-  if (result == 1) {
+LineStep CharacterConsole::OnLine(const ConsoleRequest& request) const {
+  return [&port = port, command = request.command] { return SendTextOnLine(port, command); };
+}
+
+int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                                ExchangeOutcome& outcome) {
+  if (line.code == -1 || line.code == 0) return line.code;
+  CountExchange(line.code == 1 ? CountedAs(line.reply) : LineStatistics::Reply::None,
+                line.reply_time);
+  if (line.code == 1) {
     outcome.response_changed = true;
-    outcome.response = TextBeforeNul(reply);
-    Record(command, reply, outcome);
+    outcome.response = TextBeforeNul(line.reply);
+    Record(request.command, line.reply, outcome);
   }
   return 1;
 }

@@ -20,11 +20,13 @@ class CharacterConsole : public Console {
   // A tick of timer 10; stops the loop on a closed port or a failed exchange.
   ExchangeOutcome Tick(const std::u16string& command);
 
-  // One exchange: -1 illegal character, 0 write failed, 1 otherwise (a reply
-  // shown and recorded, or nothing received and nothing changed).
-  int SendCommand(const std::u16string& command, ExchangeOutcome& outcome);
+  LineStep OnLine(const ConsoleRequest& request) const override;
 
  private:
+  // -1 illegal character, 0 write failed, 1 otherwise (a reply shown and
+  // recorded, or nothing received and nothing changed).
+  int ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                ExchangeOutcome& outcome) override;
   std::u16string_view MessageFor(int result) const override;
 };
 

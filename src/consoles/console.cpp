@@ -13,22 +13,28 @@ LoopStart Console::Continue(std::u16string_view period_text) {
   return loop.Continue(port.opened, period_text);
 }
 
-ExchangeOutcome Console::SendStep(const Exchange& exchange) {
+std::optional<ExchangeOutcome> Console::Refuse(const ConsoleRequest& request) {
+  if (port.opened) return std::nullopt;
   ExchangeOutcome outcome;
-  if (!port.opened) {
-    outcome.message = kPortNotOpen;
-    return outcome;
-  }
-  outcome.result = exchange(outcome);
-  if (outcome.result != 1) outcome.message = MessageFor(outcome.result);
+  outcome.message = kPortNotOpen;
+  if (request.tick) outcome.loop_stopped = loop.Stop();
   return outcome;
 }
 
-ExchangeOutcome Console::TickStep(const Exchange& exchange) {
-  ExchangeOutcome outcome = SendStep(exchange);
+ExchangeOutcome Console::Finish(const ConsoleRequest& request, const LineResult& line) {
+  ExchangeOutcome outcome;
+  if (line.cancelled) return outcome;
+  outcome.result = ApplyLine(request, line, outcome);
+  if (outcome.result == 1) return outcome;
+  outcome.message = MessageFor(outcome.result);
   // Every failure has its message; the loop stops before it is shown.
-  if (!outcome.message.empty()) outcome.loop_stopped = loop.Stop();
+  if (request.tick) outcome.loop_stopped = loop.Stop();
   return outcome;
+}
+
+ExchangeOutcome Console::Run(const ConsoleRequest& request) {
+  if (std::optional<ExchangeOutcome> refused = Refuse(request)) return *refused;
+  return Finish(request, OnLine(request)());
 }
 
 void Console::Record(std::u16string_view command, std::u16string_view reply,
@@ -37,8 +43,9 @@ void Console::Record(std::u16string_view command, std::u16string_view reply,
   outcome.recorded = true;
 }
 
-void Console::CountExchange(LineStatistics::Reply reply) {
-  line_statistics.Count(reply, port.last_reply_time());
+void Console::CountExchange(LineStatistics::Reply reply,
+                            std::optional<std::chrono::microseconds> reply_time) {
+  line_statistics.Count(reply, reply_time);
 }
 
 }  // namespace qelmor

@@ -3,12 +3,15 @@
 // steps of Send and of a loop tick. A view calls these and only applies the
 // outcome to its widgets and timer.
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "consoles/exchange_record.h"
 #include "consoles/line_statistics.h"
+#include "consoles/line_result.h"
 #include "consoles/repeat_loop.h"
 
 namespace qelmor {
@@ -26,6 +29,17 @@ struct ExchangeOutcome {
   std::u16string message;     // shown when not empty, captioned "提示/Hint"
 };
 
+// What the form held when Send was pressed or the loop ticked.
+struct ConsoleRequest {
+  std::u16string command;
+  int format_index = -1;  // the Modbus console's format list, -1 none
+  bool tick = false;      // a loop tick rather than Send
+};
+
+// The line part of an exchange, bound to its port and request: safe to run on
+// the exchange worker, as it touches nothing of the console.
+using LineStep = std::function<LineResult()>;
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -42,8 +56,20 @@ class Console {
     line_statistics.Reset();
   }
 
+  // One Send or tick in three steps, so that the line part can run on the
+  // exchange worker while the console stays on its owner's thread:
+  // Refuse (the outcome when the port is closed: nothing goes on the line),
+  // the line step, then Finish with what the line returned.
+  std::optional<ExchangeOutcome> Refuse(const ConsoleRequest& request);
+  virtual LineStep OnLine(const ConsoleRequest& request) const = 0;
+  // A cancelled exchange gives an empty outcome: nothing recorded or shown.
+  ExchangeOutcome Finish(const ConsoleRequest& request, const LineResult& line);
+  // All three on the calling thread.
+  ExchangeOutcome Run(const ConsoleRequest& request);
+
   const ExchangeRecord& record() const { return exchange_record; }
   const LineStatistics& statistics() const { return line_statistics; }
+  SerialPort& serial_port() const { return port; }
   bool loop_running() const { return loop.running(); }
   unsigned minimum_period() const { return loop.minimum_period(); }
 
@@ -51,15 +77,15 @@ class Console {
   Console(SerialPort& port, unsigned minimum_period, std::u16string period_too_short,
           LocalClock clock);
 
-  // One exchange; returns the console's result code and fills the outcome's
-  // response and record parts.
-  using Exchange = std::function<int(ExchangeOutcome&)>;
-  ExchangeOutcome SendStep(const Exchange& exchange);
-  ExchangeOutcome TickStep(const Exchange& exchange);
+  // The console's result code for what the line returned; fills the
+  // outcome's response and record parts.
+  virtual int ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                        ExchangeOutcome& outcome) = 0;
 
   void Record(std::u16string_view command, std::u16string_view reply, ExchangeOutcome& outcome);
-  // Counts a written exchange with the port's reply time.
-  void CountExchange(LineStatistics::Reply reply);
+  // Counts a written exchange with its reply time.
+  void CountExchange(LineStatistics::Reply reply,
+                     std::optional<std::chrono::microseconds> reply_time);
   // The message for a result other than 1.
   virtual std::u16string_view MessageFor(int result) const = 0;
 

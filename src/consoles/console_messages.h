@@ -23,6 +23,9 @@ inline constexpr char16_t kPeriodTooLarge[] =
     u"时间间隔太大，最大2147483647/The period is too large (at most 2147483647 ms)";
 
 inline constexpr char16_t kNoConnection[] = u"没有可用的连接/There is no available connection";
+inline constexpr char16_t kSearchCancelled[] = u"搜索已取消/Search cancelled";
+// Followed by the address being probed and "/FF".
+inline constexpr char16_t kSearchProgress[] = u"搜索/Search ";
 inline constexpr char16_t kInvalidSlaveId[] = u"数据非法";
 inline constexpr char16_t kSlaveIdCaption[] = u"提示";
 

@@ -11,27 +11,28 @@ ModbusConsole::ModbusConsole(SerialPort& port, LocalClock clock)
     : Console(port, kMinimumPeriod, kPeriodBelow300, std::move(clock)) {}
 
 ExchangeOutcome ModbusConsole::Send(const std::u16string& command, int format_index) {
-  const std::u16string frame = LineBreaksAsSpaces(command);
-  return SendStep(
-      [&](ExchangeOutcome& outcome) { return SendRequest(frame, format_index, outcome); });
+  return Run({command, format_index, false});
 }
 
 ExchangeOutcome ModbusConsole::Tick(const std::u16string& command, int format_index) {
-  const std::u16string frame = LineBreaksAsSpaces(command);
-  return TickStep(
-      [&](ExchangeOutcome& outcome) { return SendRequest(frame, format_index, outcome); });
+  return Run({command, format_index, true});
 }
 
-int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
-                               ExchangeOutcome& outcome) {
-  std::u16string reply;
-  const int result = port.SendHex(command, reply);
-  if (result != 1) return result;
-  const ModbusReplyView view = ViewReply(command, reply, format_index);
-  CountExchange(CountedAs(view.check));
+LineStep ModbusConsole::OnLine(const ConsoleRequest& request) const {
+  return [&port = port, frame = LineBreaksAsSpaces(request.command)] {
+    return SendHexOnLine(port, frame);
+  };
+}
+
+int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                             ExchangeOutcome& outcome) {
+  if (line.code != 1) return line.code;
+  const std::u16string frame = LineBreaksAsSpaces(request.command);
+  const ModbusReplyView view = ViewReply(frame, line.reply, request.format_index);
+  CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
-  Record(command, view.recorded, outcome);
+  Record(frame, view.recorded, outcome);
   return 1;
 }
 

@@ -31,9 +31,7 @@ class ModbusConsole : public Console {
   ExchangeOutcome Send(const std::u16string& command, int format_index);
   ExchangeOutcome Tick(const std::u16string& command, int format_index);
 
-  // One exchange: -2 a group is not hex, -1 a character over, 0 the write
-  // failed, 1 written (recorded, also with an empty reply).
-  int SendRequest(const std::u16string& command, int format_index, ExchangeOutcome& outcome);
+  LineStep OnLine(const ConsoleRequest& request) const override;
 
   // `reply` (frame text) to the request `command` in the format list's entry
   // `format_index` (-1: none selected). A faulty reply is never decoded: the
@@ -48,6 +46,10 @@ class ModbusConsole : public Console {
                                     const std::u16string& data, const std::u16string& radix);
 
  private:
+  // -2 a group is not hex, -1 a character over, 0 the write failed, 1
+  // written (recorded, also with an empty reply).
+  int ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                ExchangeOutcome& outcome) override;
   std::u16string_view MessageFor(int result) const override;
 };
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 
+#include "serial/cancel_token.h"
+
 namespace qelmor {
 
 class Clock {
@@ -12,6 +14,13 @@ class Clock {
   virtual void Sleep(int milliseconds) = 0;
   // The time on a steady clock; reply times are measured with it.
   virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+  // Sleep that `cancel` cuts short; false when cancelled. A clock that cannot
+  // be woken checks before and after its sleep.
+  virtual bool SleepUnlessCancelled(int milliseconds, const CancelToken& cancel) {
+    if (cancel.cancelled()) return false;
+    Sleep(milliseconds);
+    return !cancel.cancelled();
+  }
 };
 
 std::unique_ptr<Clock> MakeSystemClock();

@@ -22,6 +22,8 @@ milliseconds Left(std::chrono::steady_clock::time_point until,
   return std::chrono::ceil<milliseconds>(until - now);
 }
 
+constexpr milliseconds kCancelSlice(10);
+
 }  // namespace
 
 SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
@@ -31,10 +33,12 @@ SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::t
   for (;;) {
     const auto now = clock->Now();
     const auto until = write_end + (reply.bytes.empty() ? std::min(silence, limit) : limit);
-    if (now >= until) break;
-    if (!device->WaitForInput(Left(until, now))) {
+    if (now >= until || cancel.cancelled()) break;
+    // Short slices, so that a Close never waits long for the device.
+    const milliseconds slice = std::min(Left(until, now), kCancelSlice);
+    if (!device->WaitForInput(slice)) {
       // Back before its time: the device cannot deliver any more.
-      if (clock->Now() + milliseconds(1) < until) break;
+      if (clock->Now() + milliseconds(1) < now + slice) break;
       continue;
     }
     const size_t queued = device->QueuedBytes();
@@ -51,19 +55,21 @@ SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::t
 }
 
 int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
-                               std::u16string& reply) {
-  if (max_polls <= 0) return 2;
+                               std::u16string& reply, const PollNotifier& notify) {
+  const int polls = max_polls;
+  if (polls <= 0) return 2;
   // A silent device is given up at the first look of the fixed waits at the
   // latest; a reply still coming, at the last poll.
-  const milliseconds first_look(std::max(first_wait_ms, 0));
+  const milliseconds first_look(std::max(first_wait_ms.load(), 0));
   const milliseconds limit =
-      first_look + milliseconds(int64_t{std::max(poll_interval_ms, 0)} * max_polls);
-  const FastReply got = ReadUntilComplete(
-      write_end, TextReplyComplete, std::min(milliseconds(response_timeout_ms), first_look), limit);
+      first_look + milliseconds(int64_t{std::max(poll_interval_ms.load(), 0)} * polls);
+  const FastReply got =
+      ReadUntilComplete(write_end, TextReplyComplete,
+                        std::min(milliseconds(response_timeout_ms.load()), first_look), limit);
   if (got.bytes.empty()) return 2;
   reply.clear();
   for (uint8_t byte : got.bytes) reply.push_back(ReplyCharOfByte(byte));
-  if (show_poll_count != 0 && poll_notifier) poll_notifier(got.wakeups);
+  if (show_poll_count != 0 && notify) notify(got.wakeups);
   return 1;
 }
 
@@ -76,7 +82,7 @@ int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
   };
   const milliseconds limit(kHexReplyWait);
   const FastReply got =
-      ReadUntilComplete(write_end, complete, milliseconds(response_timeout_ms), limit);
+      ReadUntilComplete(write_end, complete, milliseconds(response_timeout_ms.load()), limit);
   if (!got.bytes.empty()) reply = FrameText(got.bytes.data(), got.bytes.size());
   return 1;
 }

@@ -7,6 +7,7 @@
 namespace qelmor {
 
 int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
+  std::lock_guard lock(device_mutex);
   // Stale input and unsent output go first, even when the text is refused.
   device->Purge();
   reply_time.reset();
@@ -17,7 +18,7 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   const auto write_end = clock->Now();
   if (fast_read) return FinishHexFast(write_end, parsed.bytes, reply);
 
-  clock->Sleep(kHexReplyWait);
+  if (!Wait(kHexReplyWait)) return 1;
   const size_t queued = device->QueuedBytes();
   if (queued == 0) return 1;
   reply_time = std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - write_end);

@@ -6,6 +6,12 @@
 namespace qelmor {
 
 int SerialPort::SendText(std::u16string command, std::u16string& reply) {
+  return SendText(std::move(command), reply, poll_notifier);
+}
+
+int SerialPort::SendText(std::u16string command, std::u16string& reply,
+                         const PollNotifier& notify) {
+  std::lock_guard lock(device_mutex);
   // Stale input and unsent output go first, even when the command is refused.
   device->Purge();
   reply_time.reset();
@@ -20,10 +26,12 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   wire[n] = 0x0D;
   if (!device->Write(wire.data(), wire.size())) return 0;
   const auto write_end = clock->Now();
-  if (fast_read) return FinishTextFast(write_end, reply);
+  if (fast_read) return FinishTextFast(write_end, reply, notify);
 
-  clock->Sleep(first_wait_ms);
-  if (max_polls <= 0) return 2;
+  // A cancelled wait ends the exchange as if nothing had come.
+  if (!Wait(first_wait_ms)) return 2;
+  const int poll_limit = max_polls;
+  if (poll_limit <= 0) return 2;
 
   // Poll until two looks in a row see the same queue length; a queue still
   // empty at the first look ends at once with no poll counted.
@@ -34,11 +42,11 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   for (;;) {
     queued = device->QueuedBytes();
     if (queued != previous) last_growth = clock->Now();
-    clock->Sleep(poll_interval_ms);
+    if (!Wait(poll_interval_ms)) return 2;
     if (queued == previous) break;
     previous = queued;
     ++polls;
-    if (polls >= max_polls) break;
+    if (polls >= poll_limit) break;
   }
   if (queued == 0) return 2;
   reply_time = std::chrono::duration_cast<std::chrono::microseconds>(last_growth - write_end);
@@ -48,7 +56,7 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   reply.clear();
   for (size_t i = 0; i < got; ++i) reply.push_back(ReplyCharOfByte(in[i]));
 
-  if (show_poll_count != 0 && poll_notifier) poll_notifier(polls);
+  if (show_poll_count != 0 && notify) notify(polls);
   return 1;
 }
 

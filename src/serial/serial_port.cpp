@@ -51,7 +51,10 @@ SerialPort::SerialPort() : SerialPort(MakeSystemSerialDevice(), MakeSystemClock(
 SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock)
     : device(std::move(device)), clock(std::move(clock)) {}
 
-SerialPort::~SerialPort() = default;
+SerialPort::~SerialPort() {
+  cancel.Cancel();
+  exchange_worker.Stop();
+}
 
 bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parity_index,
                       int data_index, int stop_index) {
@@ -62,6 +65,8 @@ bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parit
     open_error = OpenError::Other;
     return false;
   }
+  std::lock_guard lock(device_mutex);
+  cancel.Reset();
   OpenError why = OpenError::Other;
   open_detail.clear();
   if (!device->Open(path, why)) {
@@ -87,6 +92,8 @@ bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parit
 }
 
 void SerialPort::Close() {
+  cancel.Cancel();
+  std::lock_guard lock(device_mutex);
   device->Close();
   opened = false;
 }

@@ -3,17 +3,21 @@
 // read timing of the character exchange.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "serial/cancel_token.h"
 #include "serial/clock.h"
+#include "serial/exchange_worker.h"
 #include "serial/port_list.h"
 #include "serial/serial_device.h"
 
@@ -28,7 +32,8 @@ class SerialPort {
   // Defaults to the system's device and clock.
   SerialPort();
   SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock);
-  // A port still open is released with the object.
+  // A port still open is released with the object; a running exchange is
+  // cancelled and its worker stopped first.
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -41,6 +46,8 @@ class SerialPort {
   // driver refuses still counts as open.
   bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
             int stop_index);
+  // Cancels the waits of a running exchange (it returns at once and counts as
+  // cancelled), then releases the device.
   void Close();
   // True when the port is open but its device has gone (see SerialDevice::Gone).
   bool DeviceGone() { return opened && device->Gone(); }
@@ -56,6 +63,8 @@ class SerialPort {
   // -1 illegal character, 0 write failed, 1 reply read, 2 nothing received.
   // `reply` changes only with 1.
   int SendText(std::u16string command, std::u16string& reply);
+  // The same, reporting the poll count to `notify` instead of the port's notifier.
+  int SendText(std::u16string command, std::u16string& reply, const PollNotifier& notify);
   // Hex-frame exchange: purge, write the main window's bytes, Sleep(300), read what
   // is queued; the reply in frame-text form ("01 83 02 ").
   // -2 illegal group, -1 malformed length, 0 write failed, 1 written.
@@ -74,20 +83,28 @@ class SerialPort {
   // From the end of the last exchange's write to the last byte of its reply
   // as the exchange saw it; nullopt when nothing was received (or nothing written).
   std::optional<std::chrono::microseconds> last_reply_time() const { return reply_time; }
+  // True from a Close until the next Open: an exchange that ends while it
+  // is set was cut short and its result means nothing.
+  bool cancelled() const { return cancel.cancelled(); }
+  // Runs the exchanges of a window off its thread; only the exchanges (and
+  // Open and Close, which wait for the running one) touch the device.
+  ExchangeWorker& worker() { return exchange_worker; }
 
   PortList ports;
   bool opened = false;
-  int first_wait_ms = 200;
-  int poll_interval_ms = 18;
-  int max_polls = 250;
-  int show_poll_count = 0;
+  // Read by the exchange on the worker, set by the read-timing dialog.
+  std::atomic<int> first_wait_ms{200};
+  std::atomic<int> poll_interval_ms{18};
+  std::atomic<int> max_polls{250};
+  std::atomic<int> show_poll_count{0};
   // Fast read: an exchange ends as soon as its reply is complete (a CR, or a
   // Modbus frame as long as its header says), or when nothing has arrived
   // response_timeout_ms after the write; the waits above stay the upper bound.
-  bool fast_read = false;
-  int response_timeout_ms = 100;
+  std::atomic<bool> fast_read{false};
+  std::atomic<int> response_timeout_ms{100};
 
  private:
+  bool Wait(int milliseconds) { return clock->SleepUnlessCancelled(milliseconds, cancel); }
   // Whether the bytes received so far are a whole reply.
   using ReplyCompleteRule = std::function<bool(std::span<const uint8_t>)>;
   struct FastReply {
@@ -99,7 +116,8 @@ class SerialPort {
   FastReply ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
                               const ReplyCompleteRule& complete, std::chrono::milliseconds silence,
                               std::chrono::milliseconds limit);
-  int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply);
+  int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
+                     const PollNotifier& notify);
   int FinishHexFast(std::chrono::steady_clock::time_point write_end,
                     std::span<const uint8_t> request, std::u16string& reply);
 
@@ -109,6 +127,10 @@ class SerialPort {
   OpenError open_error = OpenError::None;
   std::string open_detail;
   std::optional<std::chrono::microseconds> reply_time;
+  // Held by an exchange from its purge to its read.
+  std::mutex device_mutex;
+  CancelToken cancel;
+  ExchangeWorker exchange_worker;
 };
 
 inline constexpr int kBaudRateCount = 14;

@@ -13,6 +13,9 @@ class SystemClock final : public Clock {
   void Sleep(int milliseconds) override {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
+  bool SleepUnlessCancelled(int milliseconds, const CancelToken& cancel) override {
+    return cancel.WaitFor(milliseconds);
+  }
 };
 
 }  // namespace

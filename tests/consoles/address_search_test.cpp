@@ -102,5 +102,29 @@ TEST(AddressSearch, PortClosedUnderTheSearchEndsIt) {
   EXPECT_EQ(line->writes.size(), 1u);
 }
 
+TEST(AddressSearch, ShowsItsProgressAndCanBeCancelled) {
+  auto line = std::make_shared<FakeLine>();
+  auto port = OpenFakePort(line);
+  AddressSearch search;
+  search.Start();
+  EXPECT_EQ(search.ProgressText(), u"搜索/Search 00/FF");
+  for (int i = 0; i < 0x3F; ++i) search.Tick(*port);
+  EXPECT_EQ(search.ProgressText(), u"搜索/Search 3F/FF");
+  EXPECT_EQ(search.ProbeCommand(), u"$3FM");
+
+  // A probe cut short by a Close does not count as probed.
+  LineResult cancelled;
+  cancelled.code = 1;
+  cancelled.cancelled = true;
+  EXPECT_EQ(search.Probed(cancelled).outcome, AddressSearch::Outcome::Miss);
+  EXPECT_EQ(search.counter(), 0x3F);
+
+  const AddressSearch::TickResult end = search.Cancel();
+  EXPECT_EQ(end.outcome, AddressSearch::Outcome::Cancelled);
+  EXPECT_EQ(end.message, u"搜索已取消/Search cancelled");
+  EXPECT_TRUE(search.idle());
+  EXPECT_EQ(search.counter(), 0);
+}
+
 }  // namespace
 }  // namespace qelmor

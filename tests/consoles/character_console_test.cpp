@@ -116,5 +116,39 @@ TEST_F(CharacterConsoleTest, ClearEmptiesTheRecord) {
   EXPECT_TRUE(console.record().empty());
 }
 
+// The split form the window uses: the line part returns what the port did,
+// and the console applies it afterwards, in the same order as Send.
+TEST_F(CharacterConsoleTest, TheLineStepTouchesOnlyThePortAndFinishApplies) {
+  Answer("!01ADAM");
+  const ConsoleRequest request{u"$01M", -1, true};
+  ASSERT_FALSE(console.Refuse(request).has_value());
+  const LineResult line_result = console.OnLine(request)();
+  EXPECT_EQ(line_result.code, 1);
+  EXPECT_EQ(line_result.reply, u"!01ADAM");
+  EXPECT_EQ(console.record().size(), 0u);
+  const ExchangeOutcome outcome = console.Finish(request, line_result);
+  EXPECT_TRUE(outcome.recorded);
+  EXPECT_EQ(console.record().size(), 1u);
+
+  // Cut short by a Close: nothing is recorded, shown or said, and a loop
+  // goes on to find the port closed at its next tick.
+  EXPECT_TRUE(console.Continue(u"200").started);
+  LineResult cancelled;
+  cancelled.code = 0;
+  cancelled.cancelled = true;
+  const ExchangeOutcome dropped = console.Finish(request, cancelled);
+  EXPECT_FALSE(dropped.recorded);
+  EXPECT_FALSE(dropped.response_changed);
+  EXPECT_TRUE(dropped.message.empty());
+  EXPECT_FALSE(dropped.loop_stopped);
+  EXPECT_EQ(console.record().size(), 1u);
+
+  port->Close();
+  const std::optional<ExchangeOutcome> refused = console.Refuse(request);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->message, kPortNotOpen);
+  EXPECT_TRUE(refused->loop_stopped);
+}
+
 }  // namespace
 }  // namespace qelmor

@@ -1,5 +1,6 @@
 // The character console's form, bound to a port on a simulated line.
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include "console_bench.h"
 #include "gui/consoles/character_console_view.h"
+#include "send_and_wait.h"
 
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
@@ -92,10 +94,10 @@ class My01ViewTest : public QObject {
     QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$01M"));
     Button(view, 1001)->setFocus();
     QTest::keyClick(Button(view, 1001), Qt::Key_Space);
-    QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("!017017\r"));
+    QTRY_COMPARE(ResponseEdit(view)->text(), QStringLiteral("!017017\r"));
 
     CommandEdit(view)->setText(QStringLiteral("#01"));
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     const QRegularExpression record(
         QStringLiteral("^%1发送/Send：#01 回复/Reply：>\\+01\\.234[^\\n]*\\n"
                        "%1发送/Send：\\$01M 回复/Reply：!017017\\n$")
@@ -106,7 +108,7 @@ class My01ViewTest : public QObject {
 
     // Silence leaves the response and the record alone.
     CommandEdit(view)->setText(QStringLiteral("$02M"));
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     QVERIFY(ResponseEdit(view)->text().startsWith(QStringLiteral(">+01.234")));
     QCOMPARE(RecordLines(view), 2);
 
@@ -133,8 +135,10 @@ class My01ViewTest : public QObject {
     CommandEdit(view)->setFocus();
     QTest::keyClicks(CommandEdit(view), QStringLiteral("$01M"));
     QTest::keyClick(CommandEdit(view), Qt::Key_Return);
+    QVERIFY(WaitUntilSent(Button(view, 1001)));
     QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("!017017\r"));
     QTest::keyClick(CommandEdit(view), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(WaitUntilSent(Button(view, 1001)));
     QCOMPARE(RecordLines(view), 2);
     QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$01M"));
   }
@@ -145,15 +149,15 @@ class My01ViewTest : public QObject {
     QVERIFY(bench.Open());
     CharacterConsoleView view(bench.port);
     view.ShowCommand(u"$01M");
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     RecordEdit(view)->moveCursor(QTextCursor::End);
     RecordEdit(view)->insertPlainText(QStringLiteral("typed by the user"));
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     const QString text = RecordEdit(view)->toPlainText();
     QVERIFY2(!text.contains(QStringLiteral("typed")), qPrintable(text));
     QCOMPARE(RecordLines(view), 2);
     // Back to inserting line by line.
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     QCOMPARE(RecordLines(view), 3);
   }
 
@@ -161,7 +165,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     CharacterConsoleView view(bench.port);
     view.ShowCommand(u"$01M");
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     Button(view, 1005)->click();
     QCOMPARE(bench.Texts(), (std::vector<QString>{kPortNotOpen, kPortNotOpen}));
     QVERIFY(PeriodEdit(view)->isEnabled());
@@ -169,7 +173,7 @@ class My01ViewTest : public QObject {
     bench.messages.clear();
     QVERIFY(bench.Open());
     view.ShowCommand(u"$01(M)");
-    Button(view, 1001)->click();
+    QVERIFY(SendAndWait(Button(view, 1001)));
     QCOMPARE(bench.Texts(), std::vector<QString>{kIllegal});
     QVERIFY(bench.AllHints());
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
@@ -263,6 +267,116 @@ class My01ViewTest : public QObject {
     QTest::qWait(600);
     QCOMPARE(bench.Texts(), std::vector<QString>{kPortNotOpen});
     QCOMPARE(bench.line.received_count(), sent);
+  }
+
+  void theWindowStaysLiveDuringAnExchange() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open(600));
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    QElapsedTimer clock;
+    clock.start();
+    Button(view, 1001)->click();
+    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(Button(view, 1001)->text(), qelmor::gui::SendBusyText());
+    // The window's own events go on while the exchange waits.
+    bool fired = false;
+    QTimer::singleShot(0, [&fired] { fired = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 300);
+    QVERIFY(RecordLines(view) == 0);
+    // Send while busy does nothing.
+    Button(view, 1001)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Button(view, 1001)->text(), QStringLiteral("发送/Send"), 10000);
+    QCOMPARE(RecordLines(view), 1);
+    QTest::qWait(200);
+    QCOMPARE(bench.line.received_count(), std::size_t{5});
+    QVERIFY(bench.messages.empty());
+  }
+
+  void pollCountComesBeforeTheRecordLine() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    bench.port.show_poll_count = 1;
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    std::vector<std::pair<QString, int>> shown;  // text, record lines at the time
+    qelmor::gui::SetMessageInterceptor([&](const qelmor::gui::Message& m) {
+      shown.emplace_back(m.text + QLatin1Char('|') + m.caption, RecordLines(view));
+    });
+    QVERIFY(SendAndWait(Button(view, 1001)));
+    qelmor::gui::SetMessageInterceptor({});
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown.front().first, QStringLiteral("1|提示"));
+    QCOMPARE(shown.front().second, 0);
+    QCOMPARE(RecordLines(view), 1);
+  }
+
+  void stopTakesEffectAtOnce() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open(500));
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    PeriodEdit(view)->setText(QStringLiteral("200"));
+    Button(view, 1005)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(bench.line.received_count() >= 5, 5000);
+    QTest::qWait(250);  // a tick comes and is held meanwhile
+    Button(view, 1006)->click();
+    QVERIFY(PeriodEdit(view)->isEnabled());
+    // The exchange on the line is still shown; the held tick never runs.
+    QTRY_COMPARE_WITH_TIMEOUT(RecordLines(view), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Button(view, 1001)->text(), QStringLiteral("发送/Send"), 10000);
+    QTest::qWait(700);
+    QCOMPARE(bench.line.received_count(), std::size_t{5});
+    QCOMPARE(RecordLines(view), 1);
+    QVERIFY(bench.messages.empty());
+  }
+
+  void closingCancelsTheExchangeAtOnce() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open(3000));
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    ResponseEdit(view)->setText(QStringLiteral("old"));
+    Button(view, 1001)->click();
+    QVERIFY(bench.line.WaitForReceived(5, std::chrono::seconds(5)));
+    QElapsedTimer clock;
+    clock.start();
+    bench.port.Close();
+    const qint64 ms = clock.elapsed();
+    qInfo("Close took %lld ms of a 3000 ms wait", static_cast<long long>(ms));
+    QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+    // Cancelled: nothing recorded, shown or said.
+    QTRY_COMPARE_WITH_TIMEOUT(Button(view, 1001)->text(), QStringLiteral("发送/Send"), 2000);
+    QCOMPARE(RecordLines(view), 0);
+    QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("old"));
+    QVERIFY(bench.messages.empty());
+    QVERIFY(SendAndWait(Button(view, 1001)));
+    QCOMPARE(bench.Texts(), std::vector<QString>{kPortNotOpen});
+  }
+
+  void ticksCoalesceWhileAnExchangeRuns() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open(600));
+    CharacterConsoleView view(bench.port);
+    view.ShowCommand(u"$01M");
+    PeriodEdit(view)->setText(QStringLiteral("200"));
+    Button(view, 1005)->click();
+    // Ticks every 200 ms, exchanges of about 620 ms: the exchanges go back to
+    // back, each held tick running as the previous one ends; the others drop.
+    QTest::qWait(2200);
+    Button(view, 1006)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Button(view, 1001)->text(), QStringLiteral("发送/Send"), 10000);
+    const int exchanges = static_cast<int>(bench.line.received_count() / 5);
+    qInfo("%d exchanges in 2.2 s of 200 ms ticks", exchanges);
+    QVERIFY2(exchanges >= 2 && exchanges <= 4, qPrintable(QString::number(exchanges)));
+    QCOMPARE(RecordLines(view), exchanges);
+    QTest::qWait(800);
+    QCOMPARE(static_cast<int>(bench.line.received_count() / 5), exchanges);
   }
 
   void editsFollowTheViewSize() {

@@ -11,6 +11,7 @@
 
 #include "console_bench.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "send_and_wait.h"
 
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
@@ -108,12 +109,12 @@ class My02ViewTest : public QObject {
          {Case{1, QStringLiteral("0000 0001 ")}, Case{2, QStringLiteral("00000 00001 ")},
           Case{4, QStringLiteral("65536 ")}}) {
       view.SetReplyFormat(c.format);
-      Button(view, 1015)->click();
+      QVERIFY(SendAndWait(Button(view, 1015)));
       QCOMPARE(ResponseEdit(view)->toPlainText(), c.shown);
       QCOMPARE(ReplyOf(RecordLines(view).first()), c.shown);
     }
     view.SetReplyFormat(0);
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     const QString raw = ResponseEdit(view)->toPlainText();
     QVERIFY2(raw.startsWith(QStringLiteral("01 03 04 00 00 00 01 ")), qPrintable(raw));
     QCOMPARE(raw.size(), 27);
@@ -121,7 +122,7 @@ class My02ViewTest : public QObject {
     // No selection: the response stays, the record gets the reply as received.
     ResponseEdit(view)->setPlainText(QStringLiteral("kept"));
     view.SetReplyFormat(9);
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(ReplyOf(RecordLines(view).first()), raw);
 
@@ -139,7 +140,7 @@ class My02ViewTest : public QObject {
     view.ShowRequest(2, 3, 0, 2, u"", u"");
     view.SetReplyFormat(2);
     ResponseEdit(view)->setPlainText(QStringLiteral("old"));
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     QVERIFY(ResponseEdit(view)->toPlainText().isEmpty());
     QCOMPARE(RecordLines(view).size(), 6);
     QVERIFY(RecordLines(view).first().endsWith(QStringLiteral("回复/Reply：")));
@@ -165,6 +166,7 @@ class My02ViewTest : public QObject {
     QCOMPARE(CommandEdit(view)->toPlainText(), QStringLiteral("01 03 00 00\n00 02 c4 0b"));
     QCOMPARE(RecordLines(view).size(), 0);
     QTest::keyClick(CommandEdit(view), Qt::Key_Return);
+    QVERIFY(WaitUntilSent(Button(view, 1015)));
     // Sent, not broken: the frame over two lines reads as one.
     QCOMPARE(CommandEdit(view)->toPlainText(), QStringLiteral("01 03 00 00\n00 02 c4 0b"));
     QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("0000 0001 "));
@@ -193,9 +195,9 @@ class My02ViewTest : public QObject {
 
     view.SetReplyFormat(1);
     view.ShowRequest(1, 3, 0, 1, u"", u"");
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     view.ShowRequest(1, 3, 20000, 1, u"", u"");  // beyond the slave's registers
-    Button(view, 1015)->click();
+    QVERIFY(SendAndWait(Button(view, 1015)));
     QCOMPARE(ResponseEdit(view)->toPlainText(),
              QStringLiteral("异常/Exception 02：非法数据地址/Illegal data address"));
     QVERIFY2(RecordLines(view).first().endsWith(QStringLiteral("[异常/Exception 02]")),
@@ -215,7 +217,7 @@ class My02ViewTest : public QObject {
     ModbusConsoleView view(bench.port);
     for (const QString& frame : {QStringLiteral("01 0g "), QStringLiteral("01 03 0")}) {
       CommandEdit(view)->setPlainText(frame);
-      Button(view, 1015)->click();
+      QVERIFY(SendAndWait(Button(view, 1015)));
     }
     QCOMPARE(bench.Texts(), (std::vector<QString>{kIllegal, kErrorSending}));
     QVERIFY(bench.AllHints());
@@ -255,6 +257,30 @@ class My02ViewTest : public QObject {
     QTest::qWait(700);
     QCOMPARE(bench.Texts(), std::vector<QString>{kTransmissionFailed});
     QVERIFY(bench.AllHints());
+  }
+
+  void closingDuringALoopRecordsNothingMore() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    CommandEdit(view)->setPlainText(kRequest);
+    PeriodEdit(view)->setText(QStringLiteral("300"));
+    Button(view, 1017)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view).size() >= 1, 10000);
+    // Close while the next request waits its 300 ms: that exchange is
+    // cancelled (no line with an empty reply), the next tick stops the loop.
+    const int before = static_cast<int>(bench.line.received_count());
+    QTRY_VERIFY_WITH_TIMEOUT(static_cast<int>(bench.line.received_count()) > before, 10000);
+    const int lines = static_cast<int>(RecordLines(view).size());
+    bench.port.Close();
+    QTRY_VERIFY_WITH_TIMEOUT(PeriodEdit(view)->isEnabled(), 10000);
+    QCOMPARE(static_cast<int>(RecordLines(view).size()), lines);
+    for (const QString& line : RecordLines(view)) {
+      QVERIFY2(ReplyOf(line).startsWith(QStringLiteral("01 03 04 ")), qPrintable(line));
+    }
+    QCOMPARE(bench.Texts(),
+             std::vector<QString>{QStringLiteral("串口没有打开/Serial port not open")});
   }
 
   void buttonColumnFollowsTheCommandEdit() {

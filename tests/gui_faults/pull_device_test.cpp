@@ -1,6 +1,7 @@
 // The device pulled while both console loops run, twenty times: the real
 // views with their timers, offscreen, messages intercepted. Each loop stops
-// at its next tick with its message, nothing is recorded after the pull, the
+// at its next tick with its message, nothing is recorded after the pull but
+// the exchange that was on its way then (it runs on the port's worker), the
 // process is idle afterwards, no descriptor is left behind, and the port
 // closes and opens again on the next line.
 
@@ -119,7 +120,11 @@ class PullDeviceTest : public QObject {
                    qPrintable(QStringLiteral("loop %1 stopped %2 ms after the pull")
                                   .arg(i)
                                   .arg(loop.stopped_after)));
-          QCOMPARE(loop.lines(), lines_at_pull[i]);
+          // The exchange on the line at the pull may still be applied, no other.
+          QVERIFY2(loop.lines() <= lines_at_pull[i] + 1,
+                   qPrintable(QStringLiteral("loop %1 recorded %2 lines after the pull")
+                                  .arg(i)
+                                  .arg(loop.lines() - lines_at_pull[i])));
           loops[i].slowest_stop = std::max(loop.slowest_stop, loop.stopped_after);
         }
         QCOMPARE(int(messages.size()), 2);

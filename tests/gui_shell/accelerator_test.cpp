@@ -140,29 +140,32 @@ class AcceleratorTest : public QObject {
     QCOMPARE(window.Splitter().tree_shown, 0);
   }
 
-  void searchKeyDoesNothingWhileASearchRuns() {
+  void searchKeyCancelsARunningSearch() {
     qelmor::sim::SimulatedLine line;  // no device: every probe misses
     QVERIFY(line.Start());
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.first_wait_ms = 100;
-    window.AddPermanentPort(shell_test::SimulatedName(line));
-    window.OnPortToggle();
+    shell_test::OpenPortOn(window, line, 100);
     window.OnCommand(id::kSearchAddress);
     QVERIFY(!window.Search().idle());
-    QVERIFY(!window.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QVERIFY(window.Ribbon().Button(id::kSearchAddress)->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(window.Search().counter() >= 2, 5000);
+    // Ctrl+S is the search button: pressed again, it cancels.
     FocusCommandEdit(window);
     Press(Qt::Key_S);
-    // A second start would have reset the counter to 0.
-    QVERIFY(window.Search().counter() >= 2);
-    // Closing the port ends the search with its message.
+    QVERIFY(window.Search().idle());
+    QVERIFY(!window.SearchTimer().isActive());
+    QCOMPARE(messages.Count(QStringLiteral("搜索已取消/Search cancelled")), 1);
+
+    // Closing the port ends a search with its message.
+    window.OnCommand(id::kSearchAddress);
+    QVERIFY(!window.Search().idle());
     window.OnPortToggle();
     QTRY_VERIFY_WITH_TIMEOUT(window.Search().idle(), 5000);
     QVERIFY(!window.SearchTimer().isActive());
-    QVERIFY(window.Ribbon().Button(id::kSearchAddress)->isEnabled());
     QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
+    QCOMPARE(messages.shown.size(), std::size_t{2});
   }
 };
 

@@ -25,6 +25,7 @@
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/read_timing_dialog.h"
 #include "library/library_folder.h"
+#include "send_and_wait.h"
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
@@ -124,7 +125,7 @@ class DemoTourTest : public QObject {
     CharacterConsoleView& char_console = window.CharConsole();
     QCOMPARE(char_console.findChild<QLineEdit*>(QStringLiteral("1000"))->text(),
              QStringLiteral("$01M"));
-    char_console.findChild<QPushButton*>(QStringLiteral("1001"))->click();
+    QVERIFY(SendAndWait(char_console.findChild<QPushButton*>(QStringLiteral("1001"))));
     QVERIFY(char_console.findChild<QLineEdit*>(QStringLiteral("1002"))
                 ->text()
                 .startsWith(QStringLiteral("!017017")));
@@ -139,7 +140,7 @@ class DemoTourTest : public QObject {
     QVERIFY(modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1013"))
                 ->toPlainText()
                 .startsWith(QStringLiteral("01 03 00 00 00 04 ")));
-    modbus_console.findChild<QPushButton*>(QStringLiteral("1015"))->click();
+    QVERIFY(SendAndWait(modbus_console.findChild<QPushButton*>(QStringLiteral("1015"))));
     QVERIFY(!modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1025"))
                  ->toPlainText()
                  .isEmpty());

@@ -192,9 +192,10 @@ class LayoutTest : public QObject {
     window.OnCharProtocol();
     window.OnTreeToggle();
     QVERIFY(!period->isEnabled());
-    const QString record =
-        console.findChild<QPlainTextEdit*>(QStringLiteral("1003"))->toPlainText();
-    QVERIFY2(record.count(QStringLiteral("$01M")) >= 2, qPrintable(record));
+    // The outcome of the exchange on the line comes a little after its bytes.
+    auto* record = console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+    QTRY_VERIFY2_WITH_TIMEOUT(record->toPlainText().count(QStringLiteral("$01M")) >= 2,
+                              qPrintable(record->toPlainText()), 5000);
     console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
     QVERIFY(period->isEnabled());
     QVERIFY(messages.shown.empty());

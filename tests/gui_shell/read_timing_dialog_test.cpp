@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "gui/consoles/character_console_view.h"
 #include "gui/shell/read_timing_dialog.h"
+#include "send_and_wait.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
 
@@ -190,8 +192,9 @@ class ReadTimingDialogTest : public QObject {
     QCOMPARE(window.port.show_poll_count, 1);
     window.OnPortToggle();
     QVERIFY(window.port.opened);
-    std::u16string reply;
-    QCOMPARE(window.port.SendText(u"$01M", reply), 1);
+    CharacterConsoleView& console = window.CharConsole();
+    console.ShowCommand(u"$01M");
+    QVERIFY(SendAndWait(console.findChild<QPushButton*>(QStringLiteral("1001"))));
     QCOMPARE(messages.shown.size(), std::size_t{1});
     const qelmor::gui::Message& box = messages.shown.front();
     bool number = false;

@@ -63,6 +63,15 @@ inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
       .arg(QString::fromStdString(line.device_path()).mid(5));
 }
 
+// Opens the window's port on `line`, the character exchange waiting
+// `first_wait_ms` after each write.
+inline void OpenPortOn(MainWindow& window, const qelmor::sim::SimulatedLine& line,
+                       int first_wait_ms) {
+  window.port.first_wait_ms = first_wait_ms;
+  window.AddPermanentPort(SimulatedName(line));
+  window.OnPortToggle();
+}
+
 // A document and a window built as the program builds them, shown.
 struct WindowUnderTest {
   WindowUnderTest() : window(std::make_unique<MainWindow>(doc, app_look)) {

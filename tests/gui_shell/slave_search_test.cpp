@@ -1,7 +1,9 @@
 // The slave address typed on the ribbon and the address search on a line.
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 
 #include "gui/library/library_tree_view.h"
 #include "gui/ribbon/ribbon_bar.h"
@@ -79,12 +81,20 @@ class SlaveSearchTest : public QObject {
     window.Ribbon().Button(id::kSearchAddress)->click();
     QVERIFY(window.SearchTimer().isActive());
     QCOMPARE(window.SearchTimer().interval(), 150);
-    QVERIFY(!window.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    // The button now cancels; the bar under it follows the probes.
+    QCOMPARE(window.Ribbon().Button(id::kSearchAddress)->text(),
+             QStringLiteral("取消搜索/Cancel search"));
+    QProgressBar* progress = window.Ribbon().SearchProgress();
+    QVERIFY(progress->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(progress->format(), QStringLiteral("搜索/Search 03/FF"), 15000);
+    QCOMPARE(progress->value(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty(), 15000);
 
     QVERIFY(!window.SearchTimer().isActive());
     QVERIFY(window.Search().idle());
-    QVERIFY(window.Ribbon().Button(id::kSearchAddress)->isEnabled());
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(window.Ribbon().Button(id::kSearchAddress)->text(),
+             QStringLiteral("搜索/Search address"));
     QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("05"));
     QCOMPARE(window.TreeView().slave_address, 5);
     QCOMPARE(messages.shown.size(), std::size_t{1});
@@ -94,6 +104,60 @@ class SlaveSearchTest : public QObject {
     const std::vector<uint8_t> sent = line.received();
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(sent.data()), static_cast<int>(sent.size())),
              QByteArray("$00M\r$01M\r$02M\r$03M\r$04M\r$05M\r"));
+  }
+
+  void searchIsCancelledByTheButtonOrEsc() {
+    qelmor::sim::SimulatedLine line;  // no device: every probe misses
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    for (const bool by_key : {false, true}) {
+      messages.shown.clear();
+      window.Ribbon().Button(id::kSearchAddress)->click();
+      QTRY_VERIFY_WITH_TIMEOUT(window.Search().counter() >= 2, 5000);
+      if (by_key) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+      } else {
+        window.Ribbon().Button(id::kSearchAddress)->click();
+      }
+      QVERIFY(window.Search().idle());
+      QVERIFY(!window.SearchTimer().isActive());
+      QVERIFY(!window.Ribbon().SearchProgress()->isVisible());
+      QCOMPARE(messages.shown.size(), std::size_t{1});
+      QCOMPARE(messages.shown.front().text, QStringLiteral("搜索已取消/Search cancelled"));
+      QCOMPARE(messages.shown.front().caption, QStringLiteral("提示/Hint"));
+      // The probe that was on the line is the last one.
+      QTest::qWait(400);
+      line.ClearReceived();
+      QTest::qWait(400);
+      QCOMPARE(line.received_count(), std::size_t{0});
+      QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("01"));
+    }
+  }
+
+  void quittingDuringASearchReturnsAtOnce() {
+    qelmor::sim::SimulatedLine line;
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    auto t = std::make_unique<shell_test::WindowUnderTest>();
+    MainWindow& window = *t->window;
+    shell_test::OpenPortOn(window, line, 500);
+    window.OnCommand(id::kSearchAddress);
+    QTRY_VERIFY_WITH_TIMEOUT(line.received_count() >= 5, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    t.reset();
+    const qint64 ms = clock.elapsed();
+    qInfo("window closed %lld ms into a probe's 500 ms wait", static_cast<long long>(ms));
+    QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+    QVERIFY(messages.shown.empty());
+    // The port was released: it opens again at once.
+    qelmor::SerialPort again;
+    const std::u16string name = shell_test::SimulatedName(line).toStdU16String();
+    again.ports.AddScannedPort(name);
+    QVERIFY(again.Open(name, 11, 2, 2, 0));
   }
 
   void searchWithThePortClosedSaysSo() {

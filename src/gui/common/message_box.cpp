@@ -37,6 +37,12 @@ void ShowMessage(QWidget* owner, const Message& message) {
   box.exec();
 }
 
+void ShowPollCount(int polls) {
+  ShowMessage(
+      nullptr,
+      Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::Information, {}});
+}
+
 void SetMessageInterceptor(MessageInterceptor interceptor) {
   Interceptor() = std::move(interceptor);
 }

@@ -22,6 +22,10 @@ struct Message {
 // A hint: caption "提示/Hint", information icon.
 Message HintMessage(const QString& text);
 
+// The poll count of a character exchange (read timing's "显示 i"): the
+// digits, caption "提示", owned by no window since any owner's exchange shows it.
+void ShowPollCount(int polls);
+
 // Shows the box modally, owned by `owner` (may be null), and returns when the
 // user closes it.
 void ShowMessage(QWidget* owner, const Message& message);

@@ -72,8 +72,7 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
       console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},
       QStringLiteral("timer10"),
       [this](bool tick) {
-        return tick ? console.Tick(command_edit->text().toStdU16String())
-                    : console.Send(command_edit->text().toStdU16String());
+        return qelmor::ConsoleRequest{command_edit->text().toStdU16String(), -1, tick};
       },
       [this](const std::u16string& response) { response_edit->setText(ToQString(response)); },
       this);

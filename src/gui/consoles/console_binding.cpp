@@ -9,21 +9,30 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
 #include "gui/consoles/form_controls.h"
+#include "serial/serial_port.h"
 
 namespace qelmor::gui {
 
+QString SendBusyText() {
+  return QStringLiteral("发送中/Busy");
+}
+
 ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
-                               const QString& timer_name, Exchange exchange,
+                               const QString& timer_name, ReadRequest read_request,
                                ShowResponse show_response, QWidget* owner)
     : QObject(owner),
       console(console),
       controls(controls),
-      exchange(std::move(exchange)),
+      read_request(std::move(read_request)),
       show_response(std::move(show_response)),
       owner(owner),
       record(controls.record_edit),
-      statistics_label(new QLabel(controls.record_edit->parentWidget())) {
+      statistics_label(new QLabel(controls.record_edit->parentWidget())),
+      inbox(new WindowInbox(this)),
+      send_text(controls.send_button->text()) {
   const QString statistics_name = QStringLiteral("线路统计/Line statistics");
   statistics_label->setObjectName(QStringLiteral("line_statistics"));
   statistics_label->setAccessibleName(statistics_name);
@@ -31,31 +40,73 @@ ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
   controls.record_edit->installEventFilter(this);
   ShowStatistics();
   timer.setObjectName(timer_name);
-  connect(&timer, &QTimer::timeout, this, [this] { Run(true); });
-  connect(controls.send_button, &QPushButton::clicked, this, [this] { Run(false); });
+  connect(&timer, &QTimer::timeout, this, [this] {
+    if (turns.Tick()) Start(true);
+  });
+  connect(controls.send_button, &QPushButton::clicked, this, [this] {
+    if (turns.Send()) Start(false);
+  });
   connect(controls.clear_button, &QPushButton::clicked, this, &ConsoleBinding::OnClear);
   connect(controls.continue_button, &QPushButton::clicked, this, &ConsoleBinding::OnContinue);
   connect(controls.stop_button, &QPushButton::clicked, this, &ConsoleBinding::OnStop);
 }
 
-void ConsoleBinding::Run(bool tick) {
-  if (in_exchange) return;
-  in_exchange = true;
-  const ExchangeOutcome outcome = exchange(tick);
-  in_exchange = false;
-  Apply(outcome);
+void ConsoleBinding::Start(bool tick) {
+  const ConsoleRequest request = read_request(tick);
+  if (std::optional<ExchangeOutcome> refused = console.Refuse(request)) {
+    Apply(*refused);
+    EndTurn();
+    return;
+  }
+  ShowBusy(true);
+  console.serial_port().worker().Post(
+      [step = console.OnLine(request), send = inbox->MakeSender(), request, this] {
+        const LineResult line = step();
+        // `this` is used only on the window's thread, and only while the
+        // inbox (its child) is there to deliver.
+        send([this, request, line] { Done(request, line); });
+      });
+}
+
+void ConsoleBinding::Done(const ConsoleRequest& request, const LineResult& line) {
+  // The poll count comes first, as it did when the exchange showed it itself.
+  if (!line.cancelled && line.polls >= 0) ShowPollCount(line.polls);
+  Apply(console.Finish(request, line));
+  EndTurn();
+}
+
+void ConsoleBinding::EndTurn() {
+  // A tick held while the exchange ran goes now, unless the loop has stopped.
+  while (turns.End()) {
+    if (console.loop_running()) {
+      Start(true);
+      return;
+    }
+  }
+  ShowBusy(false);
 }
 
 void ConsoleBinding::Apply(const ExchangeOutcome& outcome) {
   // The timer dies before any message: the box's event loop must not tick.
   if (outcome.loop_stopped) {
     timer.stop();
+    turns.DropHeldTick();
     controls.period_edit->setEnabled(true);
   }
   if (outcome.response_changed) show_response(outcome.response);
   if (outcome.recorded) record.LineAdded(console.record());
   ShowStatistics();
   if (!outcome.message.empty()) ShowHint(owner, outcome.message);
+}
+
+void ConsoleBinding::ShowBusy(bool busy) {
+  QPushButton* button = controls.send_button;
+  button->setText(busy ? SendBusyText() : send_text);
+  if (busy) {
+    button->setCursor(Qt::BusyCursor);
+  } else {
+    button->unsetCursor();
+  }
 }
 
 void ConsoleBinding::OnClear() {
@@ -105,6 +156,9 @@ void ConsoleBinding::OnContinue() {
 }
 
 void ConsoleBinding::OnStop() {
+  // At once: no tick starts after this, a held one included; the exchange
+  // already on the line still shows its outcome.
+  turns.DropHeldTick();
   if (!console.Stop()) return;
   timer.stop();
   controls.period_edit->setEnabled(true);

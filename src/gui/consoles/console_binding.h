@@ -1,15 +1,19 @@
 #pragma once
 // Binds Send, Clear, Continue, Stop and the loop timer of a console form to
-// its core console. The form says only how one exchange reads its edits and
-// how a response is shown; everything else is the same for both consoles.
+// its core console. The form says only how it reads its request and how a
+// response is shown; everything else is the same for both consoles. The
+// exchange itself runs on the port's worker: the window stays live, and the
+// outcome is applied here when it arrives.
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <string>
 
 #include "consoles/console.h"
+#include "consoles/exchange_turns.h"
 #include "gui/consoles/record_edit.h"
 
 class QLabel;
@@ -19,6 +23,11 @@ class QPushButton;
 class QWidget;
 
 namespace qelmor::gui {
+
+class WindowInbox;
+
+// The Send button's text while its console's exchange is on its way.
+QString SendBusyText();
 
 class ConsoleBinding : public QObject {
  public:
@@ -30,13 +39,16 @@ class ConsoleBinding : public QObject {
     QLineEdit* period_edit;
     QPlainTextEdit* record_edit;
   };
-  // One Send (tick false) or loop tick (tick true) with the form's current input.
-  using Exchange = std::function<ExchangeOutcome(bool tick)>;
+  // The form's current input for a Send (tick false) or a loop tick (tick true).
+  using ReadRequest = std::function<ConsoleRequest(bool tick)>;
   using ShowResponse = std::function<void(const std::u16string& response)>;
 
   // `owner` parents the messages; `timer_name` names the loop timer.
   ConsoleBinding(Console& console, const Controls& controls, const QString& timer_name,
-                 Exchange exchange, ShowResponse show_response, QWidget* owner);
+                 ReadRequest read_request, ShowResponse show_response, QWidget* owner);
+
+  // An exchange of this console is on its way (the Send button says so).
+  bool busy() const { return turns.busy(); }
 
   // The line statistics, on the record's caption row after the caption (the
   // record fills the pane to its bottom), up to the record's right edge.
@@ -48,23 +60,26 @@ class ConsoleBinding : public QObject {
  private:
   void ShowStatistics();
   void PlaceStatistics();
-  void Run(bool tick);
+  void Start(bool tick);
+  void Done(const ConsoleRequest& request, const LineResult& line);
+  void EndTurn();
   void Apply(const ExchangeOutcome& outcome);
+  void ShowBusy(bool busy);
   void OnClear();
   void OnContinue();
   void OnStop();
 
   Console& console;
   Controls controls;
-  Exchange exchange;
+  ReadRequest read_request;
   ShowResponse show_response;
   QWidget* owner;
   RecordEdit record;
   QLabel* statistics_label;
   QTimer timer;
-  // An exchange may run a nested event loop (the poll-count box); a tick or a
-  // click arriving then must not start a second exchange on the port.
-  bool in_exchange = false;
+  ExchangeTurns turns;
+  WindowInbox* inbox;
+  QString send_text;
 };
 
 }  // namespace qelmor::gui

@@ -92,9 +92,8 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
       console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},
       QStringLiteral("timer11"),
       [this](bool tick) {
-        const std::u16string command = command_edit->toPlainText().toStdU16String();
-        const int format = format_list->currentIndex();
-        return tick ? console.Tick(command, format) : console.Send(command, format);
+        return qelmor::ConsoleRequest{command_edit->toPlainText().toStdU16String(),
+                                      format_list->currentIndex(), tick};
       },
       [this](const std::u16string& response) { response_edit->setPlainText(ToQString(response)); },
       this);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -398,18 +399,29 @@ QWidget* RibbonBar::BuildPanels() {
   combo_labels.insert(id::kSlaveEdit, slave_label);
   QToolButton* search = AddButton(id::kSearchAddress, QStringLiteral("搜索/Search address"), false);
   SetSmallImage(id::kSearchAddress, 0);
+  search_progress = new QProgressBar(slave);
+  search_progress->setObjectName(QStringLiteral("search_progress"));
+  search_progress->setAccessibleName(QStringLiteral("搜索进度/Search progress"));
+  search_progress->setToolTip(QStringLiteral(
+      "搜索/Search: 再按搜索按钮或 Esc 取消/press the button again or Esc to cancel"));
+  search_progress->setRange(0, 256);
+  search_progress->setMaximumWidth(kEditWidth);
+  search_progress->hide();
   slave->SetArrangement(
       {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
       [this, slave_label, search](QGridLayout* grid, Size size) {
         grid->addWidget(slave_label, 0, 0, 1, 2);
         grid->addWidget(slave_edit, 1, 0);
         SetButtonSize(search, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
+        // The search's progress shows under the search button while it runs.
         if (size == Size::kLarge) {
           grid->addWidget(search, 2, 0, 1, 2, Qt::AlignLeft);
+          grid->addWidget(search_progress, 3, 0, 1, 2);
         } else {
           grid->addWidget(search, 1, 1, Qt::AlignLeft);
+          grid->addWidget(search_progress, 2, 0, 1, 2);
         }
-        grid->setRowStretch(3, 1);
+        grid->setRowStretch(4, 1);
       },
       qelmor::gui::RibbonSmallImage(0));
   category->AddPanel(slave);

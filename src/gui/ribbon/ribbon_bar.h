@@ -14,6 +14,7 @@ class QActionGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QToolButton;
 class RibbonApplicationButton;
 
@@ -37,6 +38,8 @@ class RibbonBar : public QWidget {
   QString SlaveIdProblem() const;
   // The panels' row, which shrinks them when the ribbon is narrow.
   qelmor::gui::RibbonCategory* Category() const { return category; }
+  // Under the search button; shown while a search runs.
+  QProgressBar* SearchProgress() const { return search_progress; }
   // The buttons 32771, 32812, 32797, 32791, 32793, 32780 and 32781, or null.
   QAbstractButton* Button(int id) const;
   RibbonApplicationButton* ApplicationButton() const { return app_button; }
@@ -89,6 +92,7 @@ class RibbonBar : public QWidget {
   QLineEdit* slave_edit = nullptr;
   QAction* slave_problem = nullptr;
   qelmor::gui::RibbonCategory* category = nullptr;
+  QProgressBar* search_progress = nullptr;
   QHash<int, QComboBox*> combos;
   QHash<int, QLabel*> combo_labels;
   QHash<int, QToolButton*> buttons;

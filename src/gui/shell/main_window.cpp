@@ -4,12 +4,15 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 
 #include "consoles/console_messages.h"
 #include "consoles/slave_address.h"
 #include "gui/about/about_dialog.h"
 #include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/consoles/modbus_console_view.h"
@@ -85,13 +88,10 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   search_timer.setObjectName(QStringLiteral("timer 14"));
   search_timer.setInterval(kSearchPeriodMs);
   connect(&search_timer, &QTimer::timeout, this, &MainWindow::OnSearchTick);
-
-  // The poll count belongs to no window: the exchange may run for any owner.
-  port.set_poll_notifier([](int polls) {
-    ShowMessage(
-        nullptr,
-        Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::Information, {}});
-  });
+  inbox = new qelmor::gui::WindowInbox(this);
+  cancel_search_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  cancel_search_key->setEnabled(false);
+  connect(cancel_search_key, &QShortcut::activated, this, &MainWindow::CancelSearch);
 }
 
 MainWindow::~MainWindow() = default;
@@ -129,8 +129,6 @@ bool MainWindow::CommandEnabled(int id) const {
     case id::kStopBitsCombo:
     case id::kPortScan:
       return !port.opened;
-    case id::kSearchAddress:
-      return search.idle();
     default:
       return true;
   }
@@ -394,34 +392,82 @@ void MainWindow::ParseSlaveId(bool report_invalid) {
 }
 
 void MainWindow::StartSearch() {
-  if (!search.idle()) return;
+  if (!search.idle()) {
+    CancelSearch();
+    return;
+  }
   if (!port.opened) {
     ShowHint(this, qelmor::kPortNotOpen);
     return;
   }
   search.Start();
   search_timer.start();
-  ribbon->SetCommandEnabled(id::kSearchAddress, false);
+  ShowSearchState();
+}
+
+void MainWindow::CancelSearch() {
+  if (!search.idle()) EndSearch(search.Cancel());
 }
 
 void MainWindow::OnSearchTick() {
-  // A message box of the exchange (the poll count) runs its own event loop;
-  // a tick arriving meanwhile must not start a second exchange inside it.
-  if (in_search_tick || search.idle()) return;
-  in_search_tick = true;
-  const qelmor::AddressSearch::TickResult result = search.Tick(port);
-  in_search_tick = false;
-  if (result.outcome == qelmor::AddressSearch::Outcome::Miss) return;
+  // A tick while the probe is on the line is held and runs when it is back.
+  if (!search.idle() && search_turns.Tick()) Probe();
+}
 
+void MainWindow::Probe() {
+  if (std::optional<qelmor::AddressSearch::TickResult> end = search.Check(port.opened)) {
+    EndSearch(*end);
+    search_turns.End();
+    return;
+  }
+  ShowSearchState();
+  port.worker().Post([&port = port, command = search.ProbeCommand(), send = inbox->MakeSender(),
+                      generation = search_generation, this] {
+    const qelmor::LineResult line = qelmor::SendTextOnLine(port, command);
+    // `this` is used only on the window's thread, while the inbox delivers.
+    send([this, generation, line] { OnProbed(generation, line); });
+  });
+}
+
+void MainWindow::OnProbed(unsigned generation, const qelmor::LineResult& line) {
+  // A probe of a search that was cancelled meanwhile counts for nothing.
+  if (generation == search_generation) {
+    const qelmor::AddressSearch::TickResult result = search.Probed(line);
+    if (result.outcome != qelmor::AddressSearch::Outcome::Miss) EndSearch(result);
+  }
+  while (search_turns.End()) {
+    if (!search.idle()) {
+      Probe();
+      return;
+    }
+  }
+}
+
+void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
+  ++search_generation;
   search_timer.stop();
-  ribbon->SetCommandEnabled(id::kSearchAddress, true);
+  search_turns.DropHeldTick();
+  ShowSearchState();
   if (result.outcome != qelmor::AddressSearch::Outcome::Hit) {
     ShowHint(this, result.message);
     return;
   }
+  // The poll count first, as when the probe showed it itself.
+  if (result.polls >= 0) qelmor::gui::ShowPollCount(result.polls);
   ribbon->SlaveEdit()->setText(ToQString(result.candidate));
   ParseSlaveId(false);
   ShowHint(this, result.reply);
+}
+
+void MainWindow::ShowSearchState() {
+  const bool searching = !search.idle();
+  QProgressBar* progress = ribbon->SearchProgress();
+  progress->setVisible(searching);
+  progress->setValue(search.counter());
+  progress->setFormat(ToQString(search.ProgressText()));
+  ribbon->SetButtonText(id::kSearchAddress, searching ? QStringLiteral("取消搜索/Cancel search")
+                                                      : QStringLiteral("搜索/Search address"));
+  cancel_search_key->setEnabled(searching);
 }
 
 // --- advanced serial settings ---

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "consoles/address_search.h"
+#include "consoles/exchange_turns.h"
 #include "serial/serial_port.h"
 
 class RibbonBar;
@@ -20,11 +21,15 @@ class LibraryTreeView;
 class CharacterConsoleView;
 class ModbusConsoleView;
 class LibraryDocument;
+class QShortcut;
 
 namespace qelmor {
 class PortEnumerator;
 class PortWatcher;
 }  // namespace qelmor
+namespace qelmor::gui {
+class WindowInbox;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -57,7 +62,9 @@ class MainWindow : public QMainWindow {
   // Enter in the slave edit reports each invalid character; a keystroke
   // stores the value silently.
   void ParseSlaveId(bool report_invalid);
+  // Starts a search, or cancels the running one (the button pressed again).
   void StartSearch();
+  void CancelSearch();
   void OnSearchTick();
 
   void OnReadTiming();
@@ -103,9 +110,19 @@ class MainWindow : public QMainWindow {
   CharacterConsoleView* char_view = nullptr;
   ModbusConsoleView* modbus_view = nullptr;
 
+  // One probe of the search on the port's worker; its line result comes
+  // back to OnProbed unless the search has ended meanwhile.
+  void Probe();
+  void OnProbed(unsigned generation, const qelmor::LineResult& line);
+  void EndSearch(const qelmor::AddressSearch::TickResult& result);
+  void ShowSearchState();
+
   qelmor::AddressSearch search;
   QTimer search_timer;  // timer 14
-  bool in_search_tick = false;
+  qelmor::ExchangeTurns search_turns;
+  unsigned search_generation = 0;  // one more at every end of a search
+  qelmor::gui::WindowInbox* inbox = nullptr;
+  QShortcut* cancel_search_key = nullptr;  // Esc while a search runs
 
   std::unique_ptr<qelmor::PortEnumerator> port_enumerator;
   std::unique_ptr<qelmor::PortWatcher> port_watcher;

@@ -1,0 +1,215 @@
+// bench_window_latency [SECONDS]: the delay of events posted to the window's
+// thread (every 5 ms, from another thread, stamped when posted) while the
+// window is idle, runs a 200 ms character loop, a 300 ms Modbus loop and an
+// address search, each for SECONDS (default 3) on simulated devices. Then the
+// time of exchanges made through the port's worker and handed back to the
+// window's thread, against the waits each must make (as bench_exchange) and
+// against the same exchange made directly on the window's thread.
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "consoles/line_result.h"
+#include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/library/library_document.h"
+#include "gui/shell/main_window.h"
+#include "sim/simulated_line.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+const std::u16string kCommand = u"$60M";
+const std::u16string kFrame = u"01 03 00 00 00 01 84 0a ";
+
+// The window's own event loop for `milliseconds` (QTest::qWait would sleep
+// between its passes and show its own lateness).
+void RunEventLoop(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double MsSince(Steady::time_point start) {
+  return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+// Posts a stamped call to the window's thread every 5 ms from its own thread
+// and keeps how late each one ran.
+class LatencyProbe {
+ public:
+  explicit LatencyProbe(QObject* window) : inbox(window) {}
+
+  std::vector<double> Sample(int milliseconds) {
+    samples.clear();
+    std::atomic<bool> running{true};
+    const qelmor::gui::WindowInbox::Sender send = inbox.MakeSender();
+    std::thread poster([&] {
+      while (running) {
+        const Steady::time_point posted = Steady::now();
+        send([this, posted] { samples.push_back(MsSince(posted)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    RunEventLoop(milliseconds);
+    running = false;
+    poster.join();
+    RunEventLoop(50);  // the last ones arrive
+    return samples;
+  }
+
+ private:
+  qelmor::gui::WindowInbox inbox;
+  std::vector<double> samples;
+};
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * values.size()));
+  return values[i];
+}
+
+void Report(const char* phase, const std::vector<double>& samples, double idle_p90) {
+  const double p90 = Percentile(samples, 0.9);
+  std::printf("%-34s %6zu %8.3f %8.3f %8.3f %10.3f\n", phase, samples.size(),
+              Percentile(samples, 0.5), p90, Percentile(samples, 1.0), p90 / (2 * idle_p90 + 16.0));
+}
+
+template <typename T>
+T* Control(QWidget& view, int id) {
+  return view.findChild<T*>(QString::number(id));
+}
+
+// One exchange through the worker, timed from the post to the window's
+// thread running its delivery.
+double ThroughWorker(qelmor::SerialPort& port, qelmor::gui::WindowInbox& inbox, bool hex,
+                     qelmor::LineResult& line) {
+  bool done = false;
+  const Steady::time_point start = Steady::now();
+  double ms = 0;
+  port.worker().Post([&port, hex, send = inbox.MakeSender(), &line, &done, &ms, start] {
+    qelmor::LineResult result =
+        hex ? qelmor::SendHexOnLine(port, kFrame) : qelmor::SendTextOnLine(port, kCommand);
+    send([result, &line, &done, &ms, start] {
+      ms = MsSince(start);
+      line = result;
+      done = true;
+    });
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  qelmor::gui::SetMessageInterceptor([](const qelmor::gui::Message&) {});
+
+  // The character module sits at 60, so that the search probes 00 to 5F in vain.
+  qelmor::sim::SimulatedLine line;
+  line.AddCharacterDevice(0x60, "7017");
+  line.AddModbusDevice(1);
+  line.set_recording(false);
+  if (!line.is_open() || !line.Start()) {
+    std::fprintf(stderr, "no pseudo-terminal\n");
+    return 1;
+  }
+  LibraryDocument doc;
+  unsigned look = 0;
+  MainWindow window(doc, look);
+  window.show();
+  window.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
+                              .arg(QString::fromStdString(line.device_path()).mid(5)));
+  window.OnPortToggle();
+  if (!window.port.opened) {
+    std::fprintf(stderr, "cannot open %s\n", line.device_path().c_str());
+    return 1;
+  }
+  LatencyProbe probe(&window);
+  const int ms = seconds * 1000;
+
+  std::printf("%-34s %6s %8s %8s %8s %10s\n", "window event delay", "events", "median", "p90",
+              "max ms", "p90/(2xidle p90+16)");
+  const std::vector<double> idle = probe.Sample(ms);
+  const double idle_p90 = Percentile(idle, 0.9);
+  Report("idle", idle, idle_p90);
+
+  CharacterConsoleView& chars = window.CharConsole();
+  Control<QLineEdit>(chars, 1000)->setText(QStringLiteral("$60M"));
+  Control<QLineEdit>(chars, 1007)->setText(QStringLiteral("200"));
+  Control<QPushButton>(chars, 1005)->click();
+  Report("character loop, 200 ms", probe.Sample(ms), idle_p90);
+  Control<QPushButton>(chars, 1006)->click();
+  RunEventLoop(1000);
+
+  window.OnModbusProtocol();
+  ModbusConsoleView& modbus = window.ModbusConsole();
+  Control<QPlainTextEdit>(modbus, 1013)->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a "));
+  Control<QLineEdit>(modbus, 1020)->setText(QStringLiteral("300"));
+  Control<QPushButton>(modbus, 1017)->click();
+  Report("Modbus loop, 300 ms", probe.Sample(ms), idle_p90);
+  Control<QPushButton>(modbus, 1018)->click();
+  RunEventLoop(1000);
+
+  window.StartSearch();
+  Report("address search", probe.Sample(ms), idle_p90);
+  window.CancelSearch();
+  RunEventLoop(1000);
+
+  // Exchanges through the worker, handed back to the window's thread, and the
+  // same made directly on this thread, taking turns: the machine's lateness
+  // in waking sleepers weighs on both alike.
+  std::printf("\n%-34s %6s %9s %9s %9s %8s %8s %8s\n", "exchange", "rounds", "worker ms",
+              "direct ms", "waits ms", "ratio", "direct", "w/d");
+  qelmor::gui::WindowInbox inbox(&window);
+  window.port.show_poll_count = 1;
+  for (const bool hex : {false, true}) {
+    const int rounds = 20;
+    double worker_ms = 0;
+    double direct_ms = 0;
+    double waits = 0;
+    for (int i = 0; i < rounds + 2; ++i) {
+      qelmor::LineResult result;
+      const double through = ThroughWorker(window.port, inbox, hex, result);
+      const Steady::time_point start = Steady::now();
+      const qelmor::LineResult direct = hex ? qelmor::SendHexOnLine(window.port, kFrame)
+                                            : qelmor::SendTextOnLine(window.port, kCommand);
+      const double at_once = MsSince(start);
+      if (i < 2) continue;  // warm-up
+      worker_ms += through;
+      direct_ms += at_once;
+      const auto wait_of = [&](const qelmor::LineResult& r) {
+        return hex ? double(qelmor::SerialPort::kHexReplyWait)
+                   : window.port.first_wait_ms + window.port.poll_interval_ms * (r.polls + 1.0);
+      };
+      waits += (wait_of(result) + wait_of(direct)) / 2;
+    }
+    std::printf("%-34s %6d %9.2f %9.2f %9.2f %8.4f %8.4f %8.4f\n",
+                hex ? "SendHex reply, 300" : "SendText reply, 200/18 (default)", rounds,
+                worker_ms / rounds, direct_ms / rounds, waits / rounds, worker_ms / waits,
+                direct_ms / waits, worker_ms / direct_ms);
+  }
+  window.port.Close();
+  return 0;
+}

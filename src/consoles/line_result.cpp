@@ -1,0 +1,23 @@
+#include "consoles/line_result.h"
+
+#include "serial/serial_port.h"
+
+namespace qelmor {
+
+LineResult SendTextOnLine(SerialPort& port, const std::u16string& command) {
+  LineResult line;
+  line.code = port.SendText(command, line.reply, [&line](int polls) { line.polls = polls; });
+  line.reply_time = port.last_reply_time();
+  line.cancelled = port.cancelled();
+  return line;
+}
+
+LineResult SendHexOnLine(SerialPort& port, const std::u16string& frame) {
+  LineResult line;
+  line.code = port.SendHex(frame, line.reply);
+  line.reply_time = port.last_reply_time();
+  line.cancelled = port.cancelled();
+  return line;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,28 @@
+#pragma once
+// The part of an exchange that happens on the line: what the port returned.
+// It runs on the exchange worker and touches nothing but the port; the
+// console or the search applies it on its own thread afterwards.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace qelmor {
+
+class SerialPort;
+
+struct LineResult {
+  int code = 0;            // the exchange's result code
+  std::u16string reply;    // as the exchange left it (empty when it did not write it)
+  int polls = -1;          // the poll count to show first (read timing's show_poll_count), or -1
+  bool cancelled = false;  // the port was closed under it: nothing is applied
+  // From the write's end to the reply's last byte, taken on the line.
+  std::optional<std::chrono::microseconds> reply_time;
+};
+
+// The character exchange of `command`.
+LineResult SendTextOnLine(SerialPort& port, const std::u16string& command);
+// The hex-frame exchange of `frame`.
+LineResult SendHexOnLine(SerialPort& port, const std::u16string& frame);
+
+}  // namespace qelmor

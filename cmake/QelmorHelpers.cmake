@@ -60,8 +60,10 @@ function(qelmor_wine_qt_environment out)
     list(APPEND _dirs ${_dir})
   endforeach()
   list(JOIN _dirs ":" _path)
+  # The offscreen platform reads fonts from one folder: WenQuanYi Micro Hei
+  # has Latin and Chinese, so every edit shows its text.
   set(${out} "WINEQT_QPA_PLATFORM=offscreen;WINEQT_LOGGING_TO_CONSOLE=1;QELMOR_WINE_PATH=${_path}"
-      PARENT_SCOPE)
+      "WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy" PARENT_SCOPE)
 endfunction()
 
 # Adds each listed folder that has a CMakeLists.txt.

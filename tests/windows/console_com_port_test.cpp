@@ -38,7 +38,7 @@ class ConsoleComPortTest : public QObject {
     CharacterConsoleView view(port);
     Control<QLineEdit>(view, 1000)->setText(QStringLiteral("$01M"));
     Control<QPushButton>(view, 1001)->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Control<QLineEdit>(view, 1002)->text(), QStringLiteral("!017017"),
+    QTRY_COMPARE_WITH_TIMEOUT(Control<QLineEdit>(view, 1002)->text(), QStringLiteral("!017017\r"),
                               10000);
     QVERIFY(messages.shown.empty());
   }
@@ -57,7 +57,7 @@ class ConsoleComPortTest : public QObject {
   }
 
  private:
-  SerialPort port;
+  qelmor::SerialPort port;
 };
 
 QTEST_MAIN(ConsoleComPortTest)

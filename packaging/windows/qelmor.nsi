@@ -3,7 +3,9 @@
 ; STAGE is the unpacked zip; FILES, written by scripts/package from it,
 ; installs and uninstalls exactly its files, so the uninstaller removes what
 ; the installer put down and nothing else.
-Unicode true
+; A 64-bit installer for a 64-bit program: it also runs where only 64-bit
+; Windows programs run (Wine without its 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include x64.nsh
 !include "${FILES}"

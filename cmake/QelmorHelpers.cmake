@@ -35,8 +35,35 @@ function(qelmor_add_qtest target test)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/gui_support)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test)
   add_test(NAME ${test} COMMAND ${target})
-  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  qelmor_wine_qt_environment(_wine)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_wine}"
                        TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
+# qelmor_wine_qt_environment(OUT): in the MinGW cross build, what a Qt
+# program needs under Wine (tests/windows/wine-run): Qt's variables as
+# WINEQT_*, since Wine passes no QT_* on, and the folders of the Qt and
+# MinGW runtime DLLs. Empty elsewhere.
+function(qelmor_wine_qt_environment out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT (WIN32 AND CMAKE_CROSSCOMPILING AND TARGET Qt6::Core))
+    return()
+  endif()
+  get_target_property(_core Qt6::Core IMPORTED_LOCATION_RELEASE)
+  get_filename_component(_qt_bin ${_core} DIRECTORY)
+  set(_dirs ${_qt_bin})
+  foreach(_dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
+                    OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(_dir ${_path} DIRECTORY)
+    get_filename_component(_dir ${_dir} REALPATH)
+    list(APPEND _dirs ${_dir})
+  endforeach()
+  list(JOIN _dirs ":" _path)
+  # The offscreen platform reads fonts from one folder: WenQuanYi Micro Hei
+  # has Latin and Chinese, so every edit shows its text.
+  set(${out} "WINEQT_QPA_PLATFORM=offscreen;WINEQT_LOGGING_TO_CONSOLE=1;QELMOR_WINE_PATH=${_path}"
+      "WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/wqy" PARENT_SCOPE)
 endfunction()
 
 # Adds each listed folder that has a CMakeLists.txt.

@@ -11,14 +11,20 @@ set(CMAKE_CXX_COMPILER ${_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${_mingw}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${_mingw})
+# A Qt for MinGW given as CMAKE_PREFIX_PATH must be a find root too, or the
+# search, kept inside the roots, finds no Qt.
+list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Static runtime: the programs run under Wine (or on a bare Windows) without
-# the MinGW DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# the MinGW DLLs beside them. Not with Qt, whose DLLs use the shared runtime:
+# a second, static libstdc++ in the program would not be the one Qt uses.
+if(NOT QELMOR_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # The packages the build asks for: header-only ones from the host, GoogleTest
 # compiled from source with this compiler.

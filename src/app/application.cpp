@@ -18,11 +18,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 
 Application::~Application() = default;
 
-bool Application::InitInstance(bool demo) {
+bool Application::InitInstance(bool demo, const QString& library) {
   if (demo) demo_mode = std::make_unique<qelmor::app::DemoMode>();
   doc = std::make_unique<LibraryDocument>();
   window = std::make_unique<MainWindow>(*doc, app_look);
   if (demo_mode) demo_mode->Attach(*window);
   window->show();
+  // A library that cannot be read says so in its message box over the
+  // window, and the program runs on without it.
+  if (!library.isEmpty()) doc->LoadLibraryFile(library);
   return true;
 }

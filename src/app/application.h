@@ -3,6 +3,7 @@
 // starts the document and the main window.
 
 #include <QApplication>
+#include <QString>
 
 #include <memory>
 
@@ -21,9 +22,10 @@ class Application : public QApplication {
   ~Application() override;
 
   // Creates the document, then the main window, and shows it. With `demo`
-  // the port list also offers a simulated line of devices. False when the
-  // program cannot start.
-  bool InitInstance(bool demo);
+  // the port list also offers a simulated line of devices; a `library` path
+  // is loaded into the tree once the window shows. False when the program
+  // cannot start.
+  bool InitInstance(bool demo, const QString& library = {});
 
   MainWindow* Window() const { return window.get(); }
   LibraryDocument* Document() const { return doc.get(); }

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cstdio>
+
 #include "app/application.h"
 
 namespace {
@@ -21,6 +23,10 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption(options.demo);
+  parser.addPositionalArgument(QStringLiteral("library"),
+                               QStringLiteral("A command library (.cfl) to load at start, as the "
+                                              "file manager passes on a double-click."),
+                               QStringLiteral("[library.cfl]"));
 }
 
 // --help and --version answer in the terminal without opening a window, so
@@ -54,6 +60,11 @@ int QelmorMain(int argc, char* argv[]) {
   // Qt's own options (-platform, -style ...) are gone from arguments() by
   // now; anything else unknown is an error with a hint to --help.
   parser.process(app);
-  if (!app.InitInstance(parser.isSet(options.demo))) return 1;
+  const QStringList libraries = parser.positionalArguments();
+  if (libraries.size() > 1) {
+    std::fputs("qelmor: give at most one library; see --help\n", stderr);
+    return 2;
+  }
+  if (!app.InitInstance(parser.isSet(options.demo), libraries.value(0))) return 1;
   return Application::exec();
 }

@@ -1,12 +1,10 @@
 #include "library/library_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "library/ansi_text.h"
+#include "library/file_bytes.h"
 
 namespace qelmor {
 namespace {
@@ -198,19 +196,10 @@ LibraryReadResult ReadLibrary(std::span<const uint8_t> bytes) {
 }
 
 LibraryReadResult ReadLibraryFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return Failure({0, 0, "file", "cannot open " + path + ": " + std::strerror(errno)});
-  }
-  file.seekg(0, std::ios::end);
-  std::streamoff size = file.tellg();
-  file.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (size < 0 || !file) {
-    return Failure({0, 0, "file", "cannot read " + path + ": " + std::strerror(errno)});
-  }
-  return ReadLibrary(bytes);
+  std::string error;
+  const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, error);
+  if (!bytes) return Failure({0, 0, "file", error});
+  return ReadLibrary(*bytes);
 }
 
 }  // namespace qelmor

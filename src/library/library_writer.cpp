@@ -1,11 +1,9 @@
 #include "library/library_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "library/ansi_text.h"
+#include "library/file_bytes.h"
 
 namespace qelmor {
 namespace {
@@ -75,18 +73,7 @@ std::vector<uint8_t> WriteLibrary(const LibraryFile& library, StringForm form) {
 
 bool WriteLibraryFile(const std::string& path, const LibraryFile& library, StringForm form,
                       std::string& error) {
-  const std::vector<uint8_t> bytes = WriteLibrary(library, form);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) {
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-  }
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return WriteFileBytes(path, WriteLibrary(library, form), error);
 }
 
 }  // namespace qelmor

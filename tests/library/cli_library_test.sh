@@ -22,6 +22,13 @@ check dump-names-the-fields 'grep -q "\"radix\": \"16进制\"" "$tmp/dump.json"'
 printf '\x04Demo\x02\x00\x00\x00\x01\x00\x00\x00' >"$tmp/short.cfl"
 expect truncated-file 2 "" "record 1, protocol at byte 13" -- library dump "$tmp/short.cfl"
 expect missing-file 2 "" "cannot open" -- library dump "$tmp/none.cfl"
+# A folder or a FIFO is no library: a clear error, not an abort or a hang.
+mkdir "$tmp/folder.cfl"
+expect folder-as-library 2 "" "it is a folder, not a file" -- library dump "$tmp/folder.cfl"
+expect folder-as-output 2 "" "it is a folder, not a file" -- library build "$demo_json" "$tmp/folder.cfl"
+mkfifo "$tmp/fifo.cfl"
+expect fifo-as-library 2 "" "it is not a regular file" -- library dump "$tmp/fifo.cfl"
+expect fifo-as-output 2 "" "it is not a regular file" -- library build "$demo_json" "$tmp/fifo.cfl"
 printf '{"records": [{"id": 1, "lable": "x"}]}' >"$tmp/typo.json"
 expect unknown-field 2 "" 'record 1: unknown field "lable"' -- library build "$tmp/typo.json" "$tmp/x.cfl"
 printf '{"records": [' >"$tmp/broken.json"

@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "codec/number_text.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "library/file_bytes.h"
 #include "library/library_reader.h"
 #include "library/library_writer.h"
 #include "library/option_list.h"
@@ -121,17 +121,17 @@ std::optional<LibraryFile> LibraryFromJson(const ordered_json& in, std::string& 
 }
 
 int RunBuild(const std::string& json_path, const std::string& out_path, bool ansi) {
-  std::ifstream file(json_path);
-  if (!file) {
-    std::cerr << json_path << ": cannot open\n";
+  std::string error;
+  const std::optional<std::vector<uint8_t>> text = ReadFileBytes(json_path, error);
+  if (!text) {
+    std::cerr << error << "\n";
     return 2;
   }
-  ordered_json in = ordered_json::parse(file, nullptr, false);
+  ordered_json in = ordered_json::parse(text->begin(), text->end(), nullptr, false);
   if (in.is_discarded()) {
     std::cerr << json_path << ": not valid JSON\n";
     return 2;
   }
-  std::string error;
   std::optional<LibraryFile> library = LibraryFromJson(in, error);
   if (!library) {
     std::cerr << json_path << ": " << error << "\n";

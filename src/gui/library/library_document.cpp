@@ -30,6 +30,14 @@ QString ChooseWithDialog(QWidget* owner, const QString& initial_folder) {
 
 }  // namespace
 
+std::string LibraryPathForCore(const QString& path) {
+#ifdef Q_OS_WIN
+  return path.toStdString();
+#else
+  return QFile::encodeName(path).toStdString();
+#endif
+}
+
 LibraryDocument::LibraryDocument(QObject* parent)
     : QObject(parent), choose_file(ChooseWithDialog) {}
 
@@ -60,7 +68,14 @@ void LibraryDocument::OnLoadLibrary() {
     ShowMessage(nullptr, HintMessage(QStringLiteral("文件已经打开了/The files are open")));
     return;
   }
-  loaded = ReadLibraryFile();
+  const QString path =
+      choose_file(main_window, initial_folder.isEmpty() ? LibraryFolder() : initial_folder);
+  if (path.isEmpty()) return;
+  LoadLibraryFile(path);
+}
+
+void LibraryDocument::LoadLibraryFile(const QString& path) {
+  loaded = ReadLibraryFile(path);
   if (!loaded) return;
   LibraryTreeView* tree = FindView<LibraryTreeView>();
   if (!tree) return;
@@ -74,17 +89,14 @@ void LibraryDocument::OnCloseLibrary() {
   ClearLibrary();
 }
 
-bool LibraryDocument::ReadLibraryFile() {
-  const QString path =
-      choose_file(main_window, initial_folder.isEmpty() ? LibraryFolder() : initial_folder);
-  if (path.isEmpty()) return false;
+bool LibraryDocument::ReadLibraryFile(const QString& path) {
   // Case-sensitive on purpose: "X.CFL" is refused although the filter lists it.
   if (!QFileInfo(path).fileName().endsWith(QStringLiteral(".cfl"), Qt::CaseSensitive)) {
     ShowMessage(nullptr, HintMessage(QStringLiteral(
                              "只能打开的文件： **.cfl/\r\n That can only be opened： **.cfl")));
     return false;
   }
-  qelmor::LibraryReadResult result = qelmor::ReadLibraryFile(QFile::encodeName(path).toStdString());
+  qelmor::LibraryReadResult result = qelmor::ReadLibraryFile(LibraryPathForCore(path));
   if (!result) {
     Message message =
         HintMessage(QStringLiteral("指令库无法读取/The instruction library cannot be read：\n") +

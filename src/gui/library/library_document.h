@@ -15,6 +15,10 @@
 
 class QWidget;
 
+// A path as the core's file functions take it: UTF-8 on Windows (opened by
+// its wide form there), the file system's bytes elsewhere.
+std::string LibraryPathForCore(const QString& path);
+
 class LibraryDocument : public QObject {
   Q_OBJECT
 
@@ -45,8 +49,11 @@ class LibraryDocument : public QObject {
   }
 
   void OnLoadLibrary();
+  // Loads `path` as OnLoadLibrary does with the file chosen in its dialog;
+  // `qelmor FILE.cfl` starts with it.
+  void LoadLibraryFile(const QString& path);
   void OnCloseLibrary();
-  bool ReadLibraryFile();
+  bool ReadLibraryFile(const QString& path);
   void ClearLibrary();
 
   // The folder the file dialog opens in unless SetInitialFolder says

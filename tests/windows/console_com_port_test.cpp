@@ -1,0 +1,64 @@
+// The window's two consoles on COM5 under Wine, which the prefix maps to the
+// pseudo-terminal of qelmor-sim (console_com_port_test.sh): the exchanges go
+// through the Win32 serial device as on Windows.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "captured_messages.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "serial/serial_port.h"
+
+namespace {
+
+// The controls carry their dialog id as object name.
+template <class T>
+T* Control(QWidget& view, int id) {
+  return view.findChild<T*>(QString::number(id));
+}
+
+}  // namespace
+
+class ConsoleComPortTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    port.ports.ListStandardPorts();
+    // COM5, 115200 8N1, as the simulator serves it.
+    QVERIFY(port.Open(u"COM5", 11, 2, 2, 0));
+  }
+  void cleanup() { port.Close(); }
+
+  void CharacterConsoleGetsTheModuleName() {
+    CapturedMessages messages;
+    CharacterConsoleView view(port);
+    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("$01M"));
+    Control<QPushButton>(view, 1001)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Control<QLineEdit>(view, 1002)->text(), QStringLiteral("!017017\r"),
+                              10000);
+    QVERIFY(messages.shown.empty());
+  }
+
+  void ModbusConsoleGetsARegister() {
+    CapturedMessages messages;
+    ModbusConsoleView view(port);
+    view.ShowRequest(1, 3, 0, 1, u"", u"");
+    view.SetReplyFormat(0);
+    Control<QPushButton>(view, 1015)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Control<QPlainTextEdit>(view, 1025)
+                                 ->toPlainText()
+                                 .startsWith(QStringLiteral("01 03 02 00 00 b8 44")),
+                             10000);
+    QVERIFY(messages.shown.empty());
+  }
+
+ private:
+  qelmor::SerialPort port;
+};
+
+QTEST_MAIN(ConsoleComPortTest)
+#include "console_com_port_test.moc"

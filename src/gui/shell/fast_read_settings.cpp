@@ -27,7 +27,7 @@ void StoreFastRead(const SerialPort& port) {
   QSettings profile = ApplicationProfile();
   // Plain numbers: a DWORD in the registry.
   profile.setValue(kFastReadKey, port.fast_read ? 1 : 0);
-  profile.setValue(kResponseTimeoutKey, port.response_timeout_ms);
+  profile.setValue(kResponseTimeoutKey, port.response_timeout_ms.load());
 }
 
 }  // namespace qelmor::gui

@@ -23,7 +23,7 @@ int CharacterConsole::SendCommand(const std::u16string& command, ExchangeOutcome
   if (result == 1) {
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(reply);
-    Record(command, reply, outcome);
+    Record(command, reply, ValueKind::kSignedNumbers, outcome);
   }
   return 1;
 }

@@ -31,9 +31,9 @@ ExchangeOutcome Console::TickStep(const Exchange& exchange) {
   return outcome;
 }
 
-void Console::Record(std::u16string_view command, std::u16string_view reply,
+void Console::Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
                      ExchangeOutcome& outcome) {
-  exchange_record.Add(clock(), command, reply);
+  exchange_record.Add(clock(), command, reply, values);
   outcome.recorded = true;
 }
 

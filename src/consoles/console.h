@@ -39,6 +39,10 @@ class Console {
   void Clear() { exchange_record.Clear(); }
 
   const ExchangeRecord& record() const { return exchange_record; }
+  // Told of every line as it is recorded, on the thread of the exchange.
+  void AddRecordListener(ExchangeRecord::Listener listener) {
+    exchange_record.AddListener(std::move(listener));
+  }
   bool loop_running() const { return loop.running(); }
   unsigned minimum_period() const { return loop.minimum_period(); }
 
@@ -52,7 +56,8 @@ class Console {
   ExchangeOutcome SendStep(const Exchange& exchange);
   ExchangeOutcome TickStep(const Exchange& exchange);
 
-  void Record(std::u16string_view command, std::u16string_view reply, ExchangeOutcome& outcome);
+  void Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
+              ExchangeOutcome& outcome);
   // The message for a result other than 1.
   virtual std::u16string_view MessageFor(int result) const = 0;
 

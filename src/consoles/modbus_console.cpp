@@ -31,7 +31,7 @@ int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(reply);
   }
-  Record(command, reply, outcome);
+  Record(command, reply, ModbusValueKind(format_index), outcome);
   return 1;
 }
 

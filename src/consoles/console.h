@@ -39,6 +39,8 @@ class Console {
   void Clear() { exchange_record.Clear(); }
 
   const ExchangeRecord& record() const { return exchange_record; }
+  // The newest lines the record keeps in memory (see ExchangeRecord).
+  void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
   // Told of every line as it is recorded, on the thread of the exchange.
   void AddRecordListener(ExchangeRecord::Listener listener) {
     exchange_record.AddListener(std::move(listener));

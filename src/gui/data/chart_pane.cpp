@@ -144,8 +144,9 @@ void ChartPane::Redraw() {
     line->attachAxis(value_axis);
     lines.push_back(line);
   }
-  // About four points per two pixels across are all a line can show.
-  const size_t buckets = static_cast<size_t>(std::max(view->width() / 8, 16));
+  // A bucket of the first, lowest, highest and last point every 12 pixels
+  // keeps the shape and every peak of a long series.
+  const size_t buckets = static_cast<size_t>(std::max(view->width() / 12, 16));
   double t_min = INFINITY, t_max = -INFINITY, v_min = INFINITY, v_max = -INFINITY;
   for (size_t s = 0; s < lines.size(); ++s) {
     QList<QPointF> points;

@@ -32,6 +32,11 @@ bool IsBuiltFunction(int function);
 std::vector<uint8_t> RequestBytes(int slave, int function, int address, int quantity,
                                   const std::u16string& data, const std::u16string& radix_name);
 
+// A read request of functions 1-4 (coils, inputs, holding and input
+// registers): slave, function, address and quantity, CRC. The console's
+// builder makes only 1 and 3 this way; the command line makes all four.
+std::vector<uint8_t> ReadRequestBytes(int slave, int function, int address, int quantity);
+
 // Replaces `out` by the main window text of RequestBytes; leaves it unchanged when
 // that is empty (a code other than 1, 3, 5, 6, 15 and 16, or a quantity that
 // functions 15 and 16 cannot frame).

@@ -71,6 +71,12 @@ std::vector<uint8_t> WriteMultipleRegisters(int slave, int address, int quantity
 }
 }  // namespace
 
+std::vector<uint8_t> ReadRequestBytes(int slave, int function, int address, int quantity) {
+  auto frame = Head(slave, function, address, quantity, 8);
+  AppendCrc(frame.data(), 6);
+  return frame;
+}
+
 bool IsBuiltFunction(int function) {
   return function == 1 || function == 3 || function == 5 || function == 6 || function == 15 ||
          function == 16;
@@ -80,11 +86,8 @@ std::vector<uint8_t> RequestBytes(int slave, int function, int address, int quan
                                   const std::u16string& data, const std::u16string& radix_name) {
   switch (function) {
     case 1:
-    case 3: {
-      auto frame = Head(slave, function, address, quantity, 8);
-      AppendCrc(frame.data(), 6);
-      return frame;
-    }
+    case 3:
+      return ReadRequestBytes(slave, function, address, quantity);
     case 5: {
       auto frame = Head(slave, 5, address, data == u"0001" ? 0xFF00 : 0, 8);
       AppendCrc(frame.data(), 6);

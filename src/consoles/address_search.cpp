@@ -6,6 +6,20 @@
 
 namespace qelmor {
 
+std::optional<std::u16string> AddressNamedInReply(std::u16string_view reply) {
+  const auto hex = [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+  };
+  if (reply.size() < 3 || reply[0] != u'!' || !hex(reply[1]) || !hex(reply[2])) {
+    return std::nullopt;
+  }
+  std::u16string address(reply.substr(1, 2));
+  for (char16_t& c : address) {
+    if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return address;
+}
+
 void AddressSearch::Start() {
   search_counter = 0;
   search_idle = false;
@@ -27,6 +41,8 @@ AddressSearch::TickResult AddressSearch::Tick(SerialPort& port) {
   TickResult result;
   result.candidate = ByteToHex2(search_counter);
   if (port.SendText(u"$" + result.candidate + u"M", result.reply) == 1) {
+    // A late reply to an earlier probe names its own module, not this one.
+    if (auto named = AddressNamedInReply(result.reply)) result.candidate = *named;
     search_counter = 0;
     search_idle = true;
     result.outcome = Outcome::Hit;

@@ -2,6 +2,7 @@
 // The address search: one probe "$AAM" a tick, 00 to FF in order, until a
 // device answers.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,16 @@ namespace qelmor {
 
 class SerialPort;
 
+// The address a module's reply names ("!AA..." with two hex digits) in upper
+// case; nullopt when it names none.
+std::optional<std::u16string> AddressNamedInReply(std::u16string_view reply);
+
 class AddressSearch {
  public:
   enum class Outcome {
     Miss,        // nothing received (or the write failed): probe the next address next tick
-    Hit,         // a device answered: `candidate` and `reply` hold what to show
+    Hit,         // a device answered: `candidate` (the address its reply names, else the one
+                 // probed) and `reply` hold what to show
     NoneFound,   // all 256 probed: `message` says no device answered
     PortClosed,  // the port was closed under the search: `message` says so
   };

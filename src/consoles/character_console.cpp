@@ -20,6 +20,7 @@ int CharacterConsole::SendCommand(const std::u16string& command, ExchangeOutcome
   std::u16string reply;
   const int result = port.SendText(command, reply);
   if (result == -1 || result == 0) return result;
+  CountExchange(result == 1 ? CountedAs(reply) : LineStatistics::Reply::None);
   if (result == 1) {
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(reply);

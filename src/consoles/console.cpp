@@ -37,4 +37,8 @@ void Console::Record(std::u16string_view command, std::u16string_view reply, Val
   outcome.recorded = true;
 }
 
+void Console::CountExchange(LineStatistics::Reply reply) {
+  line_statistics.Count(reply, port.last_reply_time());
+}
+
 }  // namespace qelmor

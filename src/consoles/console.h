@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "consoles/exchange_record.h"
+#include "consoles/line_statistics.h"
 #include "consoles/repeat_loop.h"
 
 namespace qelmor {
@@ -35,10 +36,14 @@ class Console {
   LoopStart Continue(std::u16string_view period_text);
   // The Stop button; true when the loop was running.
   bool Stop() { return loop.Stop(); }
-  // The Clear button: empties the record only.
-  void Clear() { exchange_record.Clear(); }
+  // The Clear button: empties the record and starts the line statistics anew.
+  void Clear() {
+    exchange_record.Clear();
+    line_statistics.Reset();
+  }
 
   const ExchangeRecord& record() const { return exchange_record; }
+  const LineStatistics& statistics() const { return line_statistics; }
   // The newest lines the record keeps in memory (see ExchangeRecord).
   void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
   // Told of every line as it is recorded, on the thread of the exchange.
@@ -60,6 +65,8 @@ class Console {
 
   void Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
               ExchangeOutcome& outcome);
+  // Counts a written exchange with the port's reply time.
+  void CountExchange(LineStatistics::Reply reply);
   // The message for a result other than 1.
   virtual std::u16string_view MessageFor(int result) const = 0;
 
@@ -68,6 +75,7 @@ class Console {
  private:
   RepeatLoop loop;
   ExchangeRecord exchange_record;
+  LineStatistics line_statistics;
   LocalClock clock;
 };
 

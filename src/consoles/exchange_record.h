@@ -52,7 +52,7 @@ RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
 class ExchangeRecord {
  public:
   // The newest lines kept in memory by default; the rest only in a log file.
-  static constexpr size_t kDefaultLimit = 50000;
+  static constexpr size_t kDefaultLimit = 20000;
   using Listener = std::function<void(const RecordEntry&)>;
 
   // Puts a new line on top, drops the oldest beyond the limit and tells the

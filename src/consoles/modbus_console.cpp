@@ -24,15 +24,35 @@ int ModbusConsole::SendRequest(const std::u16string& command, int format_index,
   std::u16string reply;
   const int result = port.SendHex(command, reply);
   if (result != 1) return result;
+  const ModbusReplyView view = ViewReply(command, reply, format_index);
+  CountExchange(CountedAs(view.check));
+  outcome.response_changed = view.response_changed;
+  if (view.response_changed) outcome.response = TextBeforeNul(view.response);
+  Record(command, view.recorded, view.values, outcome);
+  return 1;
+}
+
+ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const std::u16string& reply,
+                                         int format_index) {
+  ModbusReplyView view;
+  view.check = CheckFrameReply(command, reply);
+  view.recorded = reply;
+  const bool faulty = IsFaulty(view.check);
   // With no format selected the response edit keeps its text and the record
   // gets the reply as received.
   if (format_index >= 0 && format_index < kRegisterFormatCount) {
-    reply = DecodeReply(static_cast<RegisterFormat>(format_index), reply);
-    outcome.response_changed = true;
-    outcome.response = TextBeforeNul(reply);
+    const auto format = static_cast<RegisterFormat>(format_index);
+    view.response_changed = true;
+    if (!faulty) {
+      view.recorded = DecodeReply(format, reply);
+      view.response = view.recorded;
+      view.values = ModbusValueKind(format_index);
+    } else {
+      view.response = format == RegisterFormat::Data ? reply : ReplyCheckText(view.check);
+    }
   }
-  Record(command, reply, ModbusValueKind(format_index), outcome);
-  return 1;
+  if (faulty) view.recorded += ReplyCheckMark(view.check);
+  return view;
 }
 
 std::u16string ModbusConsole::RequestText(int slave, int function, int address, int quantity,

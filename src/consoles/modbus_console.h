@@ -4,9 +4,20 @@
 
 #include <string>
 
+#include "codec/modbus_reply.h"
 #include "consoles/console.h"
 
 namespace qelmor {
+
+// What one reply gives the console (and qelmor-cli): its check, the response
+// edit's new text, and the reply part of the record line.
+struct ModbusReplyView {
+  ReplyCheck check;
+  bool response_changed = false;
+  std::u16string response;
+  std::u16string recorded;
+  ValueKind values = ValueKind::kNone;  // what the recorded reply's values are
+};
 
 class ModbusConsole : public Console {
  public:
@@ -23,6 +34,13 @@ class ModbusConsole : public Console {
   // One exchange: -2 a group is not hex, -1 a character over, 0 the write
   // failed, 1 written (recorded, also with an empty reply).
   int SendRequest(const std::u16string& command, int format_index, ExchangeOutcome& outcome);
+
+  // `reply` (frame text) to the request `command` in the format list's entry
+  // `format_index` (-1: none selected). A faulty reply is never decoded: the
+  // response names what is wrong (format 0 still shows the bytes) and the
+  // record keeps the bytes with a short mark after them.
+  static ModbusReplyView ViewReply(const std::u16string& command, const std::u16string& reply,
+                                   int format_index);
 
   // The request the library tree puts into the command edit; empty for a
   // function code the builder does not know.

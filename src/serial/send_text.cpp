@@ -8,6 +8,7 @@ namespace qelmor {
 int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   // Stale input and unsent output go first, even when the command is refused.
   device->Purge();
+  reply_time.reset();
 
   const size_t n = command.size();
   std::vector<uint8_t> wire(n + 1);
@@ -18,6 +19,8 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   }
   wire[n] = 0x0D;
   if (!device->Write(wire.data(), wire.size())) return 0;
+  const auto write_end = clock->Now();
+  if (fast_read) return FinishTextFast(write_end, reply);
 
   clock->Sleep(first_wait_ms);
   if (max_polls <= 0) return 2;
@@ -27,8 +30,10 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply) {
   size_t previous = 0;
   size_t queued = 0;
   int polls = 0;
+  auto last_growth = write_end;
   for (;;) {
     queued = device->QueuedBytes();
+    if (queued != previous) last_growth = clock->Now();
     clock->Sleep(poll_interval_ms);
     if (queued == previous) break;
     previous = queued;
@@ -36,6 +41,7 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply) {
     if (polls >= max_polls) break;
   }
   if (queued == 0) return 2;
+  reply_time = std::chrono::duration_cast<std::chrono::microseconds>(last_growth - write_end);
 
   std::vector<uint8_t> in(queued);
   const size_t got = device->Read(in.data(), queued);

@@ -53,6 +53,11 @@ class SerialDevice {
   virtual size_t Read(uint8_t* data, size_t count) = 0;
   // Returns at once, discarding output the far end has not taken.
   virtual void Close() = 0;
+  // Blocks until input is queued or `timeout` has passed; true when input is
+  // queued. False before the time-out means the device cannot deliver any
+  // more (gone, closed). This default looks at the queue every millisecond;
+  // devices that can block on their input override it.
+  virtual bool WaitForInput(std::chrono::milliseconds timeout);
 };
 
 // The platform's implementation (termios on POSIX, kernel32 on Windows).

@@ -3,11 +3,15 @@
 // read timing of the character exchange.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "serial/clock.h"
 #include "serial/port_list.h"
@@ -62,18 +66,43 @@ class SerialPort {
 
   void set_poll_notifier(PollNotifier notifier) { poll_notifier = std::move(notifier); }
 
+  // From the end of the last exchange's write to the last byte of its reply
+  // as the exchange saw it; nullopt when nothing was received (or nothing written).
+  std::optional<std::chrono::microseconds> last_reply_time() const { return reply_time; }
+
   PortList ports;
   bool opened = false;
   int first_wait_ms = 200;
   int poll_interval_ms = 18;
   int max_polls = 250;
   int show_poll_count = 0;
+  // Fast read: an exchange ends as soon as its reply is complete (a CR, or a
+  // Modbus frame as long as its header says), or when nothing has arrived
+  // response_timeout_ms after the write; the waits above stay the upper bound.
+  bool fast_read = false;
+  int response_timeout_ms = 100;
 
  private:
+  // Whether the bytes received so far are a whole reply.
+  using ReplyCompleteRule = std::function<bool(std::span<const uint8_t>)>;
+  struct FastReply {
+    std::vector<uint8_t> bytes;
+    int wakeups = 0;  // waits that brought input
+  };
+  // Collects input after a write until `complete`, until `silence` passes
+  // with nothing received, or until `limit`; both counted from the write's end.
+  FastReply ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
+                              const ReplyCompleteRule& complete, std::chrono::milliseconds silence,
+                              std::chrono::milliseconds limit);
+  int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply);
+  int FinishHexFast(std::chrono::steady_clock::time_point write_end,
+                    std::span<const uint8_t> request, std::u16string& reply);
+
   std::unique_ptr<SerialDevice> device;
   std::unique_ptr<Clock> clock;
   PollNotifier poll_notifier;
   OpenError open_error = OpenError::None;
+  std::optional<std::chrono::microseconds> reply_time;
 };
 
 inline constexpr int kBaudRateCount = 14;
@@ -101,6 +130,7 @@ struct IntRange {
 inline constexpr IntRange kFirstWaitRange{100, 500};
 inline constexpr IntRange kPollIntervalRange{5, 500};
 inline constexpr IntRange kMaxPollsRange{10, 65500};
+inline constexpr IntRange kResponseTimeoutRange{10, 5000};
 
 // Baud rate of a baud index; 0 for an index outside the table.
 unsigned BaudRateOfIndex(int index);

@@ -60,6 +60,18 @@ TEST_F(SearchOnLine, FindsTheModuleAtFiveAfterProbingZeroToFive) {
   EXPECT_EQ(Received(30), "$00M\r$01M\r$02M\r$03M\r$04M\r$05M\r");
 }
 
+TEST_F(SearchOnLine, ALateReplyIsCreditedToTheAddressItNames) {
+  line.AddCharacterDevice(0x05, "7017");
+  sim::Faults late;
+  late.delay = std::chrono::milliseconds(250);
+  line.set_faults(late);
+  Open(200);  // the reply to $05M comes during the probe of 06
+  const AddressSearch::TickResult result = Run();
+  EXPECT_EQ(result.outcome, AddressSearch::Outcome::Hit);
+  EXPECT_EQ(result.candidate, u"05");
+  EXPECT_EQ(result.reply, u"!057017\r");
+}
+
 TEST_F(SearchOnLine, FindsNoneOnASilentLine) {
   Open(10);
   const AddressSearch::TickResult result = Run();

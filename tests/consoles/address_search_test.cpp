@@ -57,6 +57,29 @@ TEST(AddressSearch, NoneFoundAfterFFAndStartsAgainFromZero) {
   EXPECT_EQ(line->writes, std::vector<std::string>{"$00M\r"});
 }
 
+TEST(AddressSearch, ReplyNamesTheAddressCredited) {
+  const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
+      {u"!057017\r", u"05"},    {u"!0a\r", u"0A"},       {u"!FF", u"FF"},
+      {u"?05\r", std::nullopt}, {u"!5\r", std::nullopt}, {u"!G5\r", std::nullopt},
+      {u"", std::nullopt},
+  };
+  for (const auto& [reply, address] : cases) EXPECT_EQ(AddressNamedInReply(reply), address);
+
+  // A module that answers at 03 with another's name is credited there; a reply
+  // naming no address stays with the probe.
+  auto line = std::make_shared<FakeLine>();
+  line->answer = [](const std::string& probe) {
+    return probe == "$03M\r" ? std::string("!017017\r") : std::string();
+  };
+  auto port = OpenFakePort(line);
+  AddressSearch search;
+  EXPECT_EQ(RunSearch(search, *port).back().candidate, u"01");
+  line->answer = [](const std::string& probe) {
+    return probe == "$03M\r" ? std::string(">+01.000\r") : std::string();
+  };
+  EXPECT_EQ(RunSearch(search, *port).back().candidate, u"03");
+}
+
 TEST(AddressSearch, FailedWritesMoveOnLikeSilence) {
   auto line = std::make_shared<FakeLine>();
   line->fail_writes = true;

@@ -13,6 +13,7 @@
 
 #include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
+#include "codec/modbus_reply.h"
 #include "pty_peer.h"
 #include "serial/serial_port.h"
 #include "sim/pseudo_terminal.h"
@@ -135,6 +136,38 @@ TEST_F(ModbusPeer, ExceptionAndBadCrc) {
   EXPECT_EQ(Exchange(u"01 03 00 00 00 01 84 0b "), u"");
   // The line is still good for the next request.
   EXPECT_EQ(Request(3, 1, 1, u""), WithCrc({0x01, 0x03, 0x02, 0xAB, 0xCD}));
+}
+
+// libmodbus's replies judged by our check, read with the fast read: each ends
+// at its last byte, and exceptions are named.
+TEST_F(ModbusPeer, FastReadChecksTheSlavesReplies) {
+  port.fast_read = true;
+  port.response_timeout_ms = 1000;  // libmodbus answers at once; a busy machine may not
+  struct Case {
+    int function, address, quantity;
+    ReplyVerdict verdict;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {3, 0, 2, ReplyVerdict::Good, u""},
+      {1, 0, 3, ReplyVerdict::Good, u""},
+      {3, 100, 1, ReplyVerdict::Exception, u"异常/Exception 02：非法数据地址/Illegal data address"},
+      {4, 0, 1, ReplyVerdict::Exception, u"异常/Exception 02：非法数据地址/Illegal data address"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes =
+        c.function == 4 ? ReadRequestBytes(1, 4, c.address, c.quantity)
+                        : RequestBytes(1, c.function, c.address, c.quantity, u"", u"");
+    const std::u16string request = FrameText(bytes.data(), bytes.size());
+    const auto start = std::chrono::steady_clock::now();
+    const std::u16string reply = Exchange(request);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const ReplyCheck check = CheckFrameReply(request, reply);
+    EXPECT_EQ(check.verdict, c.verdict) << c.function << " " << c.address;
+    EXPECT_EQ(ReplyCheckText(check), c.text);
+    // Well inside the fixed 300 ms: the reply was complete, nothing more was waited for.
+    EXPECT_LT(took, std::chrono::milliseconds(250));
+  }
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ TEST(FaultCommand, EachSpecChangesOneThingAndKeepsTheRest) {
   steps.push_back({"partial=2", f});
   f.partial.reset();
   steps.push_back({"partial=off", f});
+  f.wrong_slave = true;
+  steps.push_back({"wrong-slave", f});
+  f.bad_crc = true;
+  steps.push_back({"bad-crc=on", f});
+  f.wrong_slave = false;
+  steps.push_back({"wrong-slave=off", f});
   steps.push_back({"none", Faults{}});
   for (const auto& step : steps) {
     SCOPED_TRACE(step.command);

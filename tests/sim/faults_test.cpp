@@ -59,6 +59,16 @@ TEST_F(FaultsTest, PartialRepliesStopShort) {
   ExpectNoReply(ToBytes("$01M\r"));
 }
 
+TEST_F(FaultsTest, WrongSlaveKeepsAGoodCrcAndBadCrcBreaksIt) {
+  slave_->set_faults({.wrong_slave = true});
+  EXPECT_EQ(Request(kReadOne, kReadOneReply.size()), WithCrc({2, 3, 2, 0x00, 0x00}));
+  slave_->set_faults({.bad_crc = true});
+  Bytes broken = kReadOneReply;
+  broken.back() ^= 0xFF;
+  EXPECT_EQ(Request(kReadOne, kReadOneReply.size()), broken);
+  ExpectNothingMore();
+}
+
 TEST_F(FaultsTest, FloodRunsUntilSwitchedOffAtABoundedRate) {
   line_.StartFlood(20'000);
   EXPECT_TRUE(line_.flooding());

@@ -8,6 +8,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/address_search.h"
+#include "exchange_options.h"
 #include "line_options.h"
 #include "serial/serial_port.h"
 
@@ -19,6 +20,7 @@ struct SearchArgs {
   int first_wait_ms = 200;
   int poll_interval_ms = 18;
   int max_polls = 250;
+  FastReadOptions fast;
 };
 
 int RunSearch(const SearchArgs& args) {
@@ -26,6 +28,7 @@ int RunSearch(const SearchArgs& args) {
   port.first_wait_ms = args.first_wait_ms;
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
+  ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
   // No 150 ms timer here: the probes go out back to back, each waiting for
@@ -52,7 +55,8 @@ void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
       "TIME2 ms, until one brings any reply. Prints the address found (two hex digits) and "
       "the reply, separated by a tab; the reply prints as with `text`. Exit 0 found, 1 no "
       "device answered, 6 port not opened. With the default timing a line without a device "
-      "takes about a minute.");
+      "takes about a minute, with --fast about half. A reply naming an address (!AA...) is "
+      "credited to that address.");
   AddLineOptions(*command, search.line);
   command->add_option("--time1", search.first_wait_ms, "wait after each probe, ms (default 200)")
       ->check(CLI::Range(0, 60000))
@@ -63,6 +67,7 @@ void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
   command->add_option("--max-num", search.max_polls, "most polls per probe (default 250)")
       ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
+  AddFastReadOptions(*command, search.fast);
   commands.push_back({command, [] { return RunSearch(search); }});
 }
 

@@ -8,7 +8,11 @@
 #include "codec/register_format.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "consoles/exchange_record.h"
+#include "consoles/modbus_console.h"
+#include "exchange_options.h"
 #include "line_options.h"
+#include "log_options.h"
 #include "serial/port_enumerator.h"
 #include "serial/serial_port.h"
 
@@ -21,18 +25,61 @@ struct TextArgs {
   int poll_interval_ms = 18;
   int max_polls = 250;
   bool show_polls = false;
+  FastReadOptions fast;
+  RepeatOptions repeat;
+  LogOptions log;
   std::string command;
 };
 
 struct HexArgs {
   LineOptions line;
   int format = -1;  // none: the reply text as received
+  FastReadOptions fast;
+  RepeatOptions repeat;
+  LogOptions log;
   std::string frame;
 };
 
 struct PortsArgs {
   bool scan = false;
 };
+
+// The record line of the console, without its CR LF; the reply part of a
+// character exchange as `text` prints a reply.
+std::string RecordLine(const std::u16string& command, const std::u16string& reply) {
+  std::u16string line = FormatRecordLine(LocalNow(), command, reply);
+  line.resize(line.size() - 2);
+  return ToUtf8(line);
+}
+
+ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, bool record_lines) {
+  ExchangeReport report;
+  std::u16string reply;
+  switch (port.SendText(command, reply)) {
+    case 1:
+      report.line = PrintableReply(reply);
+      report.record = MakeRecordEntry(LocalNow(), command, reply, ValueKind::kSignedNumbers);
+      break;
+    case 2:
+      report.exit_code = 1;
+      report.problem = "nothing received";
+      break;
+    case -1:
+      report.exit_code = 4;
+      report.ends_run = true;
+      report.problem =
+          "illegal character in the command (allowed: printable ASCII except & ' ( ) * = @ \\ ^ "
+          "_ ` ~)";
+      return report;
+    default:
+      report.exit_code = 5;
+      report.ends_run = true;
+      report.problem = "writing to the port failed";
+      return report;
+  }
+  if (record_lines) report.line = RecordLine(command, u"") + report.line;
+  return report;
+}
 
 int RunText(const TextArgs& args) {
   SerialPort port;
@@ -41,51 +88,69 @@ int RunText(const TextArgs& args) {
   port.max_polls = args.max_polls;
   port.show_poll_count = args.show_polls ? 1 : 0;
   port.set_poll_notifier([](int polls) { std::cerr << "polls: " << polls << "\n"; });
+  ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
-  std::u16string reply;
-  const int result = port.SendText(FromUtf8(args.command), reply);
+  ExchangeLog log;
+  if (!log.Open(args.log)) return kExitLogFailed;
+  const std::u16string command = FromUtf8(args.command);
+  const int code = log.Result(RunRepeated(
+      args.repeat, [&] { return TextExchange(port, command, args.repeat.given()); },
+      log.Observer()));
   port.Close();
-  switch (result) {
-    case 1:
-      std::cout << PrintableReply(reply) << "\n";
-      return 0;
-    case 2:
-      std::cerr << "qelmor-cli: nothing received\n";
-      return 1;
+  return code;
+}
+
+ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int format,
+                           bool record_lines) {
+  ExchangeReport report;
+  std::u16string reply;
+  switch (port.SendHex(frame, reply)) {
+    case 1: {
+      const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
+      report.record = MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
+      if (record_lines) {
+        // As the Modbus console records it: decoded, or with a mark when faulty.
+        const std::u16string_view line = report.record->line;
+        report.line = ToUtf8(line.substr(0, line.size() - 2));
+      } else {
+        if (format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
+        report.line = ToUtf8(reply);
+      }
+      return report;
+    }
     case -1:
-      std::cerr << "qelmor-cli: illegal character in the command (allowed: printable ASCII "
-                   "except & ' ( ) * = @ \\ ^ _ ` ~)\n";
-      return 4;
+      report.exit_code = 3;
+      report.problem =
+          "malformed frame length (groups of two hex digits and a separator, e.g. \"01 03 00 00 00 "
+          "01 84 0a\")";
+      break;
+    case -2:
+      report.exit_code = 4;
+      report.problem = "a group of the frame is not a hex number";
+      break;
     default:
-      std::cerr << "qelmor-cli: writing to the port failed\n";
-      return 5;
+      report.exit_code = 5;
+      report.problem = "writing to the port failed";
+      break;
   }
+  report.ends_run = true;
+  return report;
 }
 
 int RunHex(const HexArgs& args) {
   SerialPort port;
+  ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
-  std::u16string reply;
-  const int result = port.SendHex(FromUtf8(args.frame), reply);
+  ExchangeLog log;
+  if (!log.Open(args.log)) return kExitLogFailed;
+  const std::u16string frame = FromUtf8(args.frame);
+  const int code = log.Result(RunRepeated(
+      args.repeat, [&] { return HexExchange(port, frame, args.format, args.repeat.given()); },
+      log.Observer()));
   port.Close();
-  switch (result) {
-    case 1:
-      if (args.format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(args.format), reply);
-      std::cout << ToUtf8(reply) << "\n";
-      return 0;
-    case -1:
-      std::cerr << "qelmor-cli: malformed frame length (groups of two hex digits and a "
-                   "separator, e.g. \"01 03 00 00 00 01 84 0a\")\n";
-      return 3;
-    case -2:
-      std::cerr << "qelmor-cli: a group of the main window is not a hex number\n";
-      return 4;
-    default:
-      std::cerr << "qelmor-cli: writing to the port failed\n";
-      return 5;
-  }
+  return code;
 }
 
 int RunPorts(const PortsArgs& args) {
@@ -111,8 +176,10 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "One character-protocol exchange, as the character console sends: COMMAND and a CR, "
       "a wait of TIME1 ms, then the input polled every TIME2 ms until it stops growing (at "
       "most MAX_NUM polls), and the reply printed. Printable ASCII prints as it is, a "
-      "backslash as \\\\, other bytes (the closing CR, bytes 0x80-0xFF) as \\xNN. Exit 0 "
-      "reply, 1 nothing received, 4 illegal character, 5 write failed, 6 port not opened.");
+      "backslash as \\\\, other bytes (the closing CR, bytes 0x80-0xFF) as \\xNN. With "
+      "--repeat each exchange prints the console's record line instead. Exit 0 reply, 1 "
+      "nothing received, 4 illegal character, 5 write failed, 6 port not opened; with "
+      "--repeat the code of the first exchange that was not 0.");
   AddLineOptions(*text_command, text.line);
   text_command->add_option("--time1", text.first_wait_ms, "wait after the write, ms (default 200)")
       ->check(CLI::Range(0, 60000))
@@ -125,7 +192,11 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
   text_command->add_flag("--show-polls", text.show_polls,
-                         "print the poll count of a reply on stderr (\"polls: N\")");
+                         "print the poll count of a reply on stderr (\"polls: N\"; with --fast "
+                         "the number of waits that brought input)");
+  AddFastReadOptions(*text_command, text.fast);
+  AddRepeatOptions(*text_command, text.repeat);
+  AddLogOptions(*text_command, text.log);
   text_command
       ->add_option("COMMAND", text.command,
                    "the command, e.g. '$01M' (printable ASCII except & ' ( ) * = @ \\ ^ _ ` ~; "
@@ -138,12 +209,17 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "hex",
       "One hex-frame exchange, as the Modbus console sends: FRAME's bytes as typed (the CRC "
       "must be in it, see `request`), a wait of 300 ms, and the reply printed as frame text "
-      "(empty when nothing came) or decoded with --format. Exit 0 written, 3 malformed "
-      "length, 4 illegal group, 5 write failed, 6 port not opened.");
+      "(empty when nothing came) or decoded with --format. With --repeat each exchange prints "
+      "the Modbus console's record line instead (a faulty reply to a request marked, not "
+      "decoded). Exit 0 written, 3 malformed length, 4 illegal group, 5 write failed, 6 port "
+      "not opened.");
   AddLineOptions(*hex_command, hex.line);
   hex_command->add_option("--format", hex.format, "decode the reply in this format:" + FormatList())
       ->check(CLI::Range(0, kRegisterFormatCount - 1))
       ->type_name("N");
+  AddFastReadOptions(*hex_command, hex.fast);
+  AddRepeatOptions(*hex_command, hex.repeat);
+  AddLogOptions(*hex_command, hex.log);
   hex_command
       ->add_option("FRAME", hex.frame,
                    "two hex digits and one separator per byte, e.g. \"01 03 00 00 00 01 84 0a\"")

@@ -12,6 +12,8 @@ const char* const kFaultCommandHelp =
     "  garbage=N            N random bytes before every reply (0: none)\n"
     "  garbage-only=N       N random bytes instead of every reply\n"
     "  partial=N | partial=off    only the first N bytes of every reply\n"
+    "  wrong-slave | wrong-slave=off  replies name the next slave (CRC kept good)\n"
+    "  bad-crc | bad-crc=off      the last byte of every reply inverted\n"
     "  flood=RATE | flood=off     random bytes without end, RATE bytes a second\n"
     "  sequence=MIN:MAX | sequence=off\n"
     "                       every device answers with its next sequence number\n"
@@ -60,10 +62,13 @@ bool ApplyFaultCommand(std::string_view command, SimulatedLine& line, std::strin
     line.HangUp();
     return true;
   }
-  if (name == "silent") {
+  if (name == "silent" || name == "wrong-slave" || name == "bad-crc") {
     if (has_value && value != "off" && value != "on")
       return Fail(error, command, "expected on or off");
-    faults.silent = value != "off";
+    bool& flag = name == "silent"        ? faults.silent
+                 : name == "wrong-slave" ? faults.wrong_slave
+                                         : faults.bad_crc;
+    flag = value != "off";
   } else if (name == "delay") {
     auto ms = Number(value, kMaxDelayMs);
     if (!ms) return Fail(error, command, "expected milliseconds, 0 to 600000");

@@ -22,6 +22,11 @@ struct Faults {
   bool garbage_only = false;
   // Only the first N bytes of the reply go out.
   std::optional<std::size_t> partial{};
+  // The reply names the next slave (a Modbus reply keeps a good CRC): what a
+  // client sees when another slave answers.
+  bool wrong_slave = false;
+  // The last byte of the reply is inverted, so its CRC fails.
+  bool bad_crc = false;
 
   bool operator==(const Faults&) const = default;
 };

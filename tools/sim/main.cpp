@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> fault_commands;
   std::string link;
   bool read_stdin = false;
+  bool pace = false;
   app.add_option("--char", char_options,
                  "A character-protocol module: address as 1 or 2 hex digits, optional module "
                  "name (default 7017), e.g. 05 or 0A:7060. Repeatable.")
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
       ->type_name("FAULT");
   app.add_option("--link", link, "Also make this symbolic link to the device path.")
       ->type_name("PATH");
+  app.add_flag("--pace", pace,
+               "Replies leave at the line's real character time (start, data, parity and stop "
+               "bits at the rate the client set), and a request is answered once it has crossed "
+               "the line.");
   app.add_flag("--stdin", read_stdin, "Read faults from stdin, one per line, and stop at its end.");
   try {
     app.parse(argc, argv);
@@ -185,6 +190,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   line.set_recording(false);
+  line.set_pace(pace);
   for (const auto& command : chars) line.AddCharacterDevice(command.address, command.name);
   for (int id : modbus_ids) line.AddModbusDevice(static_cast<uint8_t>(id));
   std::string error;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "sim/character_time.h"
+
 namespace qelmor::sim {
 namespace {
 
@@ -144,6 +146,19 @@ void SimulatedLine::StopFlood() {
   StartFlood(0);
 }
 
+void SimulatedLine::set_pace(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    pace_ = on;
+  }
+  Wake();
+}
+
+bool SimulatedLine::pace() const {
+  std::lock_guard lock(mutex_);
+  return pace_;
+}
+
 bool SimulatedLine::flooding() const {
   std::lock_guard lock(mutex_);
   return flood_rate_ > 0;
@@ -215,12 +230,20 @@ std::chrono::milliseconds SimulatedLine::FrameGap() const {
 }
 
 void SimulatedLine::Dispatch(const Frame& frame, Clock::time_point now,
-                             std::multimap<Clock::time_point, std::vector<uint8_t>>& pending) {
+                             std::multimap<Clock::time_point, std::vector<uint8_t>>& pending,
+                             std::optional<std::chrono::nanoseconds> character_time) {
+  // Paced, a device has the request only once all of it has crossed the line
+  // (a text command's CR included).
+  Clock::time_point heard = now;
+  if (character_time) {
+    const std::size_t length = frame.bytes.size() + (frame.kind == Frame::Kind::kText ? 1 : 0);
+    heard += std::chrono::duration_cast<Clock::duration>(*character_time * length);
+  }
   std::lock_guard lock(mutex_);
   for (auto& device : devices_) {
     auto reply = device->Respond(frame, random_);
     if (reply) reply = ApplyFaults(faults_, std::move(*reply), random_);
-    if (reply) pending.emplace(now + reply->delay, std::move(reply->bytes));
+    if (reply) pending.emplace(heard + reply->delay, std::move(reply->bytes));
   }
 }
 
@@ -237,9 +260,12 @@ void SimulatedLine::Serve() {
   Clock::time_point master_pause_until{};
   milliseconds gap = kMinFrameGap;
   uint8_t buffer[4096];
+  // Paced: when the next reply byte starts to cross the line.
+  Clock::time_point next_paced_byte{};
 
   for (;;) {
     uint32_t flood_rate;
+    bool pace;
     {
       std::lock_guard lock(mutex_);
       if (hang_up_requested_) {
@@ -253,7 +279,11 @@ void SimulatedLine::Serve() {
         return;
       }
       flood_rate = flood_rate_;
+      pace = pace_;
     }
+    // Read anew each round: the client may change its line at any time.
+    const std::optional<std::chrono::nanoseconds> character_time =
+        pace ? LineCharacterTime(master) : std::nullopt;
 
     Clock::time_point now = Clock::now();
     std::optional<Clock::time_point> wake_at;
@@ -265,16 +295,22 @@ void SimulatedLine::Serve() {
     if (flood_rate > 0) wake_by(last_flood + kFloodTick);
     const bool watch_master = now >= master_pause_until;
     if (!watch_master) wake_by(master_pause_until);
-    int timeout_ms = -1;
+    if (character_time && !out.empty()) wake_by(next_paced_byte + *character_time);
+    // Nanoseconds: paced bytes at a high rate are well under a millisecond apart.
+    timespec timeout{1, 0};
+    const timespec* timeout_pointer = nullptr;
     if (wake_at) {
-      auto wait = std::chrono::ceil<milliseconds>(*wake_at - now).count();
-      timeout_ms = static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 1000));
+      const auto wait = std::clamp<Clock::duration>(*wake_at - now, Clock::duration::zero(),
+                                                    std::chrono::seconds(1));
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+      timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+      timeout_pointer = &timeout;
     }
 
     pollfd fds[2] = {
         {wake_fd_, POLLIN, 0},
         {master, static_cast<short>(POLLIN | (out.empty() && flood_out.empty() ? 0 : POLLOUT)), 0}};
-    if (poll(fds, watch_master ? 2 : 1, timeout_ms) < 0 && errno != EINTR) {
+    if (ppoll(fds, watch_master ? 2 : 1, timeout_pointer, nullptr) < 0 && errno != EINTR) {
       master_pause_until = Clock::now() + kErrorPause;
       continue;
     }
@@ -289,12 +325,12 @@ void SimulatedLine::Serve() {
       if (n > 0) {
         // Bytes after a gap start a new frame, however late this thread got to them.
         if (!framer.empty() && now - last_rx >= gap) {
-          if (auto frame = framer.Flush()) Dispatch(*frame, now, pending);
+          if (auto frame = framer.Flush()) Dispatch(*frame, now, pending, character_time);
         }
         framer.Push(buffer, static_cast<std::size_t>(n));
         last_rx = now;
         gap = FrameGap();
-        while (auto frame = framer.Next()) Dispatch(*frame, now, pending);
+        while (auto frame = framer.Next()) Dispatch(*frame, now, pending, character_time);
         // Counted only now, so a waiter knows the complete requests were handled.
         {
           std::lock_guard lock(mutex_);
@@ -308,9 +344,14 @@ void SimulatedLine::Serve() {
     }
 
     if (!framer.empty() && now - last_rx >= gap) {
-      if (auto frame = framer.Flush()) Dispatch(*frame, now, pending);
+      if (auto frame = framer.Flush()) Dispatch(*frame, now, pending, character_time);
     }
 
+    // A paced reply starts crossing the line when it is due (or when the one
+    // before it has crossed).
+    if (out.empty() && !pending.empty() && pending.begin()->first <= now) {
+      next_paced_byte = std::max(next_paced_byte, pending.begin()->first);
+    }
     while (!pending.empty() && pending.begin()->first <= now) {
       auto& bytes = pending.begin()->second;
       out.insert(out.end(), bytes.begin(), bytes.end());
@@ -336,11 +377,22 @@ void SimulatedLine::Serve() {
       }
     }
 
-    // Replies first, then the flood.
+    // Replies first, then the flood. Paced, only the reply bytes that have
+    // crossed the line by now go out.
     std::vector<uint8_t>& next = out.empty() ? flood_out : out;
-    if (!next.empty() && watch_master) {
-      const ssize_t n = write(master, next.data(), next.size());
-      if (n > 0) next.erase(next.begin(), next.begin() + n);
+    std::size_t count = next.size();
+    if (character_time && !out.empty()) {
+      const auto crossed = now < next_paced_byte ? 0 : (now - next_paced_byte) / *character_time;
+      count = std::min<std::size_t>(out.size(), static_cast<std::size_t>(crossed));
+    }
+    if (count > 0 && watch_master) {
+      const ssize_t n = write(master, next.data(), count);
+      if (n > 0) {
+        next.erase(next.begin(), next.begin() + n);
+        if (character_time && &next == &out) {
+          next_paced_byte += *character_time * n;
+        }
+      }
     }
   }
 }

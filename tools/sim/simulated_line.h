@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -70,6 +71,11 @@ class SimulatedLine {
   void StartFlood(uint32_t bytes_per_second);
   void StopFlood();
   bool flooding() const;
+  // Replies leave one character at a time at the line's real character time
+  // for the rate and frame the client set, and a request is answered only
+  // once it would have crossed the line, so timing is that of a real wire.
+  void set_pace(bool on);
+  bool pace() const;
   // Closes the master now: clients see hang-up (POLLHUP, EIO on write) and the
   // device path goes away. The line cannot serve again afterwards.
   void HangUp();
@@ -93,7 +99,8 @@ class SimulatedLine {
   void Serve();
   void Wake();
   void Dispatch(const Frame& frame, Clock::time_point now,
-                std::multimap<Clock::time_point, std::vector<uint8_t>>& pending);
+                std::multimap<Clock::time_point, std::vector<uint8_t>>& pending,
+                std::optional<std::chrono::nanoseconds> character_time);
   std::chrono::milliseconds FrameGap() const;
 
   PseudoTerminal pty_;
@@ -106,6 +113,7 @@ class SimulatedLine {
   std::vector<std::unique_ptr<SimulatedDevice>> devices_;
   Faults faults_;
   uint32_t flood_rate_ = 0;
+  bool pace_ = false;
   bool serving_ = false;  // the thread runs Serve()
   bool stop_requested_ = false;
   bool hang_up_requested_ = false;

@@ -138,6 +138,18 @@ class PosixSerialDevice final : public SerialDevice {
     return done;
   }
 
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    if (fd < 0) return false;
+    const Deadline deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      const int ready = poll(&p, 1, MillisecondsLeft(deadline));
+      if (ready < 0 && errno == EINTR) continue;
+      // A hang-up without input: nothing more will come.
+      return ready > 0 && (p.revents & POLLIN) != 0;
+    }
+  }
+
   void Close() override {
     if (fd < 0) return;
     ioctl(fd, TIOCNXCL);

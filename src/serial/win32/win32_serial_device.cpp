@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "serial/serial_device.h"
 
@@ -95,13 +96,7 @@ class Win32SerialDevice final : public SerialDevice {
     SetupComm(handle, 1024, 512);
     PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
     // Writes: the bound of WriteTimeout().
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = 1000;
-    timeouts.ReadTotalTimeoutMultiplier = 500;
-    timeouts.ReadTotalTimeoutConstant = 5000;
-    timeouts.WriteTotalTimeoutMultiplier = static_cast<DWORD>(kWriteTimeoutPerByte.count());
-    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(kWriteTimeoutBase.count());
-    SetCommTimeouts(handle, &timeouts);
+    RestoreTimeouts();
     why = OpenError::None;
     return true;
   }
@@ -124,6 +119,7 @@ class Win32SerialDevice final : public SerialDevice {
   }
 
   void Purge() override {
+    waited.clear();
     if (handle != INVALID_HANDLE_VALUE) PurgeComm(handle, PURGE_TXCLEAR | PURGE_RXCLEAR);
   }
 
@@ -146,17 +142,42 @@ class Win32SerialDevice final : public SerialDevice {
     DWORD errors = 0;
     COMSTAT status{};
     // Line errors are cleared here and otherwise ignored.
-    if (!ClearCommError(handle, &errors, &status)) return 0;
-    return status.cbInQue;
+    if (!ClearCommError(handle, &errors, &status)) return waited.size();
+    return waited.size() + status.cbInQue;
   }
 
   size_t Read(uint8_t* data, size_t count) override {
+    // The byte a wait took comes first.
+    const size_t early = std::min(count, waited.size());
+    std::copy_n(waited.begin(), early, data);
+    waited.erase(waited.begin(), waited.begin() + static_cast<std::ptrdiff_t>(early));
     // Asking for more than is queued would wait for the read time-outs.
-    count = std::min({count, QueuedBytes(), kMaxTransfer});
-    if (count == 0) return 0;
+    count = std::min({count - early, QueuedBytes(), kMaxTransfer});
+    if (count == 0) return early;
     DWORD read = 0;
-    ReadFile(handle, data, static_cast<DWORD>(count), &read, nullptr);
-    return read;
+    ReadFile(handle, data + early, static_cast<DWORD>(count), &read, nullptr);
+    return early + read;
+  }
+
+  // A read of one byte that returns as soon as one arrives or the time-out
+  // passes (the driver's MAXDWORD interval and multiplier form); the byte is
+  // kept for the next Read.
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (QueuedBytes() > 0) return true;
+    COMMTIMEOUTS wait = kTimeouts;
+    wait.ReadIntervalTimeout = MAXDWORD;
+    wait.ReadTotalTimeoutMultiplier = MAXDWORD;
+    wait.ReadTotalTimeoutConstant =
+        static_cast<DWORD>(std::clamp<int64_t>(timeout.count(), 1, MAXDWORD - 1));
+    if (!SetCommTimeouts(handle, &wait)) return false;
+    uint8_t byte = 0;
+    DWORD read = 0;
+    const BOOL ok = ReadFile(handle, &byte, 1, &read, nullptr);
+    RestoreTimeouts();
+    if (!ok) return false;
+    if (read == 1) waited.push_back(byte);
+    return read == 1;
   }
 
   void Close() override {
@@ -165,13 +186,26 @@ class Win32SerialDevice final : public SerialDevice {
     PurgeComm(handle, PURGE_TXABORT | PURGE_TXCLEAR);
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
+    waited.clear();
     CloseHandle(port_lock);
     port_lock = nullptr;
   }
 
  private:
+  void RestoreTimeouts() {
+    COMMTIMEOUTS timeouts = kTimeouts;
+    SetCommTimeouts(handle, &timeouts);
+  }
+
+  // Reads never wait (they take only what is queued); writes are bounded by
+  // WriteTimeout().
+  static constexpr COMMTIMEOUTS kTimeouts{1000, 500, 5000,
+                                          static_cast<DWORD>(kWriteTimeoutPerByte.count()),
+                                          static_cast<DWORD>(kWriteTimeoutBase.count())};
+
   HANDLE handle = INVALID_HANDLE_VALUE;
-  HANDLE port_lock = nullptr;  // held while the port is open
+  std::vector<uint8_t> waited;  // taken by WaitForInput, not yet read
+  HANDLE port_lock = nullptr;   // held while the port is open
 };
 
 }  // namespace

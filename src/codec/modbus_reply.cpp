@@ -1,0 +1,173 @@
+#include "codec/modbus_reply.h"
+
+#include <array>
+#include <vector>
+
+#include "codec/frame_text.h"
+#include "codec/modbus_frame.h"
+
+namespace qelmor {
+namespace {
+
+constexpr uint8_t kExceptionBit = 0x80;
+
+bool IsReadFunction(uint8_t function) {
+  return function >= 1 && function <= 4;
+}
+
+// The CRC of the bytes before the last two matches those two.
+bool CrcMatches(std::span<const uint8_t> frame) {
+  if (frame.size() < 2) return false;
+  std::vector<uint8_t> copy(frame.begin(), frame.end() - 2);
+  copy.resize(frame.size());
+  AppendCrc(copy.data(), static_cast<uint16_t>(frame.size() - 2));
+  return copy[frame.size() - 2] == frame[frame.size() - 2] &&
+         copy[frame.size() - 1] == frame[frame.size() - 1];
+}
+
+// The byte count a read reply must carry for the request's quantity.
+size_t ReadByteCount(const ModbusRequest& request) {
+  return request.function <= 2 ? (request.quantity + 7u) / 8u : 2u * request.quantity;
+}
+
+struct ExceptionEntry {
+  uint8_t code;
+  std::u16string_view name;
+};
+constexpr std::array<ExceptionEntry, 9> kExceptions{{
+    {0x01, u"非法功能/Illegal function"},
+    {0x02, u"非法数据地址/Illegal data address"},
+    {0x03, u"非法数据值/Illegal data value"},
+    {0x04, u"从站设备故障/Server device failure"},
+    {0x05, u"确认/Acknowledge"},
+    {0x06, u"从站设备忙/Server device busy"},
+    {0x08, u"存储奇偶性差错/Memory parity error"},
+    {0x0A, u"网关路径不可用/Gateway path unavailable"},
+    {0x0B, u"网关目标设备响应失败/Gateway target failed to respond"},
+}};
+
+std::u16string HexByte(uint8_t value) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+}  // namespace
+
+std::optional<ModbusRequest> RecogniseRequest(std::span<const uint8_t> frame) {
+  if (frame.size() < 8) return std::nullopt;
+  const uint8_t function = frame[1];
+  size_t length = 0;
+  if (function >= 1 && function <= 6) {
+    length = 8;
+  } else if (function == 15 || function == 16) {
+    length = 9 + size_t{frame[6]};
+  } else {
+    return std::nullopt;
+  }
+  if (frame.size() != length || !CrcMatches(frame)) return std::nullopt;
+  ModbusRequest request;
+  request.slave = frame[0];
+  request.function = function;
+  request.quantity = static_cast<uint16_t>(frame[4] << 8 | frame[5]);
+  return request;
+}
+
+ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> reply) {
+  ReplyCheck check;
+  if (reply.empty()) return check;
+  auto bad = [&check](ReplyFault fault) {
+    check.verdict = ReplyVerdict::Bad;
+    check.fault = fault;
+    return check;
+  };
+  if (reply[0] != request.slave) return bad(ReplyFault::WrongSlave);
+  if (reply.size() < 2) return bad(ReplyFault::WrongLength);
+  const bool exception = reply[1] == (request.function | kExceptionBit);
+  if (!exception && reply[1] != request.function) return bad(ReplyFault::WrongFunction);
+  const std::optional<size_t> length = ExpectedReplyLength(request, reply);
+  if (!length || reply.size() != *length) return bad(ReplyFault::WrongLength);
+  if (!exception && IsReadFunction(request.function) && reply[2] != ReadByteCount(request)) {
+    return bad(ReplyFault::WrongByteCount);
+  }
+  if (!CrcMatches(reply)) return bad(ReplyFault::BadCrc);
+  if (exception) {
+    check.verdict = ReplyVerdict::Exception;
+    check.exception_code = reply[2];
+  } else {
+    check.verdict = ReplyVerdict::Good;
+  }
+  return check;
+}
+
+ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text) {
+  const std::vector<uint8_t> reply = ParseFrameText(reply_text).bytes;
+  if (reply.empty()) return {};
+  const std::optional<ModbusRequest> request = RecogniseRequest(ParseFrameText(request_text).bytes);
+  if (!request) return {ReplyVerdict::NotJudged, 0, ReplyFault::None};
+  return CheckReply(*request, reply);
+}
+
+std::optional<size_t> ExpectedReplyLength(const ModbusRequest& request,
+                                          std::span<const uint8_t> received) {
+  if (received.size() < 2 || received[0] != request.slave) return std::nullopt;
+  if (received[1] == (request.function | kExceptionBit)) return 5;
+  if (received[1] != request.function) return std::nullopt;
+  if (!IsReadFunction(request.function)) return 8;
+  if (received.size() < 3) return std::nullopt;
+  return 5 + size_t{received[2]};
+}
+
+bool ReplyComplete(const ModbusRequest& request, std::span<const uint8_t> received) {
+  const std::optional<size_t> length = ExpectedReplyLength(request, received);
+  return length && received.size() >= *length;
+}
+
+std::u16string_view ExceptionName(uint8_t code) {
+  for (const ExceptionEntry& entry : kExceptions) {
+    if (entry.code == code) return entry.name;
+  }
+  return {};
+}
+
+std::u16string_view ReplyFaultName(ReplyFault fault) {
+  switch (fault) {
+    case ReplyFault::WrongSlave:
+      return u"从站地址不符/Wrong slave address";
+    case ReplyFault::WrongFunction:
+      return u"功能码不符/Wrong function code";
+    case ReplyFault::WrongLength:
+      return u"长度错误/Wrong length";
+    case ReplyFault::WrongByteCount:
+      return u"字节数不符/Wrong byte count";
+    case ReplyFault::BadCrc:
+      return u"CRC错误/CRC error";
+    case ReplyFault::None:
+      break;
+  }
+  return {};
+}
+
+std::u16string ReplyCheckText(const ReplyCheck& check) {
+  if (check.verdict == ReplyVerdict::Exception) {
+    std::u16string text = u"异常/Exception " + HexByte(check.exception_code);
+    const std::u16string_view name = ExceptionName(check.exception_code);
+    if (!name.empty()) text.append(u"：").append(name);
+    return text;
+  }
+  if (check.verdict == ReplyVerdict::Bad) {
+    return std::u16string(u"回复错误/Bad reply：").append(ReplyFaultName(check.fault));
+  }
+  return {};
+}
+
+std::u16string ReplyCheckMark(const ReplyCheck& check) {
+  if (check.verdict == ReplyVerdict::Exception) {
+    return u"[异常/Exception " + HexByte(check.exception_code) + u"]";
+  }
+  if (check.verdict == ReplyVerdict::Bad) {
+    return std::u16string(u"[").append(ReplyFaultName(check.fault)).append(u"]");
+  }
+  return {};
+}
+
+}  // namespace qelmor

@@ -1,0 +1,72 @@
+#pragma once
+// What a Modbus RTU reply says about the request it answers: good, an
+// exception (named), or bad (why). Also when a reply being received is
+// complete, so a fast exchange can end at its last byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qelmor {
+
+// The parts of a request that its reply must match.
+struct ModbusRequest {
+  uint8_t slave = 0;
+  uint8_t function = 0;
+  uint16_t quantity = 0;  // functions 1-4: the byte count the reply must carry follows from it
+};
+
+// A request of function 1-6, 15 or 16 with the length its function needs and
+// a good CRC; nullopt for anything else (a frame typed by hand that is not a
+// request is not judged).
+std::optional<ModbusRequest> RecogniseRequest(std::span<const uint8_t> frame);
+
+// NotJudged: the frame sent was not a request (a reply came, unchecked).
+enum class ReplyVerdict { NoReply, Good, Exception, Bad, NotJudged };
+enum class ReplyFault { None, WrongSlave, WrongFunction, WrongLength, WrongByteCount, BadCrc };
+
+struct ReplyCheck {
+  ReplyVerdict verdict = ReplyVerdict::NoReply;
+  uint8_t exception_code = 0;           // with Exception
+  ReplyFault fault = ReplyFault::None;  // with Bad: the first thing found wrong
+};
+
+// Checks in this order: slave echoed, function echoed (or with 0x80 set: an
+// exception), length as the function needs (3 + byte count + 2 for 1-4, with
+// the byte count the quantity asks for; 8 for 5, 6, 15, 16; 5 for an
+// exception), CRC. An empty reply is NoReply.
+ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> reply);
+
+// The same for a request and a reply in frame text ("01 03 ... "): NoReply
+// for an empty reply, NotJudged for a request that is not recognised.
+ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text);
+
+// The complete length of the reply whose first bytes are `received`, once
+// they say it; nullopt while too few bytes have arrived or when they do not
+// answer `request` (then only the exchange's wait can end it).
+std::optional<size_t> ExpectedReplyLength(const ModbusRequest& request,
+                                          std::span<const uint8_t> received);
+// True once `received` holds at least the reply's whole length.
+bool ReplyComplete(const ModbusRequest& request, std::span<const uint8_t> received);
+
+// "非法功能/Illegal function" ... for the codes 01-06, 08, 0A, 0B; empty for
+// any other code.
+std::u16string_view ExceptionName(uint8_t code);
+std::u16string_view ReplyFaultName(ReplyFault fault);
+
+// True for an exception and for a bad reply.
+inline bool IsFaulty(const ReplyCheck& check) {
+  return check.verdict == ReplyVerdict::Exception || check.verdict == ReplyVerdict::Bad;
+}
+
+// What the response edit shows instead of values: "异常/Exception 02：非法数据地址/Illegal
+// data address" or "回复错误/Bad reply：CRC错误/CRC error". Empty unless IsFaulty.
+std::u16string ReplyCheckText(const ReplyCheck& check);
+// The short mark put after a record line's reply: "[异常/Exception 02]" or
+// "[CRC错误/CRC error]". Empty unless IsFaulty.
+std::u16string ReplyCheckMark(const ReplyCheck& check);
+
+}  // namespace qelmor

@@ -1,0 +1,84 @@
+// The fast read of both exchanges: after the write, input is taken as it
+// arrives, through the device's blocking wait, and the exchange ends at the
+// reply's last byte instead of after the fixed waits.
+
+#include <algorithm>
+
+#include "codec/frame_text.h"
+#include "codec/modbus_frame.h"
+#include "codec/modbus_reply.h"
+#include "codec/text_reply.h"
+#include "serial/char_codes.h"
+#include "serial/serial_port.h"
+
+namespace qelmor {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Rounded up, so a wait never ends just short of its deadline.
+milliseconds Left(std::chrono::steady_clock::time_point until,
+                  std::chrono::steady_clock::time_point now) {
+  return std::chrono::ceil<milliseconds>(until - now);
+}
+
+}  // namespace
+
+SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
+                                                    const ReplyCompleteRule& complete,
+                                                    milliseconds silence, milliseconds limit) {
+  FastReply reply;
+  for (;;) {
+    const auto now = clock->Now();
+    const auto until = write_end + (reply.bytes.empty() ? std::min(silence, limit) : limit);
+    if (now >= until) break;
+    if (!device->WaitForInput(Left(until, now))) {
+      // Back before its time: the device cannot deliver any more.
+      if (clock->Now() + milliseconds(1) < until) break;
+      continue;
+    }
+    const size_t queued = device->QueuedBytes();
+    const size_t old_size = reply.bytes.size();
+    reply.bytes.resize(old_size + queued);
+    const size_t got = queued == 0 ? 0 : device->Read(reply.bytes.data() + old_size, queued);
+    reply.bytes.resize(old_size + got);
+    if (got == 0) break;  // input signalled but none to read: a gone device
+    ++reply.wakeups;
+    reply_time = std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - write_end);
+    if (complete(reply.bytes)) break;
+  }
+  return reply;
+}
+
+int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
+                               std::u16string& reply) {
+  if (max_polls <= 0) return 2;
+  // A silent device is given up at the first look of the fixed waits at the
+  // latest; a reply still coming, at the last poll.
+  const milliseconds first_look(std::max(first_wait_ms, 0));
+  const milliseconds limit =
+      first_look + milliseconds(int64_t{std::max(poll_interval_ms, 0)} * max_polls);
+  const FastReply got = ReadUntilComplete(
+      write_end, TextReplyComplete, std::min(milliseconds(response_timeout_ms), first_look), limit);
+  if (got.bytes.empty()) return 2;
+  reply.clear();
+  for (uint8_t byte : got.bytes) reply.push_back(ReplyCharOfByte(byte));
+  if (show_poll_count != 0 && poll_notifier) poll_notifier(got.wakeups);
+  return 1;
+}
+
+int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
+                              std::span<const uint8_t> request, std::u16string& reply) {
+  // A frame that is not a request has no complete reply: the wait ends it.
+  const std::optional<ModbusRequest> parts = RecogniseRequest(request);
+  const auto complete = [&parts](std::span<const uint8_t> received) {
+    return parts && ReplyComplete(*parts, received);
+  };
+  const milliseconds limit(kHexReplyWait);
+  const FastReply got =
+      ReadUntilComplete(write_end, complete, milliseconds(response_timeout_ms), limit);
+  if (!got.bytes.empty()) reply = FrameText(got.bytes.data(), got.bytes.size());
+  return 1;
+}
+
+}  // namespace qelmor

@@ -1,0 +1,49 @@
+#include "consoles/line_statistics.h"
+
+#include <gtest/gtest.h>
+
+namespace qelmor {
+namespace {
+
+using std::chrono::microseconds;
+
+TEST(LineStatistics, CountsRepliesAndTimesOnlyWhatCame) {
+  LineStatistics statistics;
+  statistics.Count(LineStatistics::Reply::Good, microseconds(3200));
+  statistics.Count(LineStatistics::Reply::None, std::nullopt);
+  statistics.Count(LineStatistics::Reply::Bad, microseconds(1000));
+  statistics.Count(LineStatistics::Reply::Good, microseconds(5800));
+  EXPECT_EQ(statistics.exchanges(), 4u);
+  EXPECT_EQ(statistics.good(), 2u);
+  EXPECT_EQ(statistics.no_reply(), 1u);
+  EXPECT_EQ(statistics.bad(), 1u);
+  EXPECT_EQ(statistics.last_time(), microseconds(5800));
+  EXPECT_EQ(statistics.min_time(), microseconds(1000));
+  EXPECT_EQ(statistics.mean_time(), microseconds(3333));
+  EXPECT_EQ(statistics.max_time(), microseconds(5800));
+  EXPECT_EQ(statistics.Text(),
+            u"交换/Exchanges 4  正常/Good 2  无回复/No reply 1  错误/Bad 1  回复时间/Reply ms "
+            u"最近/last 5.8 最小/min 1.0 平均/mean 3.3 最大/max 5.8");
+  statistics.Reset();
+  EXPECT_EQ(statistics.exchanges(), 0u);
+  EXPECT_FALSE(statistics.mean_time());
+}
+
+TEST(LineStatistics, CountingRules) {
+  EXPECT_EQ(CountedAs(u""), LineStatistics::Reply::None);
+  EXPECT_EQ(CountedAs(u"!017017\r"), LineStatistics::Reply::Good);
+  EXPECT_EQ(CountedAs(u"!0170"), LineStatistics::Reply::Bad);
+  const std::pair<ReplyVerdict, LineStatistics::Reply> verdicts[] = {
+      {ReplyVerdict::NoReply, LineStatistics::Reply::None},
+      {ReplyVerdict::Good, LineStatistics::Reply::Good},
+      {ReplyVerdict::NotJudged, LineStatistics::Reply::Good},
+      {ReplyVerdict::Exception, LineStatistics::Reply::Bad},
+      {ReplyVerdict::Bad, LineStatistics::Reply::Bad},
+  };
+  for (const auto& [verdict, counted] : verdicts) {
+    EXPECT_EQ(CountedAs(ReplyCheck{verdict, 0, ReplyFault::None}), counted);
+  }
+}
+
+}  // namespace
+}  // namespace qelmor

@@ -1,0 +1,129 @@
+// The fast read over the simulated line: the same replies as the fixed waits,
+// the exchange ending at the reply's last byte, silence given up at the
+// response time-out, and faults bounded by the fixed waits.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "codec/modbus_frame.h"
+#include "pty_peer.h"
+#include "serial/serial_port.h"
+#include "sim/simulated_line.h"
+
+namespace qelmor::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using Steady = std::chrono::steady_clock;
+
+std::u16string Request(int slave, int function, int address, int quantity) {
+  std::u16string frame;
+  SerialPort::BuildRequest(frame, slave, function, address, quantity, u"", u"16进制");
+  return frame;
+}
+
+class FastRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(line.is_open()) << line.error().message();
+    line.AddCharacterDevice(0x01);
+    line.AddModbusDevice(1);
+    ASSERT_TRUE(line.Start());
+    ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 5, 2, 2, 0));
+    port.fast_read = true;
+  }
+
+  // The exchange's result; `took` its wall time.
+  int Text(const std::u16string& command) {
+    const auto start = Steady::now();
+    const int result = port.SendText(command, reply);
+    took = std::chrono::duration_cast<milliseconds>(Steady::now() - start);
+    return result;
+  }
+  int Hex(const std::u16string& frame) {
+    const auto start = Steady::now();
+    const int result = port.SendHex(frame, reply);
+    took = std::chrono::duration_cast<milliseconds>(Steady::now() - start);
+    return result;
+  }
+
+  sim::SimulatedLine line;
+  SerialPort port;
+  std::u16string reply;
+  milliseconds took{0};
+};
+
+// The margins are wide: a busy machine (or a sanitizer) may hold any thread
+// for tens of milliseconds. What matters is ending well before the fixed wait.
+TEST_F(FastRead, EndsAtTheReplysLastByte) {
+  ASSERT_EQ(Text(u"$01M"), 1);
+  EXPECT_EQ(reply, u"!017017\r");
+  EXPECT_LT(took, milliseconds(180));
+  ASSERT_TRUE(port.last_reply_time());
+  EXPECT_LT(*port.last_reply_time(), milliseconds(180));
+
+  ASSERT_EQ(Hex(Request(1, 3, 7, 2)), 1);
+  EXPECT_EQ(reply.substr(0, 21), u"01 03 04 00 07 00 08 ");
+  EXPECT_EQ(reply.size(), 9u * 3);  // and its CRC
+  EXPECT_LT(took, milliseconds(250));
+}
+
+TEST_F(FastRead, SilenceEndsAtTheResponseTimeOut) {
+  port.response_timeout_ms = 40;
+  reply = u"kept";
+  EXPECT_EQ(Text(u"$07M"), 2);
+  EXPECT_EQ(reply, u"kept");
+  EXPECT_GE(took, milliseconds(40));
+  EXPECT_LT(took, milliseconds(180));
+  EXPECT_FALSE(port.last_reply_time());
+
+  EXPECT_EQ(Hex(Request(9, 3, 0, 1)), 1);
+  EXPECT_EQ(reply, u"kept");
+  EXPECT_GE(took, milliseconds(40));
+}
+
+TEST_F(FastRead, FixedWaitsBoundWhatNeverCompletes) {
+  // A reply cut short never completes: the fixed 300 ms end the exchange and
+  // what came is returned, as without the fast read.
+  sim::Faults faults;
+  faults.partial = 4;
+  line.set_faults(faults);
+  ASSERT_EQ(Hex(Request(1, 3, 0, 1)), 1);
+  EXPECT_EQ(reply, u"01 03 02 00 ");
+  EXPECT_GE(took, milliseconds(SerialPort::kHexReplyWait));
+
+  // A frame typed by hand that is not a request is not judged either.
+  line.set_faults({});
+  ASSERT_EQ(Hex(u"01 03 00 00 00 01 "), 1);
+  EXPECT_GE(took, milliseconds(90));
+
+  // A late reply beyond the time-out is silence, as a late one is for the fixed waits.
+  faults = {};
+  faults.delay = milliseconds(250);
+  line.set_faults(faults);
+  reply.clear();
+  EXPECT_EQ(Text(u"$01M"), 2);
+  EXPECT_LT(took, milliseconds(240));
+}
+
+TEST_F(FastRead, OffKeepsTheFixedWaits) {
+  port.fast_read = false;
+  ASSERT_EQ(Hex(Request(1, 3, 0, 1)), 1);
+  EXPECT_EQ(reply.substr(0, 15), u"01 03 02 00 00 ");
+  EXPECT_GE(took, milliseconds(SerialPort::kHexReplyWait));
+  ASSERT_EQ(Text(u"$01M"), 1);
+  EXPECT_GE(took, milliseconds(port.first_wait_ms + port.poll_interval_ms));
+}
+
+TEST_F(FastRead, HangUpEndsTheWaitAtOnce) {
+  port.response_timeout_ms = 5000;
+  port.first_wait_ms = 500;
+  line.HangUp();
+  const int result = Text(u"$01M");
+  EXPECT_TRUE(result == 0 || result == 2) << result;
+  EXPECT_LT(took, milliseconds(400));
+}
+
+}  // namespace
+}  // namespace qelmor::testing

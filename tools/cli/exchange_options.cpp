@@ -1,0 +1,57 @@
+#include "exchange_options.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace qelmor::cli {
+
+void AddFastReadOptions(CLI::App& command, FastReadOptions& options) {
+  command.add_flag("--fast", options.fast,
+                   "end each exchange as soon as its reply is complete (a CR, or a Modbus frame "
+                   "as long as its header says); the fixed waits stay the upper bound");
+  command
+      .add_option("--timeout", options.timeout_ms,
+                  "with --fast: give up a silent device after this many ms (default 100)")
+      ->check(CLI::Range(kResponseTimeoutRange.min, kResponseTimeoutRange.max))
+      ->type_name("MS");
+}
+
+void ApplyFastRead(const FastReadOptions& options, SerialPort& port) {
+  port.fast_read = options.fast;
+  port.response_timeout_ms = options.timeout_ms;
+}
+
+void AddRepeatOptions(CLI::App& command, RepeatOptions& options) {
+  options.repeat =
+      command.add_option("--repeat", options.count, "run the exchange N times (default 1)");
+  options.repeat->check(CLI::Range(1, 1'000'000'000))->type_name("N");
+  command
+      .add_option("--period", options.period_ms,
+                  "with --repeat: ms from the start of one exchange to the next (default 1000; "
+                  "an exchange that takes longer is followed at once)")
+      ->check(CLI::Range(0, 3'600'000))
+      ->type_name("MS");
+}
+
+int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport()>& exchange,
+                const ExchangeObserver& observer) {
+  using Steady = std::chrono::steady_clock;
+  int exit_code = 0;
+  auto next_start = Steady::now();
+  for (int i = 0; i < options.count; ++i) {
+    if (i > 0) std::this_thread::sleep_until(next_start);
+    next_start = std::max(next_start + std::chrono::milliseconds(options.period_ms), Steady::now());
+    const ExchangeReport report = exchange();
+    if (!report.ends_run && (options.given() || report.exit_code == 0 || !report.line.empty())) {
+      std::cout << report.line << "\n" << std::flush;
+    }
+    if (!report.problem.empty()) std::cerr << "qelmor-cli: " << report.problem << "\n";
+    if (observer) observer(report);
+    if (exit_code == 0) exit_code = report.exit_code;
+    if (report.ends_run) break;
+  }
+  return exit_code;
+}
+
+}  // namespace qelmor::cli

@@ -1,0 +1,56 @@
+#pragma once
+// Options that several exchange subcommands share: the fast read and the
+// repeat loop. The loop is the one place where repeated exchanges run, one
+// report each, so that whatever follows every exchange plugs in here.
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "consoles/exchange_record.h"
+#include "serial/serial_port.h"
+
+namespace qelmor::cli {
+
+struct FastReadOptions {
+  bool fast = false;
+  int timeout_ms = 100;
+};
+
+// Adds --fast and --timeout MS.
+void AddFastReadOptions(CLI::App& command, FastReadOptions& options);
+void ApplyFastRead(const FastReadOptions& options, SerialPort& port);
+
+struct RepeatOptions {
+  int count = 1;
+  int period_ms = 1000;
+  CLI::Option* repeat = nullptr;
+  // --repeat was given: text and hex then print record lines.
+  bool given() const { return repeat != nullptr && repeat->count() > 0; }
+};
+
+// Adds --repeat N and --period MS.
+void AddRepeatOptions(CLI::App& command, RepeatOptions& options);
+
+// What one exchange gives the loop.
+struct ExchangeReport {
+  int exit_code = 0;
+  std::string line;       // printed on stdout, one line
+  std::string problem;    // printed on stderr when not empty
+  bool ends_run = false;  // the line cannot go on (the write failed)
+  // The console's record line of the exchange, when it makes one.
+  std::optional<RecordEntry> record;
+};
+// Sees every report, after it is printed.
+using ExchangeObserver = std::function<void(const ExchangeReport&)>;
+
+// Runs `exchange` options.count times, one start every period (back to back
+// when an exchange takes longer), printing each report. Stops early at a
+// report that ends the run. Returns 0 when every exchange gave 0, else the
+// exit code of the first that did not.
+int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport()>& exchange,
+                const ExchangeObserver& observer = {});
+
+}  // namespace qelmor::cli

@@ -26,7 +26,7 @@ bool CrcMatches(std::span<const uint8_t> frame) {
 }
 
 // The byte count a read reply must carry for the request's quantity.
-size_t ReadByteCount(const ModbusRequest& request) {
+size_t ReadByteCount(const ModbusRequestHead& request) {
   return request.function <= 2 ? (request.quantity + 7u) / 8u : 2u * request.quantity;
 }
 
@@ -53,7 +53,7 @@ std::u16string HexByte(uint8_t value) {
 
 }  // namespace
 
-std::optional<ModbusRequest> RecogniseRequest(std::span<const uint8_t> frame) {
+std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame) {
   if (frame.size() < 8) return std::nullopt;
   const uint8_t function = frame[1];
   size_t length = 0;
@@ -65,14 +65,14 @@ std::optional<ModbusRequest> RecogniseRequest(std::span<const uint8_t> frame) {
     return std::nullopt;
   }
   if (frame.size() != length || !CrcMatches(frame)) return std::nullopt;
-  ModbusRequest request;
+  ModbusRequestHead request;
   request.slave = frame[0];
   request.function = function;
   request.quantity = static_cast<uint16_t>(frame[4] << 8 | frame[5]);
   return request;
 }
 
-ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> reply) {
+ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t> reply) {
   ReplyCheck check;
   if (reply.empty()) return check;
   auto bad = [&check](ReplyFault fault) {
@@ -102,12 +102,13 @@ ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> rep
 ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text) {
   const std::vector<uint8_t> reply = ParseFrameText(reply_text).bytes;
   if (reply.empty()) return {};
-  const std::optional<ModbusRequest> request = RecogniseRequest(ParseFrameText(request_text).bytes);
+  const std::optional<ModbusRequestHead> request =
+      RecogniseRequest(ParseFrameText(request_text).bytes);
   if (!request) return {ReplyVerdict::NotJudged, 0, ReplyFault::None};
   return CheckReply(*request, reply);
 }
 
-std::optional<size_t> ExpectedReplyLength(const ModbusRequest& request,
+std::optional<size_t> ExpectedReplyLength(const ModbusRequestHead& request,
                                           std::span<const uint8_t> received) {
   if (received.size() < 2 || received[0] != request.slave) return std::nullopt;
   if (received[1] == (request.function | kExceptionBit)) return 5;
@@ -117,7 +118,7 @@ std::optional<size_t> ExpectedReplyLength(const ModbusRequest& request,
   return 5 + size_t{received[2]};
 }
 
-bool ReplyComplete(const ModbusRequest& request, std::span<const uint8_t> received) {
+bool ReplyComplete(const ModbusRequestHead& request, std::span<const uint8_t> received) {
   const std::optional<size_t> length = ExpectedReplyLength(request, received);
   return length && received.size() >= *length;
 }

@@ -13,7 +13,7 @@
 namespace qelmor {
 
 // The parts of a request that its reply must match.
-struct ModbusRequest {
+struct ModbusRequestHead {
   uint8_t slave = 0;
   uint8_t function = 0;
   uint16_t quantity = 0;  // functions 1-4: the byte count the reply must carry follows from it
@@ -22,7 +22,7 @@ struct ModbusRequest {
 // A request of function 1-6, 15 or 16 with the length its function needs and
 // a good CRC; nullopt for anything else (a frame typed by hand that is not a
 // request is not judged).
-std::optional<ModbusRequest> RecogniseRequest(std::span<const uint8_t> frame);
+std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame);
 
 // NotJudged: the frame sent was not a request (a reply came, unchecked).
 enum class ReplyVerdict { NoReply, Good, Exception, Bad, NotJudged };
@@ -38,7 +38,7 @@ struct ReplyCheck {
 // exception), length as the function needs (3 + byte count + 2 for 1-4, with
 // the byte count the quantity asks for; 8 for 5, 6, 15, 16; 5 for an
 // exception), CRC. An empty reply is NoReply.
-ReplyCheck CheckReply(const ModbusRequest& request, std::span<const uint8_t> reply);
+ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t> reply);
 
 // The same for a request and a reply in frame text ("01 03 ... "): NoReply
 // for an empty reply, NotJudged for a request that is not recognised.
@@ -47,10 +47,10 @@ ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16str
 // The complete length of the reply whose first bytes are `received`, once
 // they say it; nullopt while too few bytes have arrived or when they do not
 // answer `request` (then only the exchange's wait can end it).
-std::optional<size_t> ExpectedReplyLength(const ModbusRequest& request,
+std::optional<size_t> ExpectedReplyLength(const ModbusRequestHead& request,
                                           std::span<const uint8_t> received);
 // True once `received` holds at least the reply's whole length.
-bool ReplyComplete(const ModbusRequest& request, std::span<const uint8_t> received);
+bool ReplyComplete(const ModbusRequestHead& request, std::span<const uint8_t> received);
 
 // "非法功能/Illegal function" ... for the codes 01-06, 08, 0A, 0B; empty for
 // any other code.

@@ -70,7 +70,7 @@ int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
 int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
                               std::span<const uint8_t> request, std::u16string& reply) {
   // A frame that is not a request has no complete reply: the wait ends it.
-  const std::optional<ModbusRequest> parts = RecogniseRequest(request);
+  const std::optional<ModbusRequestHead> parts = RecogniseRequest(request);
   const auto complete = [&parts](std::span<const uint8_t> received) {
     return parts && ReplyComplete(*parts, received);
   };

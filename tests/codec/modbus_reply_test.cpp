@@ -55,13 +55,13 @@ TEST(RecogniseRequest, TakesBuiltRequestsAndReadsOfInputs) {
 }
 
 TEST(CheckReply, JudgesEchoLengthByteCountAndCrc) {
-  const ModbusRequest read3{1, 3, 2};   // two holding registers: 4 data bytes
-  const ModbusRequest read1{1, 1, 10};  // ten coils: 2 data bytes
-  const ModbusRequest write6{1, 6, 3};
-  const ModbusRequest write16{1, 16, 2};
+  const ModbusRequestHead read3{1, 3, 2};   // two holding registers: 4 data bytes
+  const ModbusRequestHead read1{1, 1, 10};  // ten coils: 2 data bytes
+  const ModbusRequestHead write6{1, 6, 3};
+  const ModbusRequestHead write16{1, 16, 2};
   struct Case {
     const char* what;
-    ModbusRequest request;
+    ModbusRequestHead request;
     std::vector<uint8_t> reply;
     ReplyVerdict verdict;
     ReplyFault fault;
@@ -128,7 +128,7 @@ TEST(CheckFrameReply, JudgesOnlyRequests) {
 }
 
 TEST(ReplyComplete, EndsAtTheLengthTheHeaderGives) {
-  const ModbusRequest read3{1, 3, 2};
+  const ModbusRequestHead read3{1, 3, 2};
   const std::vector<uint8_t> reply = WithCrc({1, 3, 4, 0, 10, 0, 11});
   for (size_t n = 0; n < reply.size(); ++n) {
     EXPECT_FALSE(ReplyComplete(read3, std::span(reply.data(), n))) << n;

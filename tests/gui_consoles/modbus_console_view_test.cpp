@@ -151,6 +151,39 @@ class My02ViewTest : public QObject {
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
   }
 
+  // An exception from the slave is named instead of decoded, marked in the
+  // record and counted in the line statistics, which Clear starts anew.
+  void exceptionsAreNamedMarkedAndCounted() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    view.show();
+    auto* statistics = view.findChild<QLabel*>(QStringLiteral("line_statistics"));
+    QVERIFY(statistics);
+    QVERIFY(statistics->isVisible());
+    QCOMPARE(statistics->toolTip(),
+             QStringLiteral("交换/Exchanges 0  正常/Good 0  无回复/No reply 0  错误/Bad 0"));
+    QVERIFY(statistics->geometry().bottom() < RecordEdit(view)->geometry().top());
+
+    view.SetReplyFormat(1);
+    view.ShowRequest(1, 3, 0, 1, u"", u"");
+    Button(view, 1015)->click();
+    view.ShowRequest(1, 3, 20000, 1, u"", u"");  // beyond the slave's registers
+    Button(view, 1015)->click();
+    QCOMPARE(ResponseEdit(view)->toPlainText(),
+             QStringLiteral("异常/Exception 02：非法数据地址/Illegal data address"));
+    QVERIFY2(RecordLines(view).first().endsWith(QStringLiteral("[异常/Exception 02]")),
+             qPrintable(RecordLines(view).first()));
+    QVERIFY2(
+        statistics->toolTip().startsWith(QStringLiteral(
+            "交换/Exchanges 2  正常/Good 1  无回复/No reply 0  错误/Bad 1  回复时间/Reply ms")),
+        qPrintable(statistics->toolTip()));
+    Button(view, 1016)->click();
+    QCOMPARE(statistics->toolTip(),
+             QStringLiteral("交换/Exchanges 0  正常/Good 0  无回复/No reply 0  错误/Bad 0"));
+  }
+
   void refusedFramesShowTheirMessages() {
     ConsoleBench bench;
     QVERIFY(bench.Open());

@@ -179,6 +179,41 @@ class ReadTimingDialogTest : public QObject {
     QCOMPARE(box.caption, QStringLiteral("提示"));
     QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
   }
+
+  // Off by default; ticked with a time-out, it is in force at once and for
+  // the next window (the settings); a time-out out of range is refused.
+  void fastReadIsRememberedAndRangeChecked() {
+    shell_test::Messages messages;
+    {
+      shell_test::WindowUnderTest t;
+      MainWindow& window = *t.window;
+      QVERIFY(!window.port.fast_read);
+      shell_test::AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<ReadTimingDialog*>(modal);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->FastReadCheck()->isChecked());
+        QCOMPARE(dialog->ResponseTimeoutEdit()->text(), QStringLiteral("100"));
+        QVERIFY(!dialog->FastReadCheck()->accessibleName().isEmpty());
+        QVERIFY(!dialog->FastReadCheck()->toolTip().isEmpty());
+        dialog->FastReadCheck()->setChecked(true);
+        dialog->ResponseTimeoutEdit()->setText(QStringLiteral("9"));
+        dialog->accept();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->ResponseTimeoutEdit()->hasFocus());
+        dialog->ResponseTimeoutEdit()->setText(QStringLiteral("40"));
+        dialog->accept();
+      });
+      window.OnReadTiming();
+      QCOMPARE(messages.shown.size(), std::size_t{1});
+      QCOMPARE(messages.shown.front().text,
+               QStringLiteral("请输入一个介于 10 和 5000 之间的整数。"));
+      QVERIFY(window.port.fast_read);
+      QCOMPARE(window.port.response_timeout_ms, 40);
+    }
+    shell_test::WindowUnderTest again;
+    QVERIFY(again.window->port.fast_read);
+    QCOMPARE(again.window->port.response_timeout_ms, 40);
+  }
 };
 
 QELMOR_SHELL_TEST_MAIN(ReadTimingDialogTest)

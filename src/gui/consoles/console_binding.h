@@ -12,6 +12,7 @@
 #include "consoles/console.h"
 #include "gui/consoles/record_edit.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,7 +38,16 @@ class ConsoleBinding : public QObject {
   ConsoleBinding(Console& console, const Controls& controls, const QString& timer_name,
                  Exchange exchange, ShowResponse show_response, QWidget* owner);
 
+  // The line statistics, on the record's caption row (the record fills the
+  // pane to its bottom) up to its right edge.
+  QLabel* StatisticsLabel() const { return statistics_label; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void ShowStatistics();
+  void PlaceStatistics();
   void Run(bool tick);
   void Apply(const ExchangeOutcome& outcome);
   void OnClear();
@@ -50,6 +60,7 @@ class ConsoleBinding : public QObject {
   ShowResponse show_response;
   QWidget* owner;
   RecordEdit record;
+  QLabel* statistics_label;
   QTimer timer;
   // An exchange may run a nested event loop (the poll-count box); a tick or a
   // click arriving then must not start a second exchange on the port.

@@ -1,16 +1,12 @@
 #include <QSettings>
 #include <QString>
 
+#include "gui/common/profile.h"
 #include "gui/looks/look.h"
 
 namespace {
 
 constexpr unsigned kDefaultLook = 210;  // Visual Studio 2008
-
-QSettings Profile() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                   QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("qelmor"));
-}
 
 const QString& LookKey() {
   static const QString key = QStringLiteral("Workspace/ApplicationLook");
@@ -20,7 +16,7 @@ const QString& LookKey() {
 }  // namespace
 
 unsigned ReadStoredLook() {
-  const QVariant stored = Profile().value(LookKey());
+  const QVariant stored = qelmor::gui::ApplicationProfile().value(LookKey());
   bool ok = false;
   // A 32-bit value: the registry keeps it as a DWORD, which may read back
   // signed; the cast keeps its bits.
@@ -32,7 +28,7 @@ unsigned ReadStoredLook() {
 void WriteStoredLook(unsigned look_id) {
   // As a signed 32-bit integer, which every settings back-end stores as a
   // plain number (a DWORD in the registry).
-  QSettings profile = Profile();
+  QSettings profile = qelmor::gui::ApplicationProfile();
   const QVariant stored = profile.value(LookKey());
   bool ok = false;
   // Every start applies the stored look: no rewrite of an unchanged file.

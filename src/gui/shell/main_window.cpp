@@ -20,6 +20,7 @@
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/accelerator_filter.h"
 #include "gui/shell/console_splitter.h"
+#include "gui/shell/fast_read_settings.h"
 #include "gui/shell/open_error_text.h"
 #include "gui/shell/qt_port_enumerator.h"
 #include "gui/shell/read_timing_dialog.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   ParseSlaveId(false);
   new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
   port.ports.ListStandardPorts();
+  qelmor::gui::LoadFastRead(port);
   FillPortCombo();
 
   search_timer.setObjectName(QStringLiteral("timer 14"));
@@ -342,7 +344,11 @@ void MainWindow::OnSearchTick() {
 void MainWindow::OnReadTiming() {
   ReadTimingDialog dialog(port.first_wait_ms, port.poll_interval_ms, port.max_polls,
                           port.show_poll_count, this);
+  dialog.SetFastRead(port.fast_read, port.response_timeout_ms);
   if (dialog.exec() != QDialog::Accepted) return;
+  port.fast_read = dialog.fast_read;
+  port.response_timeout_ms = dialog.response_timeout_ms;
+  qelmor::gui::StoreFastRead(port);
   port.first_wait_ms = dialog.first_wait_ms;
   port.poll_interval_ms = dialog.poll_interval_ms;
   port.max_polls = dialog.max_polls;

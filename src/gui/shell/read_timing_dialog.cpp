@@ -81,6 +81,16 @@ ReadTimingDialog::ReadTimingDialog(int first_wait_value, int poll_interval_value
   poll_interval_edit = edit(poll_interval_label);
   max_polls_edit = edit(max_polls_label);
   show_poll_count_check = new QCheckBox(QStringLiteral("显示 i"), this);
+  // The fast read, an addition below the template's controls.
+  fast_read_check = new QCheckBox(QStringLiteral("快速读取/Fast read"), this);
+  fast_read_check->setToolTip(
+      QStringLiteral("回复完整即结束交换/End each exchange as soon as its reply is complete"));
+  QLabel* response_timeout_label = text(QStringLiteral("超时/Time-out ms:"));
+  response_timeout_label->setToolTip(
+      QStringLiteral("快速读取时无回复的等待/How long a fast read waits for a silent device"));
+  response_timeout_edit = edit(response_timeout_label);
+  response_timeout_edit->setToolTip(response_timeout_label->toolTip());
+  fast_read_check->setAccessibleName(fast_read_check->text());
   auto* ok = new QPushButton(QStringLiteral("确定"), this);
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
   for (QAbstractButton* button :
@@ -110,29 +120,42 @@ ReadTimingDialog::ReadTimingDialog(int first_wait_value, int poll_interval_value
       {show_poll_count_check, 157, 85, 35, 10},
       {ok, 76, 104, 50, 14},
       {cancel, 130, 104, 50, 14},
+      {fast_read_check, 7, 124, 100, 10},
+      {response_timeout_label, 112, 125, 66, 8},
+      {response_timeout_edit, 182, 122, 40, 14},
   };
   TemplateLayout layout(font());
   for (const Placed& p : placements) {
-    if (qobject_cast<QLabel*>(p.control) || p.control == show_poll_count_check)
+    if (qobject_cast<QLabel*>(p.control) || qobject_cast<QCheckBox*>(p.control))
       layout.Widen(p.control, p.w);
   }
   for (const Placed& p : placements) p.control->setGeometry(layout.Rect(p.x, p.y, p.w, p.h));
-  setFixedSize(layout.Size(251, 133));
+  setFixedSize(layout.Size(251, 142));
 
   connect(ok, &QPushButton::clicked, this, &ReadTimingDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &ReadTimingDialog::reject);
   setTabOrder(first_wait_edit, poll_interval_edit);
   setTabOrder(poll_interval_edit, max_polls_edit);
   setTabOrder(max_polls_edit, show_poll_count_check);
-  setTabOrder(show_poll_count_check, ok);
+  setTabOrder(show_poll_count_check, fast_read_check);
+  setTabOrder(fast_read_check, response_timeout_edit);
+  setTabOrder(response_timeout_edit, ok);
   setTabOrder(ok, cancel);
 
   first_wait_edit->setText(QString::number(first_wait_ms));
   poll_interval_edit->setText(QString::number(poll_interval_ms));
   max_polls_edit->setText(QString::number(max_polls));
   show_poll_count_check->setChecked(show_poll_count == 1);
+  SetFastRead(fast_read, response_timeout_ms);
   first_wait_edit->setFocus();
   first_wait_edit->selectAll();
+}
+
+void ReadTimingDialog::SetFastRead(bool on, int timeout_ms) {
+  fast_read = on;
+  response_timeout_ms = timeout_ms;
+  fast_read_check->setChecked(on);
+  response_timeout_edit->setText(QString::number(timeout_ms));
 }
 
 bool ReadTimingDialog::ExchangeInt(QLineEdit* edit, qelmor::IntRange range, int& value) {
@@ -165,6 +188,12 @@ void ReadTimingDialog::accept() {
   if (!ExchangeInt(first_wait_edit, qelmor::kFirstWaitRange, new_first_wait_ms)) return;
   if (!ExchangeInt(poll_interval_edit, qelmor::kPollIntervalRange, new_poll_interval_ms)) return;
   if (!ExchangeInt(max_polls_edit, qelmor::kMaxPollsRange, new_max_polls)) return;
+  int new_response_timeout_ms = 0;
+  if (!ExchangeInt(response_timeout_edit, qelmor::kResponseTimeoutRange, new_response_timeout_ms)) {
+    return;
+  }
+  fast_read = fast_read_check->isChecked();
+  response_timeout_ms = new_response_timeout_ms;
   first_wait_ms = new_first_wait_ms;
   poll_interval_ms = new_poll_interval_ms;
   max_polls = new_max_polls;

@@ -26,11 +26,18 @@ class ReadTimingDialog : public QDialog {
   QLineEdit* PollIntervalEdit() const { return poll_interval_edit; }
   QLineEdit* MaxPollsEdit() const { return max_polls_edit; }
   QCheckBox* ShowPollCountCheck() const { return show_poll_count_check; }
+  QCheckBox* FastReadCheck() const { return fast_read_check; }
+  QLineEdit* ResponseTimeoutEdit() const { return response_timeout_edit; }
+
+  // The fast read's two values, shown under the template's controls.
+  void SetFastRead(bool on, int timeout_ms);
 
   int first_wait_ms;
   int poll_interval_ms;
   int max_polls;
   int show_poll_count;
+  bool fast_read = false;
+  int response_timeout_ms = 100;
 
  private:
   // The field's value when it is an integer in [low, high]; otherwise warns,
@@ -41,4 +48,6 @@ class ReadTimingDialog : public QDialog {
   QLineEdit* poll_interval_edit;
   QLineEdit* max_polls_edit;
   QCheckBox* show_poll_count_check;
+  QCheckBox* fast_read_check;
+  QLineEdit* response_timeout_edit;
 };

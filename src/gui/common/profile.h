@@ -1,0 +1,11 @@
+#pragma once
+// The user's settings of the program (the registry key on Windows, a file
+// elsewhere).
+
+#include <QSettings>
+
+namespace qelmor::gui {
+
+QSettings ApplicationProfile();
+
+}  // namespace qelmor::gui

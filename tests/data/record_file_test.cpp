@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "codec/modbus_frame.h"
 #include "codec/utf8.h"
 #include "consoles/character_console.h"
 #include "consoles/modbus_console.h"
@@ -116,7 +117,9 @@ TEST_F(RecordFileTest, CsvOfARecordedLoopReadsBackToTheSameValues) {
   int step = 0;
   line->answer = [&](const std::string&) {
     ++step;
-    return std::string("\x01\x03\x04\x00", 4) + char(step) + std::string("\xff\xf6\x2A\x36", 4);
+    uint8_t frame[9] = {0x01, 0x03, 0x04, 0x00, static_cast<uint8_t>(step), 0xff, 0xf6};
+    AppendCrc(frame, 7);
+    return std::string(reinterpret_cast<const char*>(frame), sizeof frame);
   };
   for (int format : {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 2}) {
     ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", format).result, 1);

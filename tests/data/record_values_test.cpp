@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "consoles/exchange_record.h"
+#include "consoles/modbus_console.h"
 #include "fake_line.h"
 
 namespace qelmor {
@@ -110,6 +111,23 @@ TEST(ExchangeRecord, KeepsTheNewestLinesAndCountsTheDropped) {
   EXPECT_EQ(record.dropped(), 4u);
   record.Clear();
   EXPECT_EQ(record.dropped(), 0u);
+}
+
+}  // namespace
+}  // namespace qelmor
+
+namespace qelmor {
+namespace {
+
+TEST(ModbusReplyValues, OnlyAGoodDecodedReplyHasValues) {
+  const std::u16string request = u"01 03 00 00 00 02 c4 0b ";
+  EXPECT_EQ(ModbusConsole::ViewReply(request, u"01 03 04 00 0a 00 0b 9b f6 ", 2).values,
+            ValueKind::kDecimalWords);
+  EXPECT_EQ(ModbusConsole::ViewReply(request, u"01 03 04 00 0a 00 0b 9b f6 ", 0).values,
+            ValueKind::kNone);
+  // A bad CRC: the reply is recorded as received with its mark, no values.
+  EXPECT_EQ(ModbusConsole::ViewReply(request, u"01 03 04 00 0a 00 0b 00 00 ", 2).values,
+            ValueKind::kNone);
 }
 
 }  // namespace

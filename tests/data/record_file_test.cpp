@@ -85,7 +85,12 @@ class RecordFileTest : public ::testing::Test {
     fs::create_directories(folder);
   }
   void TearDown() override { fs::remove_all(folder); }
-  std::string PathOf(const std::string& name) const { return (folder / name).string(); }
+  // UTF-8, as the writer takes paths (also where the system's 8-bit code page is not).
+  std::string PathOf(const std::string& name) const {
+    const std::u8string path =
+        (folder / fs::path(std::u8string(name.begin(), name.end()))).u8string();
+    return std::string(path.begin(), path.end());
+  }
 };
 
 TEST(CsvRow, TimeFieldsQuotingAndValues) {

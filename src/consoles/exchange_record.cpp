@@ -123,6 +123,8 @@ RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
   return entry;
 }
 
+const size_t ExchangeRecord::kDefaultLimit = 15000;
+
 const std::u16string& ExchangeRecord::Add(const std::tm& time, std::u16string_view command,
                                           std::u16string_view reply, ValueKind values) {
   entries.push_back(MakeRecordEntry(time, command, reply, values));

@@ -52,7 +52,9 @@ RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
 class ExchangeRecord {
  public:
   // The newest lines kept in memory by default; the rest only in a log file.
-  static constexpr size_t kDefaultLimit = 20000;
+  // A line costs some 5 KB in the record edit, so this keeps a long loop's
+  // window near what it takes after its first 10,000 lines.
+  static const size_t kDefaultLimit;
   using Listener = std::function<void(const RecordEntry&)>;
 
   // Puts a new line on top, drops the oldest beyond the limit and tells the

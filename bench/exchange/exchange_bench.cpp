@@ -19,26 +19,14 @@
 #include "serial/clock.h"
 #include "serial/serial_port.h"
 #include "sim/simulated_line.h"
+#include "timed_clock.h"
 
 namespace {
 
 using qelmor::SerialPort;
 using Steady = std::chrono::steady_clock;
 
-// The system's sleep, timed.
-class TimedClock final : public qelmor::Clock {
- public:
-  explicit TimedClock(double& slept_ms) : slept_ms(slept_ms) {}
-  void Sleep(int milliseconds) override {
-    const auto start = Steady::now();
-    system->Sleep(milliseconds);
-    slept_ms += std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-  }
-
- private:
-  std::unique_ptr<qelmor::Clock> system = qelmor::MakeSystemClock();
-  double& slept_ms;
-};
+using qelmor::bench::TimedClock;
 
 double slept_ms = 0;
 

@@ -28,7 +28,7 @@ int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult&
   if (line.code == 1) {
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(line.reply);
-    Record(request.command, line.reply, outcome);
+    Record(request.command, line.reply, ValueKind::kSignedNumbers, outcome);
   }
   return 1;
 }

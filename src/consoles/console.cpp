@@ -37,9 +37,9 @@ ExchangeOutcome Console::Run(const ConsoleRequest& request) {
   return Finish(request, OnLine(request)());
 }
 
-void Console::Record(std::u16string_view command, std::u16string_view reply,
+void Console::Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
                      ExchangeOutcome& outcome) {
-  exchange_record.Add(clock(), command, reply);
+  exchange_record.Add(clock(), command, reply, values);
   outcome.recorded = true;
 }
 

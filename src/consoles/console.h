@@ -70,6 +70,12 @@ class Console {
   const ExchangeRecord& record() const { return exchange_record; }
   const LineStatistics& statistics() const { return line_statistics; }
   SerialPort& serial_port() const { return port; }
+  // The newest lines the record keeps in memory (see ExchangeRecord).
+  void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
+  // Told of every line as it is recorded, on the thread of the exchange.
+  void AddRecordListener(ExchangeRecord::Listener listener) {
+    exchange_record.AddListener(std::move(listener));
+  }
   bool loop_running() const { return loop.running(); }
   unsigned minimum_period() const { return loop.minimum_period(); }
 
@@ -82,7 +88,8 @@ class Console {
   virtual int ApplyLine(const ConsoleRequest& request, const LineResult& line,
                         ExchangeOutcome& outcome) = 0;
 
-  void Record(std::u16string_view command, std::u16string_view reply, ExchangeOutcome& outcome);
+  void Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
+              ExchangeOutcome& outcome);
   // Counts a written exchange with its reply time.
   void CountExchange(LineStatistics::Reply reply,
                      std::optional<std::chrono::microseconds> reply_time);

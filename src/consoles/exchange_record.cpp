@@ -1,10 +1,46 @@
 #include "consoles/exchange_record.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "codec/frame_text.h"
 
 namespace qelmor {
+
+namespace {
+
+constexpr std::u16string_view kSendLabel = u"发送/Send：";
+constexpr std::u16string_view kReplyLabel = u" 回复/Reply：";
+constexpr size_t kStampSize = 20;  // "YYYY-MM-DD HH:MM:SS "
+
+std::tm UtcOf(std::time_t t) {
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &t);
+#else
+  gmtime_r(&t, &utc);
+#endif
+  return utc;
+}
+
+// Seconds from 1970 of a broken-down UTC time (no time zone involved).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+std::int64_t FieldSeconds(const std::tm& t) {
+  return DaysFromCivil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1),
+                       static_cast<unsigned>(t.tm_mday)) *
+             86400 +
+         t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+}
+
+}  // namespace
 
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
@@ -29,11 +65,11 @@ std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", time.tm_year + 1900,
                 time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
   std::u16string line(stamp, stamp + std::char_traits<char>::length(stamp));
-  line += u"发送/Send：";
+  line += kSendLabel;
   const std::u16string_view shown_command = TextBeforeNul(command);
   line += LineBreaksAsSpaces(shown_command);
   if (shown_command.size() == command.size()) {
-    line += u" 回复/Reply：";
+    line += kReplyLabel;
     line += TextBeforeNul(reply);
   }
   line += u"\r\n";
@@ -54,22 +90,73 @@ std::u16string RecordEditText(std::u16string_view text) {
   return shown;
 }
 
+std::u16string_view RecordEntry::command() const {
+  const size_t at = std::min(line.size(), kStampSize + kSendLabel.size());
+  return std::u16string_view(line).substr(at, command_size);
+}
+
+std::u16string_view RecordEntry::reply() const {
+  if (!has_reply) return {};
+  const size_t at = kStampSize + kSendLabel.size() + command_size + kReplyLabel.size();
+  if (line.size() < at + 2) return {};
+  return std::u16string_view(line).substr(at, line.size() - 2 - at);
+}
+
+RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
+                            std::u16string_view reply, ValueKind values) {
+  RecordEntry entry;
+  entry.line = FormatRecordLine(time, command, reply);
+  const std::u16string_view shown_command = TextBeforeNul(command);
+  entry.command_size = static_cast<std::uint32_t>(shown_command.size());
+  entry.has_reply = shown_command.size() == command.size();
+  entry.values = values;
+  // The line's fields are local time; the offset turns them into an instant.
+  std::tm local = time;
+  const std::time_t seconds = std::mktime(&local);
+  const std::int64_t offset = seconds == -1 ? 0 : FieldSeconds(time) - FieldSeconds(UtcOf(seconds));
+  entry.utc_offset_min = static_cast<std::int16_t>(offset / 60);
+  const std::int64_t line_seconds = FieldSeconds(time) - offset;
+  // The milliseconds of now belong to the line only when now is in the
+  // line's second (a test's fixed time, or a second that just turned: .000).
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  entry.unix_ms = line_seconds * 1000 + (now / 1000 == line_seconds ? now % 1000 : 0);
+  return entry;
+}
+
+const size_t ExchangeRecord::kDefaultLimit = 15000;
+
 const std::u16string& ExchangeRecord::Add(const std::tm& time, std::u16string_view command,
-                                          std::u16string_view reply) {
-  lines.push_back(FormatRecordLine(time, command, reply));
-  return lines.back();
+                                          std::u16string_view reply, ValueKind values) {
+  entries.push_back(MakeRecordEntry(time, command, reply, values));
+  if (entries.size() > max_lines) {
+    entries.pop_front();
+    ++dropped_lines;
+  }
+  for (const Listener& listener : listeners) listener(entries.back());
+  return entries.back().line;
 }
 
 void ExchangeRecord::Clear() {
-  lines.clear();
+  entries.clear();
+  dropped_lines = 0;
+}
+
+void ExchangeRecord::set_limit(size_t lines) {
+  max_lines = std::max<size_t>(lines, 1);
+  while (entries.size() > max_lines) {
+    entries.pop_front();
+    ++dropped_lines;
+  }
 }
 
 std::u16string ExchangeRecord::Text() const {
   size_t length = 0;
-  for (const auto& l : lines) length += l.size();
+  for (const auto& e : entries) length += e.line.size();
   std::u16string text;
   text.reserve(length);
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) text += *it;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) text += it->line;
   return text;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The exchange record of a console: one line per exchange, newest first,
-// kept in memory only.
+// kept in memory up to a bound (the newest lines; older ones live on only in
+// a log file), and told to whoever listens (the log, the chart).
 
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "consoles/record_values.h"
 
 namespace qelmor {
 
@@ -27,22 +32,59 @@ std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command
 // break the line, a lone CR is dropped (it is invisible in the record edit).
 std::u16string RecordEditText(std::u16string_view text);
 
+// One exchange of the record: the line as shown, and where its parts are,
+// so a CSV row or a chart point is made from the same exchange.
+struct RecordEntry {
+  std::u16string line;
+  std::int64_t unix_ms = 0;         // the line's time, with the milliseconds of the moment
+  std::int16_t utc_offset_min = 0;  // of the line's local time
+  ValueKind values = ValueKind::kNone;
+  std::uint32_t command_size = 0;
+  bool has_reply = true;  // false when a NUL cut the command (the line has no reply part)
+
+  std::u16string_view command() const;
+  std::u16string_view reply() const;
+};
+
+// Builds the entry of one exchange at `time` (the record line's seconds).
+RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
+                            std::u16string_view reply, ValueKind values);
+
 class ExchangeRecord {
  public:
-  // Puts a new line on top; constant time whatever the record's size.
+  // The newest lines kept in memory by default; the rest only in a log file.
+  // A line costs some 5 KB in the record edit, so this keeps a long loop's
+  // window near what it takes after its first 10,000 lines.
+  static const size_t kDefaultLimit;
+  using Listener = std::function<void(const RecordEntry&)>;
+
+  // Puts a new line on top, drops the oldest beyond the limit and tells the
+  // listeners; constant time whatever the record's size.
   const std::u16string& Add(const std::tm& time, std::u16string_view command,
-                            std::u16string_view reply);
+                            std::u16string_view reply, ValueKind values = ValueKind::kNone);
   void Clear();
 
-  size_t size() const { return lines.size(); }
-  bool empty() const { return lines.empty(); }
+  // At least 1; lines beyond a smaller limit are dropped at once.
+  void set_limit(size_t lines);
+  size_t limit() const { return max_lines; }
+  // Lines dropped from memory since the last Clear.
+  std::uint64_t dropped() const { return dropped_lines; }
+
+  void AddListener(Listener listener) { listeners.push_back(std::move(listener)); }
+
+  size_t size() const { return entries.size(); }
+  bool empty() const { return entries.empty(); }
   // Line 0 is the newest.
-  const std::u16string& line(size_t index) const { return lines[lines.size() - 1 - index]; }
+  const std::u16string& line(size_t index) const { return entry(index).line; }
+  const RecordEntry& entry(size_t index) const { return entries[entries.size() - 1 - index]; }
   // The whole record as one string, newest line first.
   std::u16string Text() const;
 
  private:
-  std::deque<std::u16string> lines;  // oldest first, so adding appends
+  std::deque<RecordEntry> entries;  // oldest first, so adding appends
+  size_t max_lines = kDefaultLimit;
+  std::uint64_t dropped_lines = 0;
+  std::vector<Listener> listeners;
 };
 
 }  // namespace qelmor

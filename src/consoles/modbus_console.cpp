@@ -32,7 +32,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
-  Record(frame, view.recorded, outcome);
+  Record(frame, view.recorded, view.values, outcome);
   return 1;
 }
 
@@ -50,6 +50,7 @@ ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const st
     if (!faulty) {
       view.recorded = DecodeReply(format, reply);
       view.response = view.recorded;
+      view.values = ModbusValueKind(format_index);
     } else {
       view.response = format == RegisterFormat::Data ? reply : ReplyCheckText(view.check);
     }

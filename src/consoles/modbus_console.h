@@ -16,6 +16,7 @@ struct ModbusReplyView {
   bool response_changed = false;
   std::u16string response;
   std::u16string recorded;
+  ValueKind values = ValueKind::kNone;  // what the recorded reply's values are
 };
 
 class ModbusConsole : public Console {

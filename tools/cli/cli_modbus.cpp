@@ -14,6 +14,7 @@
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
 #include "line_options.h"
+#include "log_options.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::cli {
@@ -32,6 +33,7 @@ struct ModbusArgs {
   int format = 0;
   FastReadOptions fast;
   RepeatOptions repeat;
+  LogOptions log;
 };
 
 std::vector<uint8_t> Request(const ModbusArgs& args) {
@@ -52,6 +54,7 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
     return report;
   }
   const ModbusReplyView view = ModbusConsole::ViewReply(request, reply, format);
+  report.record = MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
   switch (view.check.verdict) {
     case ReplyVerdict::Good:
     case ReplyVerdict::NotJudged:
@@ -84,8 +87,10 @@ int RunModbus(const ModbusArgs& args) {
   ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
   const std::u16string request = FrameText(bytes.data(), bytes.size());
-  const int code =
-      RunRepeated(args.repeat, [&] { return ModbusExchange(port, request, args.format); });
+  ExchangeLog log;
+  if (!log.Open(args.log)) return kExitLogFailed;
+  const int code = log.Result(RunRepeated(
+      args.repeat, [&] { return ModbusExchange(port, request, args.format); }, log.Observer()));
   port.Close();
   return code;
 }
@@ -128,6 +133,7 @@ void AddModbusCommand(CLI::App& app, std::vector<Command>& commands) {
       ->type_name("N");
   AddFastReadOptions(*command, modbus.fast);
   AddRepeatOptions(*command, modbus.repeat);
+  AddLogOptions(*command, modbus.log);
   commands.push_back({command, [] { return RunModbus(modbus); }});
 }
 

@@ -12,6 +12,7 @@
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
 #include "line_options.h"
+#include "log_options.h"
 #include "serial/port_enumerator.h"
 #include "serial/serial_port.h"
 
@@ -26,6 +27,7 @@ struct TextArgs {
   bool show_polls = false;
   FastReadOptions fast;
   RepeatOptions repeat;
+  LogOptions log;
   std::string command;
 };
 
@@ -34,6 +36,7 @@ struct HexArgs {
   int format = -1;  // none: the reply text as received
   FastReadOptions fast;
   RepeatOptions repeat;
+  LogOptions log;
   std::string frame;
 };
 
@@ -55,6 +58,7 @@ ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, boo
   switch (port.SendText(command, reply)) {
     case 1:
       report.line = PrintableReply(reply);
+      report.record = MakeRecordEntry(LocalNow(), command, reply, ValueKind::kSignedNumbers);
       break;
     case 2:
       report.exit_code = 1;
@@ -87,9 +91,12 @@ int RunText(const TextArgs& args) {
   ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
+  ExchangeLog log;
+  if (!log.Open(args.log)) return kExitLogFailed;
   const std::u16string command = FromUtf8(args.command);
-  const int code =
-      RunRepeated(args.repeat, [&] { return TextExchange(port, command, args.repeat.given()); });
+  const int code = log.Result(RunRepeated(
+      args.repeat, [&] { return TextExchange(port, command, args.repeat.given()); },
+      log.Observer()));
   port.Close();
   return code;
 }
@@ -100,9 +107,12 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
   std::u16string reply;
   switch (port.SendHex(frame, reply)) {
     case 1: {
+      const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
+      report.record = MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
       if (record_lines) {
         // As the Modbus console records it: decoded, or with a mark when faulty.
-        report.line = RecordLine(frame, ModbusConsole::ViewReply(frame, reply, format).recorded);
+        const std::u16string_view line = report.record->line;
+        report.line = ToUtf8(line.substr(0, line.size() - 2));
       } else {
         if (format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
         report.line = ToUtf8(reply);
@@ -133,9 +143,12 @@ int RunHex(const HexArgs& args) {
   ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
+  ExchangeLog log;
+  if (!log.Open(args.log)) return kExitLogFailed;
   const std::u16string frame = FromUtf8(args.frame);
-  const int code = RunRepeated(
-      args.repeat, [&] { return HexExchange(port, frame, args.format, args.repeat.given()); });
+  const int code = log.Result(RunRepeated(
+      args.repeat, [&] { return HexExchange(port, frame, args.format, args.repeat.given()); },
+      log.Observer()));
   port.Close();
   return code;
 }
@@ -183,6 +196,7 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
                          "the number of waits that brought input)");
   AddFastReadOptions(*text_command, text.fast);
   AddRepeatOptions(*text_command, text.repeat);
+  AddLogOptions(*text_command, text.log);
   text_command
       ->add_option("COMMAND", text.command,
                    "the command, e.g. '$01M' (printable ASCII except & ' ( ) * = @ \\ ^ _ ` ~; "
@@ -205,6 +219,7 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       ->type_name("N");
   AddFastReadOptions(*hex_command, hex.fast);
   AddRepeatOptions(*hex_command, hex.repeat);
+  AddLogOptions(*hex_command, hex.log);
   hex_command
       ->add_option("FRAME", hex.frame,
                    "two hex digits and one separator per byte, e.g. \"01 03 00 00 00 01 84 0a\"")

@@ -6,8 +6,10 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "consoles/exchange_record.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::cli {
@@ -38,6 +40,8 @@ struct ExchangeReport {
   std::string line;       // printed on stdout, one line
   std::string problem;    // printed on stderr when not empty
   bool ends_run = false;  // the line cannot go on (the write failed)
+  // The console's record line of the exchange, when it makes one.
+  std::optional<RecordEntry> record;
 };
 // Sees every report, after it is printed.
 using ExchangeObserver = std::function<void(const ExchangeReport&)>;

@@ -13,6 +13,7 @@
 
 #include "gui/common/dialog_units.h"
 #include "gui/consoles/form_controls.h"
+#include "gui/data/data_panel.h"
 
 using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
@@ -67,6 +68,8 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
+  // Save, log and chart; it takes no room until it has something to show.
+  layout->addWidget(new qelmor::gui::DataPanel(console, record_edit, this));
 
   binding = new qelmor::gui::ConsoleBinding(
       console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},

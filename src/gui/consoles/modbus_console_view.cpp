@@ -15,6 +15,7 @@
 #include "codec/register_format.h"
 #include "gui/common/dialog_units.h"
 #include "gui/consoles/form_controls.h"
+#include "gui/data/data_panel.h"
 
 using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
@@ -87,6 +88,8 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
+  // Save, log and chart; it takes no room until it has something to show.
+  layout->addWidget(new qelmor::gui::DataPanel(console, record_edit, this));
 
   binding = new qelmor::gui::ConsoleBinding(
       console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},

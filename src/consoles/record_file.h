@@ -1,0 +1,84 @@
+#pragma once
+// Writing the exchange record to files: the text line exactly as shown, or a
+// CSV row per exchange; one line appended and flushed at a time, so a crash
+// loses at most the line being written; size-based rotation so a long loop
+// cannot fill the disk. Used by the window's save and log and by qelmor-cli.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "consoles/exchange_record.h"
+
+namespace qelmor {
+
+enum class RecordFileFormat { kText, kCsv };
+
+// "YYYY-MM-DDTHH:MM:SS.mmm+HH:MM", the entry's local time.
+std::string IsoTime(const RecordEntry& entry);
+
+// The record line as UTF-8, CR LF included.
+std::string TextLine(const RecordEntry& entry);
+
+// "time,command,reply,value,value..." with CR LF; fields holding a comma, a
+// quote, CR or LF are quoted, quotes doubled.
+std::string CsvRow(const RecordEntry& entry);
+inline constexpr std::string_view kCsvHeader = "time,command,reply,values\r\n";
+
+// One line of `format` for the entry.
+std::string RecordFileLine(RecordFileFormat format, const RecordEntry& entry);
+
+// A file name ending in ".csv" (any case) is written as CSV, any other as text.
+RecordFileFormat FormatForName(std::string_view utf8_path);
+
+// At most `files` files (the current one and `files` - 1 older ones, named
+// FILE.1, FILE.2, ..., FILE.1 the newest) of about `max_bytes` each; a
+// max_bytes of 0 never rotates.
+struct Rotation {
+  std::uint64_t max_bytes = 10ull * 1024 * 1024;
+  int files = 5;
+};
+
+// Appends record lines to a file. Errors are texts ("" when all went well),
+// naming the file and the system's reason.
+class RecordWriter {
+ public:
+  RecordWriter() = default;
+  ~RecordWriter();
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+
+  // Opens the file for appending (creating it); a new or empty CSV file gets
+  // the header row first.
+  std::string Open(const std::string& utf8_path, RecordFileFormat format, Rotation rotation = {});
+  // Writes one entry's line and flushes it, rotating first when the line
+  // would take the file over its size.
+  std::string Append(const RecordEntry& entry);
+  // Writes a line already made (TextLine / CsvRow).
+  std::string AppendLine(std::string_view line);
+  void Close();
+
+  bool is_open() const { return file != nullptr; }
+  const std::string& path() const { return file_path; }
+  RecordFileFormat format() const { return file_format; }
+
+ private:
+  std::string OpenCurrent();
+  std::string Rotate();
+
+  std::FILE* file = nullptr;
+  std::string file_path;
+  RecordFileFormat file_format = RecordFileFormat::kText;
+  Rotation rotation;
+  std::uint64_t size = 0;
+};
+
+// Writes the whole record (entries newest first, as the record holds them)
+// to a new file: the text newest line first, exactly as the edit shows it;
+// CSV oldest row first under its header. "" or the error.
+std::string WriteRecordFile(const std::string& utf8_path, RecordFileFormat format,
+                            const std::vector<RecordEntry>& newest_first);
+
+}  // namespace qelmor

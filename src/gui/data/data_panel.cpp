@@ -1,0 +1,149 @@
+#include "gui/data/data_panel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "consoles/console.h"
+#include "gui/data/chart_pane.h"
+#include "gui/data/record_files.h"
+
+namespace qelmor::gui {
+
+namespace {
+
+QAction* MakeAction(const QString& text, const QString& name, const QString& tip,
+                    const QKeySequence& keys, QWidget* owner) {
+  auto* action = new QAction(text, owner);
+  action->setObjectName(name);
+  action->setToolTip(tip);
+  action->setStatusTip(tip);
+  action->setShortcut(keys);
+  // The keys belong to the console that is shown; the hidden one is asleep.
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  owner->addAction(action);
+  return action;
+}
+
+}  // namespace
+
+DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* console_view)
+    : QWidget(console_view),
+      console(console),
+      record_edit(record_edit),
+      record_files(new RecordFiles(console, console_view)),
+      status_label(new QLabel(this)),
+      stop_logging(new QPushButton(QStringLiteral("停止记录/Stop logging"), this)),
+      pane(new ChartPane(console, this)) {
+  setObjectName(QStringLiteral("data_panel"));
+  save = MakeAction(QStringLiteral("保存记录/Save record..."), QStringLiteral("save_record"),
+                    QStringLiteral("把记录保存为文本或 CSV 文件/Save the record as a text or CSV "
+                                   "file"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), console_view);
+  log = MakeAction(QStringLiteral("记录到文件/Log to file..."), QStringLiteral("log_record"),
+                   QStringLiteral("把每次交换追加到一个文件/Append every exchange to a file"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), console_view);
+  log->setCheckable(true);
+  chart = MakeAction(QStringLiteral("图表/Chart"), QStringLiteral("show_chart"),
+                     QStringLiteral("把回复的数值画成随时间变化的曲线/Plot the reply's values "
+                                    "over time"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), console_view);
+  chart->setCheckable(true);
+
+  status_label->setObjectName(QStringLiteral("data_status"));
+  status_label->setAccessibleName(QStringLiteral("数据状态/Data status"));
+  status_label->setWordWrap(true);
+  status_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stop_logging->setObjectName(QStringLiteral("stop_logging"));
+  stop_logging->setAccessibleName(stop_logging->text());
+  stop_logging->setToolTip(QStringLiteral("不再写日志文件/Stop appending to the log file (") +
+                           log->shortcut().toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+  auto* strip = new QHBoxLayout;
+  strip->setContentsMargins(6, 2, 6, 2);
+  strip->addWidget(status_label, 1);
+  strip->addWidget(stop_logging);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(strip);
+  layout->addWidget(pane, 1);
+  pane->hide();
+
+  record_edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(record_edit, &QWidget::customContextMenuRequested, this, &DataPanel::ShowMenu);
+  connect(save, &QAction::triggered, record_files, &RecordFiles::Save);
+  connect(log, &QAction::triggered, this, [this](bool on) {
+    if (on) {
+      if (!record_files->StartLog()) log->setChecked(false);
+    } else {
+      record_files->StopLog();
+    }
+  });
+  connect(stop_logging, &QPushButton::clicked, record_files, &RecordFiles::StopLog);
+  connect(record_files, &RecordFiles::LogChanged, this, [this](bool on) {
+    log->setChecked(on);
+    UpdateStatus();
+  });
+  connect(record_files, &RecordFiles::Saved, this, [this](const QString& path) {
+    saved_note =
+        QStringLiteral("记录已保存到/Record saved to %1").arg(QDir::toNativeSeparators(path));
+    UpdateStatus();
+  });
+  connect(chart, &QAction::toggled, this, [this](bool on) {
+    pane->setVisible(on);
+    UpdateStatus();
+  });
+  // Lines dropped from the record edit are told at once; the check runs on
+  // the window's thread after the line is shown.
+  console.AddRecordListener([this](const RecordEntry&) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (this->console.record().dropped() != shown_dropped) UpdateStatus();
+        },
+        Qt::QueuedConnection);
+  });
+  UpdateStatus();
+}
+
+void DataPanel::ShowMenu(const QPoint& at) {
+  QMenu* menu = record_edit->createStandardContextMenu(at);
+  menu->addSeparator();
+  menu->addActions({save, log, chart});
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(record_edit->viewport()->mapToGlobal(at));
+}
+
+QString DataPanel::status() const {
+  return status_label->text();
+}
+
+void DataPanel::UpdateStatus() {
+  QStringList parts;
+  if (record_files->logging()) {
+    parts << QStringLiteral("正在记录到/Logging to %1")
+                 .arg(QDir::toNativeSeparators(record_files->log_path()));
+  }
+  shown_dropped = console.record().dropped();
+  if (shown_dropped > 0) {
+    parts << QStringLiteral(
+                 "记录只显示最新的 %1 行，较早的 %2 行已移出/The record shows the "
+                 "newest %1 lines; %2 older lines were dropped%3")
+                 .arg(console.record().limit())
+                 .arg(shown_dropped)
+                 .arg(record_files->logging() ? QStringLiteral(" (kept in the log file)")
+                                              : QString());
+  }
+  if (!saved_note.isEmpty()) parts << saved_note;
+  status_label->setText(parts.join(QStringLiteral("  ·  ")));
+  stop_logging->setVisible(record_files->logging());
+  // The strip takes room only while it has something to show.
+  setVisible(!parts.isEmpty() || chart->isChecked());
+}
+
+}  // namespace qelmor::gui

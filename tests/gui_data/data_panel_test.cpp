@@ -25,6 +25,7 @@
 #include "gui/data/chart_pane.h"
 #include "gui/data/data_panel.h"
 #include "gui/data/record_files.h"
+#include "send_and_wait.h"
 
 using qelmor::gui::ChartPane;
 using qelmor::gui::DataPanel;
@@ -64,7 +65,7 @@ DataPanel* PanelOf(QWidget& view) {
 }
 
 void SendCharacter(CharacterConsoleView& view, int times) {
-  for (int i = 0; i < times; ++i) Control<QPushButton>(view, 1001)->click();
+  for (int i = 0; i < times; ++i) QVERIFY(SendAndWait(Control<QPushButton>(view, 1001)));
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ class DataPanelTest : public QObject {
     QTRY_VERIFY(panel->status().contains(QStringLiteral("Logging to")));
     auto* command = Control<QPlainTextEdit>(view, 1013);
     command->setPlainText(QStringLiteral("01 03 00 00 00 02 c4 0b "));
-    for (int i = 0; i < 5; ++i) Control<QPushButton>(view, 1015)->click();
+    for (int i = 0; i < 5; ++i) QVERIFY(SendAndWait(Control<QPushButton>(view, 1015)));
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path).count(QStringLiteral("\r\n")), 6, 10000);
     // Only the newest three lines stay in the edit.
     auto* record_edit = Control<QPlainTextEdit>(view, 1023);
@@ -191,7 +192,7 @@ class DataPanelTest : public QObject {
 
     panel->stop_log_button()->click();
     QVERIFY(!panel->files().logging());
-    Control<QPushButton>(view, 1015)->click();
+    QVERIFY(SendAndWait(Control<QPushButton>(view, 1015)));
     QTest::qWait(300);
     QCOMPARE(ReadAll(path).count(QStringLiteral("\r\n")), 6);
     QVERIFY(bench.messages.empty());

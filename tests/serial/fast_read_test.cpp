@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "codec/modbus_frame.h"
 #include "pty_peer.h"
@@ -132,6 +133,9 @@ TEST_F(FastRead, PacedLineTakesTheWireTimeOfTheRateSet) {
   port.Close();
   ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 11, 2, 2, 0));  // 115200
   port.fast_read = true;
+  // The simulator looks for a client again every 20 ms while nobody has the
+  // line open; that pause is not the line's time.
+  std::this_thread::sleep_for(milliseconds(50));
   ASSERT_EQ(Hex(read4), 1);
   EXPECT_EQ(reply.size(), 13u * 3);
   EXPECT_LT(took, milliseconds(21));

@@ -282,7 +282,7 @@ void SimulatedLine::Serve() {
       pace = pace_;
     }
     // Read anew each round: the client may change its line at any time.
-    const std::optional<std::chrono::nanoseconds> character_time =
+    std::optional<std::chrono::nanoseconds> character_time =
         pace ? LineCharacterTime(master) : std::nullopt;
 
     Clock::time_point now = Clock::now();
@@ -319,6 +319,15 @@ void SimulatedLine::Serve() {
       [[maybe_unused]] ssize_t ignored = read(wake_fd_, &count, sizeof count);
     }
     now = Clock::now();
+    // Pacing turned on or off while this thread waited applies to what the
+    // wait brought, not only from the next round.
+    {
+      std::lock_guard lock(mutex_);
+      if (pace_ != pace) {
+        pace = pace_;
+        character_time = pace ? LineCharacterTime(master) : std::nullopt;
+      }
+    }
 
     if (watch_master && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t n = read(master, buffer, sizeof buffer);

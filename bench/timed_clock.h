@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's sleep, timed: benchmarks of exchanges tell the exchange's own
 // work from the waits it must make.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by CPack from the install rules
 # (scripts/package configures with CMAKE_INSTALL_PREFIX=/usr). The Windows
 # zip and installer come from the cross build, in scripts/package.

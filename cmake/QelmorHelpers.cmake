@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Small helpers shared by the subsystem folders.
 
 # qelmor_core_library(NAME [DEPS lib...]): the static library qelmor_NAME from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once over files and folders of inputs, without libFuzzer:
 // the CTest replay of the seed corpus and of the inputs of fixed findings.
 

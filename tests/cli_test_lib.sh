@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the qelmor-cli test scripts: a scratch folder and the background
 # processes they start are cleaned up on exit; failures are counted.
 # Set cli_run (the command that runs qelmor-cli, as an array) before expect.

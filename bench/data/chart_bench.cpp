@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_data_chart: one redraw of a shown chart (points handed to the
 // series and the chart painted) with 10,000 points in each of three series
 // against 100, the two charts side by side in one run.

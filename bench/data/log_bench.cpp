@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_data_log [ROUNDS]: a character console's exchange on a simulated
 // line with its log off, and on (text and CSV, each line appended and
 // flushed, the way qelmor-cli logs; and through the file thread, the way the

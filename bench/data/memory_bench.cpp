@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_data_memory: the memory of a console's record, core record and
 // record edit together, after 10,000 exchange lines and after 1,000,000, in
 // one process: the record keeps its newest lines, so a long loop stays flat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_exchange [ROUNDS]: how much longer than its own waits an exchange
 // takes. A character exchange must wait first_wait_ms + poll_interval_ms x (polls + 1), the last
 // look being the one that sees no growth; a hex-frame exchange 300 ms. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_fast_read [ROUNDS]: what the fast read costs against what it must
 // wait for, measured side by side in one run.
 //  - libmodbus: a fast-read SendHex of a read of four registers against

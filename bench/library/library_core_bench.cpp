@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's part of loading 100,000 records: reading and decoding the file,
 // and planning the tree fill, each against reading the file's bytes alone.
 

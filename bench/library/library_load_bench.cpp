@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's wait when loading 100,000 records: the document's whole load
 // (file, records, slots and tree fill) with the tree on screen, and a
 // protocol switch's refill, against reading the file's bytes alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A library of many records like a real one (three levels, both protocols,
 // Chinese labels and parameters), written to a temporary file, and the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One more line in the core exchange record, at 1,000 and at 200,000 lines.
 
 #include "consoles/exchange_record.h"

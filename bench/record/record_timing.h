@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Times `add` per call once the record holds each size, and prints the
 // figures and the ratio of the large size to the small one. Each size is

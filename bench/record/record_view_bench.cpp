@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One more exchange line in a console's record edit at 1,000 and at 200,000
 // lines: the core record's line, the edit's update and, while the console is
 // shown, the edit's repaint, as a console does at every exchange it records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: the smallest Qt 6 widgets program with a main window of
 // qelmor's size and title. Built a second time with WITH_TEXT, where the
 // window also shows its title in Chinese, which loads the fonts that any

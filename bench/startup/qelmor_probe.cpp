@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor started exactly as its main() starts it.
 
 #include "app/qelmor_main.h"

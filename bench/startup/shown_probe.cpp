@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into both start-up probes: when the first top-level window has been
 // painted, writes "<CLOCK_MONOTONIC ns> <VmRSS kB>" to the file descriptor
 // named by QELMOR_PROBE_FD and ends the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of qelmor against a minimal Qt 6 window built the same way: the
 // time from process start to the main window painted, and the resident
 // memory at that moment. Both probes run alternately, several times each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_window_latency [SECONDS]: the delay of events posted to the window's
 // thread (every 5 ms, from another thread, stamped when posted) while the
 // window is idle, runs a 200 ms character loop, a 300 ms Modbus loop and an

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GoogleTest and GoogleMock for a MinGW build, compiled from source with the
 # build's compiler: Debian's googletest source package by default (libgtest-dev
 # holds Linux objects only), or the googletest source tree that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Header-only packages (CLI11, nlohmann-json) for a MinGW build, from the
 # folder QELMOR_HEADER_ROOT (default: the Debian host's /usr/include) that
 # holds their CLI/ and nlohmann/ folders. The host's /usr/include itself

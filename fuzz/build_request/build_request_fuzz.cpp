@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RequestBytes / BuildRequest with any numbers and data text. Input: one
 // selector byte (bits 0-2 the function code: 1, 3, 5, 6, 15, 16, a raw code
 // from the input, or 4; bits 3-4 the radix name; bit 5 takes the quantity

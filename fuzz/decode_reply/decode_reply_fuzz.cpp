@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DecodeReply in all nine formats (and an unknown index) on any reply text.
 // Checks that Data gives the reply back and that every decoded value is
 // followed by exactly one space.

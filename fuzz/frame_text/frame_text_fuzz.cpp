@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseFrameText on any text. Checks the length rule and that the frame text
 // of the parsed bytes parses back to the same bytes.
 

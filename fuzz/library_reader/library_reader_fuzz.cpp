@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadLibrary on any bytes: it must fail cleanly or yield a library that
 // the writer turns back into bytes the reader reads to the same library.
 

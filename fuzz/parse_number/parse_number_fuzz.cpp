@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseNumber and ParseField in both radices on any text. Besides the
 // sanitizers, checks that a false flag always comes with 0 and that
 // ParseField reads exactly what ParseNumber reads right of the last space.

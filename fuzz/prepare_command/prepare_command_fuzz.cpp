@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PlanDialog / PrepareCommand on any record and any answers. Input: protocol,
 // level, dialog kind and baud index as one byte each, slave address, function
 // code, start address and quantity as 32-bit little-endian integers, then the

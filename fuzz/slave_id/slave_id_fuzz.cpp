@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseSlaveId on any text, checked against its rule put another way: every
 // character that is not a hex digit is counted, the digits right of the
 // leftmost such character are thrown away, and each digit left of it counts

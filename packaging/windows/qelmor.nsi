@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer, made by scripts/package with makensis:
 ;   makensis -DVERSION=1.2.3 -DSTAGE=folder -DFILES=files.nsh -DOUTFILE=setup.exe qelmor.nsi
 ; STAGE is the unpacked zip; FILES, written by scripts/package from it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: lives for the process, holds the current look and
 // starts the document and the main window.

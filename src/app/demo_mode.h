@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo: a line of simulated devices on a pseudo-terminal inside the
 // process (a character-protocol module at address 01 and Modbus slave 1),

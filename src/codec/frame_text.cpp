@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/frame_text.h"
 
 #include "codec/modbus_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a Modbus RTU reply says about the request it answers: good, an
 // exception (named), or bad (why). Also when a reply being received is

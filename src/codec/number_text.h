@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between hexadecimal or decimal text and numbers, and the
 // multi-register value encodings (lowest 16-bit word first).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a character-protocol reply is whole: its device ends it with a CR.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between the core's 16-bit texts and UTF-8 at the edges
 // (command line, files, test output).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address search: one probe "$AAM" a tick, 00 to FF in order, until a
 // device answers.

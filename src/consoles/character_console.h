@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character-protocol console: a text command sent with a carriage
 // return, the reply shown as text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "consoles/console.h"
 
 #include "consoles/console_messages.h"

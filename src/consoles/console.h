@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two consoles share: the repeat loop, the exchange record and the
 // steps of Send and of a loop tick. A view calls these and only applies the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts the consoles and the address search show, all captioned
 // "提示/Hint" except the slave ID parse's.

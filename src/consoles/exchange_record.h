@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exchange record of a console: one line per exchange, newest first,
 // kept in memory up to a bound (the newest lines; older ones live on only in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One exchange at a time for one owner (a console or the address search),
 // with ticks that behave like a window timer's messages: a tick that comes

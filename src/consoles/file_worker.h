@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A thread that runs file jobs in order, so that whoever posts them (the
 // window's thread) never waits on a disk or a network share. Destruction

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The part of an exchange that happens on the line: what the port returned.
 // It runs on the exchange worker and touches nothing but the port; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a console's line has done since its record was last cleared: how many
 // exchanges, how their replies came out, and how long replies took.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Modbus console: a frame given as hex byte text, the reply shown as
 // received or decoded in one of the nine register formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values a chart shows: one series per value position of the replies,
 // against the time of the exchange, each kept to a bounded number of the

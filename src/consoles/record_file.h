@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the exchange record to files: the text line exactly as shown, or a
 // CSV row per exchange; one line appended and flushed at a time, so a crash

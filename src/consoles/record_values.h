@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values of one reply, as the CSV columns and the chart's series take
 // them: the decoded values of a Modbus reply, or the signed numbers of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The repeat loop of a console: started by Continue with a period of at least
 // the console's minimum, stopped by Stop or by a failed tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 8-bit library text. Libraries are written on Chinese Windows, so off
 // Windows 8-bit text is GBK (code page 936); this is the one place to change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POSIX: open without blocking (a FIFO without a writer would wait in open),
 // refuse anything but a regular file, then read or write it whole.
 

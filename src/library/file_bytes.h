@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reads and writes of library files. Only regular files are
 // taken: a directory or a FIFO named as a library gets an error at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a command library (.cfl) from untrusted bytes: every length is
 // checked against what remains before anything is allocated, and a file that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a command library (.cfl) in the format the reader takes. The program
 // itself never writes libraries; tests and the authoring command do.

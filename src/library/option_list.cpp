@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/option_list.h"
 
 #include "codec/number_text.h"

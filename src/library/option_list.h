@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The option list a library record offers in the option dialog: entries each
 // ended by ";", the code of an entry between "<" and ">".

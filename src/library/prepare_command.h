@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning a library record into a console command: what to ask the user
 // first, then the character command text or the Modbus request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts the waits of an exchange short: Close (or the end of the program) sets
 // it from any thread, and every wait of the exchange running on the worker

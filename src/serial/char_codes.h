@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte codes of the character protocol: which command characters may go
 // on the wire, and how reply bytes become characters.

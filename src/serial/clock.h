@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sleeping goes through this so exchanges can be tested without waiting.
 

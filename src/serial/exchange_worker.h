@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one thread that makes the blocking calls of a port's exchanges, so the
 // thread that asks for them never waits on the device. Jobs run one at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast read of both exchanges: after the write, input is taken as it
 // arrives, through the device's blocking wait, and the exchange ends at the
 // reply's last byte instead of after the fixed waits.

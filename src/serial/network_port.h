@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ports on a serial device server, named by URL: tcp://HOST:PORT (raw TCP,
 // the server's line settings are its own) and rfc2217://HOST:PORT (telnet

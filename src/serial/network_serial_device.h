@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial port on a device server across the network, behind the same
 // SerialDevice as a local port: tcp://HOST:PORT passes bytes as they are,

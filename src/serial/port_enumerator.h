@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lists the serial ports present on the machine by friendly name,
 // "description (portName)". The window and the command line use the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device behind any port text: the text's scheme picks a network port
 // server, anything else is the platform's own port.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells when serial ports appear or go (a USB adapter plugged in or pulled),
 // so the port list can refresh itself. The window waits on the descriptor

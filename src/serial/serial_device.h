@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few things the exchanges need of a serial device. POSIX and Win32
 // implementations sit behind this; tests use fakes.

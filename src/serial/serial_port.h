@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one serial port object: line settings, the two exchanges and the
 // read timing of the character exchange.

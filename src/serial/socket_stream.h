@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A connected TCP stream to a port server, with every wait bounded. POSIX
 // sockets and Winsock sit behind it.

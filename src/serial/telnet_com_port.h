@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The telnet side of a port server that speaks the COM-PORT-OPTION: requests
 // that set the line or purge it, data escaped for the wire, and a decoder

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qelmor-cli request / decode and checks their exact output and exit codes.
 set -u
 cli="$1"

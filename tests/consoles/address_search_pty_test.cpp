@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address search over a real pseudo-terminal, against simulated modules.
 
 #include <gtest/gtest.h>

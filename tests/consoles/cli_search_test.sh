@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qelmor-cli search against lines served by qelmor-sim and checks its
 # output and exit codes.
 set -u

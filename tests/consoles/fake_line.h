@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial port whose far end answers at once from a function, with no
 // sleeping: enough to drive the consoles' exchanges without a device.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # qelmor-cli --log [--csv] on text, hex and modbus against lines served by
 # qelmor-sim: the log holds the record line or CSV row of every exchange,
 # read back with Python's csv module; a log cut by a kill keeps every line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A valid command library built field by field, so that tests know where
 // each string and the record count sit, and the damaged copies made from it:

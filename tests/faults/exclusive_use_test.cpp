@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port held elsewhere cannot be opened a second time, whoever holds it:
 // another process of ours, a shell's flock, or a second port object in this
 // process. The holder keeps working throughout. flock keeps root out too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fault tests share: the process's descriptors and CPU time, a clock
 // that sleeps a scaled-down time, and a port opened on a simulated line.

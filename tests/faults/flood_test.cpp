@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device that sends without end: every exchange still ends on time with a
 // bounded reply, memory stays bounded, and once the flood stops the next
 // exchange starts clean because it purges what piled up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reply that comes after the exchange's window never passes for the answer
 // to the next command: the consoles alternate a slow device with a prompt
 // one, and each prompt answer arrives alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged command libraries (damaged_library.h): each one a clean failure
 // that names the faulty field, with the reader's memory never peaking above
 // the file's size plus 1 MiB. The slowest read is printed as a figure.

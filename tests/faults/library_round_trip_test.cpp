@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thousand random libraries written and read back identical, in both
 // string forms, with string lengths around every boundary of the length
 // prefixes (254/255 and 0xFFFD..0x10000 characters or bytes).

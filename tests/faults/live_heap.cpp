@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the global allocation functions so the tests can see how much the
 // code under test keeps and how high it peaks. Sizes are the allocator's
 // usable sizes, so the count needs no header of its own in each block and

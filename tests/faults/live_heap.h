@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Live and peak heap bytes of the test binary, counted by a replaced global
 // operator new and delete (live_heap.cpp). Meaningful in binaries that link

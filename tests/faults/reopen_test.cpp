@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thousand opens and closes of one port leave no descriptor and no memory
 // behind, and the port still talks afterwards.
 

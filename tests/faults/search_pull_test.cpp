@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device pulled in the middle of an address search, twenty times: the
 // search runs to its end and says that nothing answered, nothing crashes or
 // spins, no descriptor is left behind, and the port closes and opens again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ten thousand exchanges of each kind through the console cores, against
 // devices that answer every request with its sequence number after a random
 // delay inside the exchange's window: every answer is shown for its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A far end that stops reading while we write: the write gives up within its
 // time-out, the close does not wait for the line to drain, and once the far
 // end reads again the port opens and talks as before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character console's form, bound to a port on a simulated line.
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A simulated line, a port opened on it and a record of the messages the
 // consoles show (intercepted, so no box ever blocks a test).

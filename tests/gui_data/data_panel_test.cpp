@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save record, Log to file and Chart of both consoles, bound to a port on a
 // simulated line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged library files (damaged_library.h) loaded through the document, as
 // the load button does: each is reported in one message that names the file
 // and the faulty field, and leaves no library loaded and an empty tree; the

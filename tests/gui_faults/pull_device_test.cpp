@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device pulled while both console loops run, twenty times: the real
 // views with their timers, offscreen, messages intercepted. Each loop stops
 // at its next tick with its message, nothing is recorded after the pull but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The custom-data dialogs: template contents, initial states, and the
 // selection taken only when a drop-down list closes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A document with the three views attached, as the main window builds it,
 // libraries written to a temporary folder, messages caught instead of shown,

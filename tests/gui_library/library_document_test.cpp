@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and closing a library through the document, with the file choice
 // injected and messages caught, and the tree it fills.
 

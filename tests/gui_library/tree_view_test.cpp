@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Double-clicking library commands: the hit test, the dialogs, and what the
 // consoles receive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `qelmor FILE.cfl`: the window starts with that library in the tree, from a
 // folder whose name is Chinese and Korean (outside the Chinese code page
 // Windows runs with in the tests).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about dialog: its texts, its layout in dialog units, and how it closes.
 
 #include <QApplication>

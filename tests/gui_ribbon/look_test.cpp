@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The looks: the stored id and what each id draws.
 
 #include <QApplication>

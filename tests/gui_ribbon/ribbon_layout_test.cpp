@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ribbon as people see it at every window width and in every look:
 // nothing cut or overlapped, panels shrinking from the right, widths that
 // never follow the shown text, and a tooltip and a key tip on every element.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ribbon as the main window finds it: elements, their first state, the signals
 // they send, the style drop-down's marks and the application button.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accelerators work wherever the focus is in the main window, line edits
 // included (Ctrl+A switches the console instead of selecting all), and stay
 // out of modal dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo from end to end, as a user walks through it: the simulated line
 // selected, the port opened, the demo library loaded, the address search, a
 // character exchange and a Modbus exchange prepared from the tree, the tree

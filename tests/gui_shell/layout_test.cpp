@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hiding and showing the tree and switching consoles: the three views stay
 // alive with their texts, the tree's width comes back, and the tree is
 // refilled for the shown protocol whether it is shown or not.

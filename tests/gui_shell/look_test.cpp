@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look: read at construction, applied and written at every start, kept
 // across starts, an unknown stored value kept as it is; the application
 // button opens the about dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection panel: open and close against a simulated line, a failed
 // open with its reason, the settings locked while the port is open, and the
 // scan button alternating between the two lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "串口的高级设置": the values shown, the ranges checked in order on OK, the
 // first bad field keeping the focus, Cancel changing nothing.
 

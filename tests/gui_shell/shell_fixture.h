@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the shell's widget tests: settings in a temporary folder, every
 // message box captured instead of shown, modal dialogs answered by a timer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slave address typed on the ribbon and the address search on a line.
 
 #include <QAbstractButton>

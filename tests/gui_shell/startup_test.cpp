@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up through the application object: one window, its title, the
 // layout of the client area and the ribbon's initial states.
 

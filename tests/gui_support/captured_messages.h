@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the widget tests: every message box the window would show is
 // collected instead, for as long as the capture lives, so a test reads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the widget tests: an exchange runs on the port's worker, so a
 // test that clicks Send waits until the outcome has been applied, that is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qelmor-cli library dump / build and prepare on the demo library and on
 # broken files, and checks their exact output and exit codes.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds library bytes by hand, so a test shows the exact layout it reads.
 

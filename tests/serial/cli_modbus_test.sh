@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qelmor-cli modbus, and text / hex with --repeat and --fast, against
 # lines served by qelmor-sim, with the faults that make a reply bad.
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qelmor-cli text / hex / ports against a line served by qelmor-sim and
 # checks their output and exit codes.
 set -u

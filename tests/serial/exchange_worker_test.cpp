@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange worker and cancelled waits, over a simulated line with the
 // system's clock.
 

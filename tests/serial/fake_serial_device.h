@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted serial device and a clock that only records, both writing to one
 // call log, so a test sees the exact order of purges, writes, sleeps, looks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast read over the simulated line: the same replies as the fixed waits,
 // the exchange ending at the reply's last byte, silence given up at the
 // response time-out, and faults bounded by the fixed waits.

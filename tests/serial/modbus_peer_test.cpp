@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modbus exchanges with a slave we did not write: a libmodbus RTU server on
 // one pseudo-terminal, our port on another, a bridge copying bytes between
 // the two masters (a serial cable between two ports).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port texts that name a port server, and the telnet COM-PORT-OPTION bytes.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Network ports against servers we did not write, on the loopback address:
 // socat passing raw TCP to a simulated line, ser2net speaking RFC 2217 for
 // one. Refusal, a server without RFC 2217 and a server killed mid-exchange

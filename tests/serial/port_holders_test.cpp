@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who holds a port: a fake /proc whose fd links point at real device nodes,
 // and a real pseudo-terminal held by a plain open() in another process.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX serial device on its own: exclusive use across processes, what
 // it refuses to open, bounded writes, purge, reads that never wait.
 

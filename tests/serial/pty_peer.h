@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The far end of a pseudo-terminal in tests: read what the port wrote, and a
 // small responder thread that answers complete requests.

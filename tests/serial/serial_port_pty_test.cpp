@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SerialPort on the system's serial device, over real pseudo-terminals.
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both exchanges against the simulated line's devices, with its faults: slow,
 // partial, noisy and flooding devices, and a line that hangs up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The termios2 control word against the C library's own constants, which are
 // the kernel's ABI values.
 

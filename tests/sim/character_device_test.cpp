@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character-protocol modules, spoken to over the real pseudo-terminal.
 
 #include <gtest/gtest.h>

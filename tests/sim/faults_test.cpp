@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults on demand, seen from the client side of the pseudo-terminal.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started line with a character module at 01 ("7017") and Modbus slave 1,
 // and a raw client on its slave side. Proving silence adds a module at EE.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modbus slaves, spoken to with hand-made frames over the real pseudo-terminal.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-sim as a user runs it: a child process, its stdout, stdin and signals.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client end for tests: the slave of a simulated line, opened raw the way
 // a serial program opens a port. Every read is bounded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line itself: its record of the wire, its thread, its descriptors.
 
 #include "sim/simulated_line.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # qelmor-cli.exe under Wine against qelmor-sim: COM5 of the Wine prefix is a
 # symbolic link to the simulator's pseudo-terminal, so every exchange goes
 # through the Win32 device (CreateFileW, SetCommState, WriteFile,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's two consoles on COM5 under Wine, which the prefix maps to the
 // pseudo-terminal of qelmor-sim (console_com_port_test.sh): the exchanges go
 // through the Win32 serial device as on Windows.

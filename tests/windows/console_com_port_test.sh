@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window's console test (console_com_port_test.cpp) under Wine with
 # COM5 of the prefix linked to the pseudo-terminal of qelmor-sim.
 #   console_com_port_test.sh RUNNER... --prefix DIR ... TEST.exe QELMOR-SIM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads or writes the stored look through the window's own settings code, so
 // that look_registry_test.sh can check with `reg query` where it lands.
 //   look_registry_probe read | write ID

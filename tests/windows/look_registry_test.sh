@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The look is kept in the registry where the program has always kept it:
 # written by the window's settings code and seen by `reg query`, and a value
 # put there by `reg add` is the look the program reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only the Windows build does: COM device paths, opening through
 // kernel32, and 8-bit library text in the thread's ANSI code page.
 

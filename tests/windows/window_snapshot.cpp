@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves PNGs of the window as it draws on Windows (Wine's qwindows platform),
 // for scripts/screenshot --windows: the start with the demo library in the
 // tree, the Modbus console, and the Windows 7 look.

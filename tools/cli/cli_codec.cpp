@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-cli request / decode: the Modbus request builder and the reply
 // decoder of the Modbus console, for scripts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-cli library dump / library build / prepare: command library files
 // as JSON, and a library command prepared as the library tree would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-cli modbus: one Modbus RTU request built, sent, its reply checked
 // and decoded, for scripts and production test lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-cli search: the address search of the window, for scripts and
 // production test lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-cli text / hex / ports: one exchange of either console, and the port
 // lists, for scripts and production test lines.
 

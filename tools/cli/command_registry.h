@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each subcommand of qelmor-cli lives in its own file and registers itself
 // here at start-up, so adding a subcommand touches no other file.

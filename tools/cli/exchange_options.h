@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Options that several exchange subcommands share: the fast read and the
 // repeat loop. The loop is the one place where repeated exchanges run, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line options of every subcommand that opens a port, and the opening
 // itself, so that all of them take a port the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --log FILE [--csv]: every exchange's record line appended to a file as it
 // happens, flushed line by line and rotated by size, as the window's log.

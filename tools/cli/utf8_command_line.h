@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command-line text is UTF-8 on every platform, as the subcommands expect
 // (radix names such as "10进制", library labels).

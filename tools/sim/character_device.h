@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An I/O module that speaks the character protocol. Its address AA is two
 // upper-case hex digits in commands and replies; every reply ends with CR.

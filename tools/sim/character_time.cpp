@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // termios2 from the kernel's header: it cannot share a file with <termios.h>.
 #include "sim/character_time.h"
 

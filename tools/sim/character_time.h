@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How long one character takes on the line a client set on the
 // pseudo-terminal: start bit, data bits, parity bit, stop bits at the rate.

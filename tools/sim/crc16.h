@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CRC-16/MODBUS computed bit by bit. The console uses a table-driven form; the
 // simulator keeps its own so each checks the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults given as text, for qelmor-sim's --fault option and the commands it
 // reads from stdin. One command changes one thing and keeps the rest:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts the byte stream a client writes into requests. Character commands end
 // at CR; an RTU frame of a known function code ends where its length says;

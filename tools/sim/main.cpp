@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qelmor-sim: simulated devices behind a pseudo-terminal, for trying the
 // console, qelmor-cli or any serial program without hardware.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Modbus RTU slave with four tables of kTableSize entries each:
 //   coils               on at odd addresses

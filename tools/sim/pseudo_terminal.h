@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One pseudo-terminal pair: the master stays here, the slave path is what a
 // client opens as if it were a serial port.

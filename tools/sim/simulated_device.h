@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A device on the simulated line. The line's thread hands it every request;
 // the device answers the ones addressed to it. Every public member is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal whose far end is a line of simulated devices. A client
 // opens device_path() as if it were a serial port; a background thread reads

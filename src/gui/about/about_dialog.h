@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about dialog: the keyboard shortcuts, the version and who made the
 // program. It has no buttons; Esc, Enter and the close box close it.

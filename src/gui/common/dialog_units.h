@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Forms are laid out in dialog units: x is a quarter of the font's average
 // character width, y an eighth of its line height, so a form keeps its

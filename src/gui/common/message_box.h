@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message the window shows goes through here: a modal box with one OK
 // button. Tests install an interceptor so a box never blocks them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands results from the exchange worker to the window's thread. The data
 // travels through a mutex of ours and Qt only carries a wake-up, so the

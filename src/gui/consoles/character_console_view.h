@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character-protocol console: binds the form of template 310 and timer
 // 10 to the core console, which holds every rule.

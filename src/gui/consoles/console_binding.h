@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Binds Send, Clear, Continue, Stop and the loop timer of a console form to
 // its core console. The form says only how it reads its request and how a

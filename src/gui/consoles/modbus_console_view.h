@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Modbus console: binds the form of template 311 and timer 11 to the
 // core console, which holds every rule.

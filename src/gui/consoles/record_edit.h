@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Binds a console's exchange record to its record edit. A new line is
 // inserted at the top on its own, and the lines the record dropped are cut

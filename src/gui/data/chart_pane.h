@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart of a console: the values of its replies against time, one line
 // per value position. While hidden it collects and draws nothing; shown, it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a console adds for keeping and seeing its data: Save record
 // (Ctrl+Shift+S), Log to file (Ctrl+Shift+L) and Chart (Ctrl+Shift+G), in

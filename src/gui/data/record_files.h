@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A console's record on disk: Save writes the whole record once, the log
 // appends every exchange as it is recorded. All writing runs on a file

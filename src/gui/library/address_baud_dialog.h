@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Custom data, template 333: a new device address and a new baud rate.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/library/choice_dialog.h"
 
 #include <QLabel>

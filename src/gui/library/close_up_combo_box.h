@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drop-down list that reports when its list closes. The custom-data
 // dialogs take the selection only then: arrow keys or the wheel on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the three custom-data dialogs share: caption, size, the OK and
 // Cancel buttons, and placing controls by template id.

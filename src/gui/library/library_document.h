@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document: holds at most one command library and the views attached to
 // it (the library tree and the two consoles).

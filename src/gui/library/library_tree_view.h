@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The library tree in the left pane: the loaded library's records of the
 // current protocol as a tree of up to three levels. Double-clicking a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/library/value_dialog.h"
 
 #include <QLabel>

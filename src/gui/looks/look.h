@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The visual looks, by their command ids 205 to 219, and the one setting the
 // program keeps between runs: the id of the last look applied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The round button at the left of the ribbon. It opens no menu: a press, a
 // double click, Space or Enter report `activated`, and the main window shows the

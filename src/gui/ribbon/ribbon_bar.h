@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's ribbon: a round application button, an empty quick-access
 // row, the tab row with the category "连接/Connection" and the "样式/Style"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The body of a ribbon category: its panels in a row. When the row is
 // narrower than the panels need, they shrink as Office ribbons do, from the

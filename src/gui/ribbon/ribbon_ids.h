@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command ids of the ribbon's elements and of the look entries. The main window
 // routes commandTriggered by these numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ribbon's pictures, drawn from SVG strips so they stay sharp at any
 // scale: nine 32x32 large images, four 16x16 small ones, and the 26x26

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One panel of a ribbon category: its elements above, its caption centred
 // under them, a separator line on its right. When the ribbon is narrow the

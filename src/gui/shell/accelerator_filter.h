@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's accelerator table (Ctrl+O, S, H, A, M, L, P, Y). The keys
 // must win over the focused widget's own: a line edit takes Ctrl+A as "select

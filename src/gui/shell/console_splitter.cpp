@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/shell/console_splitter.h"
 
 ConsoleSplitter::ConsoleSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {

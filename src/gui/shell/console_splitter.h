@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client area: the library tree on the left and one of the two consoles
 // on the right. All three views live as long as the window; hiding the tree

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's only window: the ribbon across the top, the splitter with the
 // library tree and the consoles below it, no menu bar and no status bar. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/shell/open_error_text.h"
 
 namespace qelmor::gui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a port did not open, in the words shown under "串口打开失败/Failed to
 // open serial port".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "串口的高级设置": the read timing of the character exchange. The left group
 // pictures the read loop; the right one edits its three numbers, each checked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Commands of the main window that no ribbon element carries; only their
 // accelerators reach them.

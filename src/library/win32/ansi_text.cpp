@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 8-bit library text on Windows: the ANSI code page of the running thread,
 // which is what the program that writes libraries uses.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the UTF-8 path becomes UTF-16 and the file is opened with
 // CreateFileW, so folder names outside the ANSI code page (Korean on a
 // Chinese Windows, say) open as any other. Only disk files are taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/posix/port_holders.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who else has a device open: every process whose open files include the
 // device, found through /proc/PID/fd. Programs that neither lock nor set

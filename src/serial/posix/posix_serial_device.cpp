@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial device on POSIX: a non-blocking terminal descriptor. Reads take
 // only what is queued and writes wait through poll(), so no call can block
 // past its bound whatever the far end does.

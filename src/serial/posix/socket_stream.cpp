@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCP to a port server on POSIX: a non-blocking socket, every wait a poll().
 
 #include "serial/socket_stream.h"

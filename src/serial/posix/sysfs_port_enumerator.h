@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial ports that sysfs shows: every entry of the tty class with a
 // device behind it, except serial-core ports without a UART (type 0).

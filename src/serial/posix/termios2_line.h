@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Line settings on a terminal descriptor through termios2, so that rates
 // outside the classic Bnnn list (14400, 56000, 128000, 256000) are set too.

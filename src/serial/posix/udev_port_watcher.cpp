@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hot-plug on Linux: a udev monitor of the tty subsystem, non-blocking.
 
 #include <libudev.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows tells of ports coming and going through WM_DEVICECHANGE to a
 // window, not through a descriptor: the core's watcher never tells.
 

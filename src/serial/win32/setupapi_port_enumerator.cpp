@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/win32/setupapi_port_enumerator.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial ports that Windows lists as present devices of the Ports setup
 // class, by their friendly names ("Communications Port (COM1)"), then the

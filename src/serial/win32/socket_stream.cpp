@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCP to a port server on Windows: a non-blocking Winsock socket, every wait
 // a select().
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial device on Windows: a synchronous COM handle. The driver's
 // time-outs bound every write; reads take only what is already queued.
 

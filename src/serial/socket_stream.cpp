@@ -8,4 +8,8 @@ std::string ConnectTimeoutText(std::chrono::milliseconds timeout) {
          " s";
 }
 
+std::string UnknownHostText(const std::string& host) {
+  return "找不到主机/Unknown host: " + host;
+}
+
 }  // namespace qelmor

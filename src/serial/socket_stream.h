@@ -30,5 +30,7 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
 
 // The words for a connection that timed out, shared by both systems.
 std::string ConnectTimeoutText(std::chrono::milliseconds timeout);
+// The words for a host name that does not resolve.
+std::string UnknownHostText(const std::string& host);
 
 }  // namespace qelmor

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -60,17 +59,10 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
   // The group box only frames the period edit: keep it behind.
   period_group->lower();
 
-  // Like a form view, the form scrolls when the pane is smaller than it.
-  scroll->setObjectName(QStringLiteral("form_scroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(form);
+  // Save, log and chart under the form.
+  qelmor::gui::PutFormInView(this, scroll, form,
+                             new qelmor::gui::DataPanel(console, record_edit, this));
   scroll->viewport()->installEventFilter(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
-  // Save, log and chart; it takes no room until it has something to show.
-  layout->addWidget(new qelmor::gui::DataPanel(console, record_edit, this));
 
   binding = new qelmor::gui::ConsoleBinding(
       console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},

@@ -38,6 +38,10 @@ ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
   statistics_label->setObjectName(QStringLiteral("line_statistics"));
   statistics_label->setAccessibleName(statistics_name);
   statistics_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The caption is looked up once: the statistics are placed after every exchange.
+  for (QLabel* label : controls.record_edit->parentWidget()->findChildren<QLabel*>()) {
+    if (label->buddy() == controls.record_edit) record_caption = label;
+  }
   controls.record_edit->installEventFilter(this);
   ShowStatistics();
   timer.setObjectName(timer_name);
@@ -136,10 +140,7 @@ void ConsoleBinding::PlaceStatistics() {
   // right edge; a text too long for that is elided, the tooltip has it all.
   const QRect edit = controls.record_edit->geometry();
   int left = edit.x();
-  for (const QLabel* label : controls.record_edit->parentWidget()->findChildren<QLabel*>()) {
-    if (label->buddy() == controls.record_edit)
-      left = std::max(left, label->geometry().right() + 12);
-  }
+  if (record_caption) left = std::max(left, record_caption->geometry().right() + 12);
   const int height = statistics_label->fontMetrics().height();
   const QRect row(left, edit.y() - height - 2, std::max(0, edit.x() + edit.width() - left), height);
   statistics_label->setGeometry(row);

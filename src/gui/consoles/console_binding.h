@@ -77,6 +77,7 @@ class ConsoleBinding : public QObject {
   QWidget* owner;
   RecordEdit record;
   QLabel* statistics_label;
+  QLabel* record_caption = nullptr;  // the label whose buddy is the record
   QTimer timer;
   ExchangeTurns turns;
   WindowInbox* inbox;

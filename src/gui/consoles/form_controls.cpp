@@ -5,10 +5,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "gui/common/message_box.h"
 
 namespace qelmor::gui {
+
+void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* below) {
+  scroll->setObjectName(QStringLiteral("form_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(form);
+  auto* layout = new QVBoxLayout(view);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  layout->addWidget(below);
+}
 
 void Identify(QWidget* control, int id, const QString& accessible_name) {
   control->setObjectName(QString::number(id));

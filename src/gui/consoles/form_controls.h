@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QLineEdit;
+class QScrollArea;
 class QWidget;
 
 namespace qelmor::gui {
@@ -19,6 +20,10 @@ void Identify(QWidget* control, int id, const QString& accessible_name);
 // Template widths were made for another font: widens each label or group
 // box so its caption is never cut.
 void KeepCaptionsWhole(std::initializer_list<QWidget*> controls);
+
+// Like a form view, `form` scrolls in `scroll` when the view is smaller than
+// it; `below` (the data panel) sits under it and takes no room while empty.
+void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* below);
 
 // A period edit: digits only, scrolls horizontally, initial text "1000".
 void SetUpPeriodEdit(QLineEdit* edit);

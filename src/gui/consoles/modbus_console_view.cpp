@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -81,16 +80,9 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
     format_list->addItem(ToQString(RegisterFormatName(static_cast<qelmor::RegisterFormat>(i))));
   }
 
-  // Like a form view, the form scrolls when the pane is smaller than it.
-  scroll->setObjectName(QStringLiteral("form_scroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(form);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
-  // Save, log and chart; it takes no room until it has something to show.
-  layout->addWidget(new qelmor::gui::DataPanel(console, record_edit, this));
+  // Save, log and chart under the form.
+  qelmor::gui::PutFormInView(this, scroll, form,
+                             new qelmor::gui::DataPanel(console, record_edit, this));
 
   binding = new qelmor::gui::ConsoleBinding(
       console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},

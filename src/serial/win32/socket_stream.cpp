@@ -108,7 +108,7 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) {
-    error = "找不到主机/Unknown host: " + host;
+    error = UnknownHostText(host);
     return nullptr;
   }
   const Clock::time_point deadline = Clock::now() + timeout;

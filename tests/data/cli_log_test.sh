@@ -72,8 +72,9 @@ expect log-cannot-be-written 9 "" "cannot write the log" \
   --log "$tmp/killed.csv" >/dev/null 2>&1 &
 looper=$!
 background_pids+=("$looper")
+# 31 lines: the header and 30 rows.
 for _ in $(seq 200); do
-  [ "$({ wc -l <"$tmp/killed.csv"; } 2>/dev/null || echo 0)" -ge 30 ] && break
+  [ "$({ wc -l <"$tmp/killed.csv"; } 2>/dev/null || echo 0)" -ge 31 ] && break
   sleep 0.05
 done
 kill -9 "$looper"

@@ -15,8 +15,13 @@ LoopStart Console::Continue(std::u16string_view period_text) {
 }
 
 std::optional<ExchangeOutcome> Console::Refuse(const ConsoleRequest& request) {
-  if (port.opened) return std::nullopt;
+  if (port.opened && !port.waiting_for_device()) return std::nullopt;
   ExchangeOutcome outcome;
+  if (port.opened) {
+    // The device is away and waited for: a loop goes on without writing.
+    if (!request.tick) outcome.message = kPortWaitingForDevice;
+    return outcome;
+  }
   outcome.message = kPortNotOpen;
   if (request.tick) outcome.loop_stopped = loop.Stop();
   return outcome;
@@ -25,6 +30,10 @@ std::optional<ExchangeOutcome> Console::Refuse(const ConsoleRequest& request) {
 ExchangeOutcome Console::Finish(const ConsoleRequest& request, const LineResult& line) {
   ExchangeOutcome outcome;
   if (line.cancelled) return outcome;
+  outcome.port_gone = line.device_gone;
+  // Waited for, a gone device is a gap in the line; otherwise the exchange
+  // failed like any other.
+  if (outcome.port_gone && port.reconnect) return outcome;
   outcome.result = ApplyLine(request, line, outcome);
   if (outcome.result == 1) return outcome;
   outcome.message = MessageFor(outcome.result);
@@ -36,6 +45,13 @@ ExchangeOutcome Console::Finish(const ConsoleRequest& request, const LineResult&
 ExchangeOutcome Console::Run(const ConsoleRequest& request) {
   if (std::optional<ExchangeOutcome> refused = Refuse(request)) return *refused;
   return Finish(request, OnLine(request)());
+}
+
+ExchangeOutcome Console::Note(std::u16string_view text) {
+  ExchangeOutcome outcome;
+  exchange_record.AddNote(clock(), text);
+  outcome.recorded = true;
+  return outcome;
 }
 
 void Console::Record(std::u16string_view command, std::u16string_view reply, ValueKind values,

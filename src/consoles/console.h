@@ -27,6 +27,10 @@ struct ExchangeOutcome {
   std::u16string response;
   bool recorded = false;      // a line was put on top of the record (record().line(0))
   bool loop_stopped = false;  // the loop stopped: kill the timer, enable the period edit
+  // The port's device had gone: the window closes the port or, with the
+  // port's reconnect on, waits for the device (nothing is then recorded or
+  // shown, and a loop goes on).
+  bool port_gone = false;
   std::u16string message;     // shown when not empty, captioned "提示/Hint"
 };
 
@@ -67,6 +71,9 @@ class Console {
   ExchangeOutcome Finish(const ConsoleRequest& request, const LineResult& line);
   // All three on the calling thread.
   ExchangeOutcome Run(const ConsoleRequest& request);
+  // Puts a note on top of the record (the port went, came back): a line of
+  // its own, told to the listeners like an exchange.
+  ExchangeOutcome Note(std::u16string_view text);
 
   const ExchangeRecord& record() const { return exchange_record; }
   const LineStatistics& statistics() const { return line_statistics; }

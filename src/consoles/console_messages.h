@@ -7,6 +7,9 @@ namespace qelmor {
 
 inline constexpr char16_t kHintCaption[] = u"提示/Hint";
 inline constexpr char16_t kPortNotOpen[] = u"串口没有打开/Serial port not open";
+// Send while the port's device is away and reconnect waits for it.
+inline constexpr char16_t kPortWaitingForDevice[] =
+    u"串口已断开，正在等待重连/The port has gone; waiting for it to come back";
 inline constexpr char16_t kTransmissionFailed[] = u"发送失败/Transmission failed";
 
 // The character console's text has a space after the line break, the

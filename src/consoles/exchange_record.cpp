@@ -14,6 +14,8 @@ namespace {
 constexpr std::u16string_view kSendLabel = u"发送/Send：";
 constexpr std::u16string_view kReplyLabel = u" 回复/Reply：";
 constexpr size_t kStampSize = 20;  // "YYYY-MM-DD HH:MM:SS "
+constexpr std::u16string_view kNoteOpen = u"—— ";
+constexpr std::u16string_view kNoteClose = u" ——";
 
 std::tm UtcOf(std::time_t t) {
   std::tm utc{};
@@ -58,14 +60,22 @@ std::u16string_view TextBeforeNul(std::u16string_view text) {
   return text.substr(0, text.find(u'\0'));
 }
 
-std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command,
-                                std::u16string_view reply) {
+namespace {
+
+std::u16string Stamp(const std::tm& time) {
   // "%Y-%m-%d %X " of the classic locale, written out so that a locale the
   // process may have set cannot change it.
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", time.tm_year + 1900,
                 time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
-  std::u16string line(stamp, stamp + std::char_traits<char>::length(stamp));
+  return std::u16string(stamp, stamp + std::char_traits<char>::length(stamp));
+}
+
+}  // namespace
+
+std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command,
+                                std::u16string_view reply) {
+  std::u16string line = Stamp(time);
   line += kSendLabel;
   const std::u16string_view shown_command = TextBeforeNul(command);
   line += LineBreaksAsSpaces(shown_command);
@@ -92,25 +102,29 @@ std::u16string RecordEditText(std::u16string_view text) {
 }
 
 std::u16string_view RecordEntry::command() const {
+  if (is_note) return {};
   const size_t at = std::min(line.size(), kStampSize + kSendLabel.size());
   return std::u16string_view(line).substr(at, command_size);
 }
 
 std::u16string_view RecordEntry::reply() const {
-  if (!has_reply) return {};
+  if (!has_reply || is_note) return {};
   const size_t at = kStampSize + kSendLabel.size() + command_size + kReplyLabel.size();
   if (line.size() < at + 2) return {};
   return std::u16string_view(line).substr(at, line.size() - 2 - at);
 }
 
-RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
-                            std::u16string_view reply, ValueKind values) {
-  RecordEntry entry;
-  entry.line = FormatRecordLine(time, command, reply);
-  const std::u16string_view shown_command = TextBeforeNul(command);
-  entry.command_size = static_cast<std::uint32_t>(shown_command.size());
-  entry.has_reply = shown_command.size() == command.size();
-  entry.values = values;
+std::u16string_view RecordEntry::note() const {
+  if (!is_note) return {};
+  const size_t at = kStampSize + kNoteOpen.size();
+  if (line.size() < at + kNoteClose.size() + 2) return {};
+  return std::u16string_view(line).substr(at, line.size() - at - kNoteClose.size() - 2);
+}
+
+namespace {
+
+// The instant of a line stamped with the local time `time`.
+void StampInstant(const std::tm& time, RecordEntry& entry) {
   // The line's fields are local time; the offset turns them into an instant.
   std::tm local = time;
   const std::time_t seconds = std::mktime(&local);
@@ -123,6 +137,32 @@ RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   entry.unix_ms = line_seconds * 1000 + (now / 1000 == line_seconds ? now % 1000 : 0);
+}
+
+}  // namespace
+
+RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
+                            std::u16string_view reply, ValueKind values) {
+  RecordEntry entry;
+  entry.line = FormatRecordLine(time, command, reply);
+  const std::u16string_view shown_command = TextBeforeNul(command);
+  entry.command_size = static_cast<std::uint32_t>(shown_command.size());
+  entry.has_reply = shown_command.size() == command.size();
+  entry.values = values;
+  StampInstant(time, entry);
+  return entry;
+}
+
+RecordEntry MakeNoteEntry(const std::tm& time, std::u16string_view text) {
+  RecordEntry entry;
+  entry.line = Stamp(time);
+  entry.line += kNoteOpen;
+  entry.line += LineBreaksAsSpaces(TextBeforeNul(text));
+  entry.line += kNoteClose;
+  entry.line += u"\r\n";
+  entry.is_note = true;
+  entry.has_reply = false;
+  StampInstant(time, entry);
   return entry;
 }
 
@@ -130,7 +170,15 @@ const size_t ExchangeRecord::kDefaultLimit = 15000;
 
 const std::u16string& ExchangeRecord::Add(const std::tm& time, std::u16string_view command,
                                           std::u16string_view reply, ValueKind values) {
-  entries.push_back(MakeRecordEntry(time, command, reply, values));
+  return Push(MakeRecordEntry(time, command, reply, values));
+}
+
+const std::u16string& ExchangeRecord::AddNote(const std::tm& time, std::u16string_view text) {
+  return Push(MakeNoteEntry(time, text));
+}
+
+const std::u16string& ExchangeRecord::Push(RecordEntry entry) {
+  entries.push_back(std::move(entry));
   if (entries.size() > max_lines) {
     entries.pop_front();
     ++dropped_lines;

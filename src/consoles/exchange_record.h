@@ -42,14 +42,19 @@ struct RecordEntry {
   ValueKind values = ValueKind::kNone;
   std::uint32_t command_size = 0;
   bool has_reply = true;  // false when a NUL cut the command (the line has no reply part)
+  bool is_note = false;   // a note of the record's own (a gap in the line), not an exchange
 
   std::u16string_view command() const;
   std::u16string_view reply() const;
+  // A note's text; empty for an exchange.
+  std::u16string_view note() const;
 };
 
 // Builds the entry of one exchange at `time` (the record line's seconds).
 RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
                             std::u16string_view reply, ValueKind values);
+// "YYYY-MM-DD HH:MM:SS —— <text> ——\r\n": a line that is no exchange.
+RecordEntry MakeNoteEntry(const std::tm& time, std::u16string_view text);
 
 class ExchangeRecord {
  public:
@@ -63,6 +68,8 @@ class ExchangeRecord {
   // listeners; constant time whatever the record's size.
   const std::u16string& Add(const std::tm& time, std::u16string_view command,
                             std::u16string_view reply, ValueKind values = ValueKind::kNone);
+  // The same for a note (see MakeNoteEntry).
+  const std::u16string& AddNote(const std::tm& time, std::u16string_view text);
   void Clear();
 
   // At least 1; lines beyond a smaller limit are dropped at once.
@@ -82,6 +89,8 @@ class ExchangeRecord {
   std::u16string Text() const;
 
  private:
+  const std::u16string& Push(RecordEntry entry);
+
   std::deque<RecordEntry> entries;  // oldest first, so adding appends
   size_t max_lines = kDefaultLimit;
   std::uint64_t dropped_lines = 0;

@@ -10,6 +10,7 @@ LineResult SendTextOnLine(SerialPort& port, const std::u16string& command) {
   line.code = port.SendText(command, line.reply, [&line](int polls) { line.polls = polls; });
   line.reply_time = port.last_reply_time();
   line.cancelled = port.cancelled();
+  line.device_gone = (line.code == 0 || line.code == 2) && port.DeviceGone();
   return line;
 }
 
@@ -18,6 +19,7 @@ LineResult SendHexOnLine(SerialPort& port, const std::u16string& frame) {
   line.code = port.SendHex(frame, line.reply);
   line.reply_time = port.last_reply_time();
   line.cancelled = port.cancelled();
+  line.device_gone = (line.code == 0 || (line.code == 1 && !line.reply_time)) && port.DeviceGone();
   return line;
 }
 

@@ -17,6 +17,9 @@ struct LineResult {
   std::u16string reply;    // as the exchange left it (empty when it did not write it)
   int polls = -1;          // the poll count to show first (read timing's show_poll_count), or -1
   bool cancelled = false;  // the port was closed under it: nothing is applied
+  // The port's device had gone when the exchange failed or heard nothing: a
+  // gap in the line, not a fault of the device's.
+  bool device_gone = false;
   // From the write's end to the reply's last byte, taken on the line.
   std::optional<std::chrono::microseconds> reply_time;
 };

@@ -76,7 +76,8 @@ std::string TextLine(const RecordEntry& entry) {
 std::string CsvRow(const RecordEntry& entry) {
   std::string row = IsoTime(entry);
   row += ',';
-  AppendCsvField(row, entry.command());
+  // A note stands where a command would, so the row keeps its columns.
+  AppendCsvField(row, entry.is_note ? entry.note() : entry.command());
   row += ',';
   AppendCsvField(row, entry.reply());
   for (std::u16string_view value : ReplyValues(entry.values, entry.reply())) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "codec/modbus_frame.h"
+#include "serial/port_paths.h"
 
 namespace qelmor {
 namespace {
@@ -59,7 +60,12 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parity_index,
                       int data_index, int stop_index) {
-  const std::u16string path = ports.GetDevicePath(port_name);
+  return OpenPath(ports.GetDevicePath(port_name), baud_index, parity_index, data_index,
+                  stop_index);
+}
+
+bool SerialPort::OpenPath(const std::u16string& path, int baud_index, int parity_index,
+                          int data_index, int stop_index) {
   LineSettings settings;
   if (!LineSettingsOfIndices(baud_index, parity_index, data_index, stop_index, settings)) {
     opened = false;
@@ -68,13 +74,22 @@ bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parit
   }
   std::lock_guard lock(device_mutex);
   cancel.Reset();
+  waiting = false;
+  open_error = OpenDevice(path, settings);
+  opened = open_error == OpenError::None;
+  if (opened) {
+    reopen_path = StablePortPath(path);
+    reopen_settings = settings;
+  }
+  return opened;
+}
+
+OpenError SerialPort::OpenDevice(const std::u16string& path, const LineSettings& settings) {
   OpenError why = OpenError::Other;
   open_detail.clear();
   if (!device->Open(path, why)) {
-    opened = false;
-    open_error = why;
     open_detail = device->FailureDetail();
-    return false;
+    return why;
   }
   device->Purge();
   device->Configure(settings);
@@ -83,20 +98,41 @@ bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parit
   if (!device->LineConfirmed()) {
     open_detail = device->FailureDetail();
     device->Close();
-    opened = false;
-    open_error = OpenError::Network;
-    return false;
+    return OpenError::Network;
   }
-  opened = true;
-  open_error = OpenError::None;
-  return true;
+  return OpenError::None;
 }
 
 void SerialPort::Close() {
   cancel.Cancel();
   std::lock_guard lock(device_mutex);
   device->Close();
+  waiting = false;
   opened = false;
+}
+
+bool SerialPort::DeviceGone() {
+  if (!opened) return false;
+  if (waiting) return true;
+  std::lock_guard lock(device_mutex);
+  return device->Gone();
+}
+
+void SerialPort::LoseDevice() {
+  if (!opened) return;
+  waiting = true;
+  exchange_worker.Post([this] {
+    std::lock_guard lock(device_mutex);
+    if (waiting) device->Close();
+  });
+}
+
+bool SerialPort::Reopen() {
+  std::lock_guard lock(device_mutex);
+  if (!opened || !waiting) return false;
+  if (OpenDevice(reopen_path, reopen_settings) != OpenError::None) return false;
+  waiting = false;
+  return true;
 }
 
 void SerialPort::AppendCrc(uint8_t* buffer, uint16_t len) {

@@ -47,11 +47,26 @@ class SerialPort {
   // driver refuses still counts as open.
   bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
             int stop_index);
+  // The same for a device path already looked up (the window looks it up on
+  // its own thread and opens on the worker).
+  bool OpenPath(const std::u16string& path, int baud_index, int parity_index, int data_index,
+                int stop_index);
   // Cancels the waits of a running exchange (it returns at once and counts as
   // cancelled), then releases the device.
   void Close();
-  // True when the port is open but its device has gone (see SerialDevice::Gone).
-  bool DeviceGone() { return opened && device->Gone(); }
+  // True when the port is open but its device has gone (see SerialDevice::Gone),
+  // or is being waited for. Looks at the device: for the worker's thread.
+  bool DeviceGone();
+  // The open port's device has gone and is to be waited for: the port stays
+  // open in name (exchanges are refused, see waiting_for_device) and the
+  // device is released. Any thread; the release waits for a running exchange.
+  void LoseDevice();
+  // Opens the device of the last successful Open again, with its settings;
+  // true when it is back (waiting ends). Nothing while not waiting, so a
+  // Close in between wins. A USB adapter is tried by its stable name.
+  bool Reopen();
+  // Between LoseDevice and a Reopen that succeeds, or a Close.
+  bool waiting_for_device() const { return waiting; }
   // Why the last Open failed; None after a successful one.
   OpenError last_open_error() const { return open_error; }
   // What the device said beyond that (who holds the port, what the network
@@ -92,7 +107,8 @@ class SerialPort {
   ExchangeWorker& worker() { return exchange_worker; }
 
   PortList ports;
-  bool opened = false;
+  // Set by Open and Close; read by the window while an Open runs on the worker.
+  std::atomic<bool> opened{false};
   // Read by the exchange on the worker, set by the read-timing dialog.
   std::atomic<int> first_wait_ms{200};
   std::atomic<int> poll_interval_ms{18};
@@ -102,6 +118,9 @@ class SerialPort {
   // Modbus frame as long as its header says), or when nothing has arrived
   // response_timeout_ms after the write; the waits above stay the upper bound.
   std::atomic<bool> fast_read{false};
+  // A device that goes while open is waited for (see LoseDevice) rather than
+  // failing the exchanges; the consoles then go on quietly.
+  std::atomic<bool> reconnect{false};
   std::atomic<int> response_timeout_ms{100};
 
  private:
@@ -119,6 +138,8 @@ class SerialPort {
                               std::chrono::milliseconds limit);
   int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
                      const PollNotifier& notify);
+  // Opens, purges and configures the device; on failure it is left closed.
+  OpenError OpenDevice(const std::u16string& path, const LineSettings& settings);
   int FinishHexFast(std::chrono::steady_clock::time_point write_end,
                     std::span<const uint8_t> request, std::u16string& reply);
 
@@ -128,11 +149,19 @@ class SerialPort {
   OpenError open_error = OpenError::None;
   std::string open_detail;
   std::optional<std::chrono::microseconds> reply_time;
+  // What the last successful Open opened, for Reopen.
+  std::u16string reopen_path;
+  LineSettings reopen_settings;
+  std::atomic<bool> waiting{false};
   // Held by an exchange from its purge to its read.
   std::mutex device_mutex;
   CancelToken cancel;
   ExchangeWorker exchange_worker;
 };
+
+// How often a device waited for (see LoseDevice) is tried again, besides
+// every hot-plug notice.
+inline constexpr std::chrono::milliseconds kReopenInterval{1000};
 
 inline constexpr int kBaudRateCount = 14;
 

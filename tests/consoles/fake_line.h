@@ -20,17 +20,24 @@ struct FakeLine {
   // The bytes the far end queues in answer to a write; none by default.
   std::function<std::string(const std::string&)> answer;
   bool fail_writes = false;
+  // The device has gone (an adapter pulled): opens and writes fail.
+  bool gone = false;
+  int opens = 0;
   std::string input;
 };
 
 class FakeDevice : public SerialDevice {
  public:
   explicit FakeDevice(std::shared_ptr<FakeLine> line) : line(std::move(line)) {}
-  bool Open(const std::u16string&, OpenError&) override { return true; }
+  bool Open(const std::u16string&, OpenError& why) override {
+    ++line->opens;
+    why = line->gone ? OpenError::NotFound : OpenError::None;
+    return !line->gone;
+  }
   void Configure(const LineSettings&) override {}
   void Purge() override { line->input.clear(); }
   bool Write(const uint8_t* data, size_t count) override {
-    if (line->fail_writes) return false;
+    if (line->fail_writes || line->gone) return false;
     line->writes.emplace_back(reinterpret_cast<const char*>(data), count);
     if (line->answer) line->input += line->answer(line->writes.back());
     return true;
@@ -43,6 +50,7 @@ class FakeDevice : public SerialDevice {
     return count;
   }
   void Close() override {}
+  bool Gone() override { return line->gone; }
 
  private:
   std::shared_ptr<FakeLine> line;

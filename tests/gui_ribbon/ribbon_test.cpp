@@ -129,6 +129,7 @@ class RibbonTest : public QObject {
     };
     const QList<Expected> table = {
         {32812, QStringLiteral("扫描/scan"), -1, 2},
+        {32813, QStringLiteral("自动重连/Reconnect"), -1, -1},
         {32771, QStringLiteral("打开/ON"), 7, -1},
         {32797, QStringLiteral("搜索/Search address"), -1, 0},
         {32791, QStringLiteral("加载/Loading"), 4, -1},
@@ -187,7 +188,7 @@ class RibbonTest : public QObject {
     RibbonBar ribbon;
     ribbon.show();
     QSignalSpy spy(&ribbon, &RibbonBar::commandTriggered);
-    const QList<int> ids = {32812, 32771, 32797, 32791, 32793, 32780, 32781};
+    const QList<int> ids = {32812, 32813, 32771, 32797, 32791, 32793, 32780, 32781};
     for (const int id : ids) QTest::mouseClick(ribbon.Button(id), Qt::LeftButton);
     QCOMPARE(spy.count(), ids.size());
     for (int i = 0; i < ids.size(); ++i) QCOMPARE(spy.at(i).at(0).toInt(), ids.at(i));
@@ -205,12 +206,12 @@ class RibbonTest : public QObject {
     window.show();
     ribbon->ApplicationButton()->setFocus();
     QStringList order;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
       order << window.focusWidget()->objectName();
       QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(order, (QStringList{"applicationButton", "ribbonStyleButton", "32774", "32775",
-                                 "32776", "32777", "32778", "32812", "32771", "32796", "32797",
+                                 "32776", "32777", "32778", "32812", "32813", "32771", "32796", "32797",
                                  "32791", "32793", "32780", "32781"}));
   }
 

@@ -84,6 +84,7 @@ class AcceleratorTest : public QObject {
     Press(Qt::Key_S);
     QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
     Press(Qt::Key_O);
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     Press(Qt::Key_S);
     QVERIFY(window.SearchTimer().isActive());
@@ -163,6 +164,7 @@ class AcceleratorTest : public QObject {
     window.OnCommand(id::kSearchAddress);
     QVERIFY(!window.Search().idle());
     window.OnPortToggle();
+    QTRY_VERIFY(!window.PortOpening());
     QTRY_VERIFY_WITH_TIMEOUT(window.Search().idle(), 5000);
     QVERIFY(!window.SearchTimer().isActive());
     QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);

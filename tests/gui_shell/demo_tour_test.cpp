@@ -87,6 +87,7 @@ class DemoTourTest : public QObject {
 
     // Open the simulated line and load the demo library from the file dialog.
     ribbon.Button(id::kPortToggle)->click();
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     const QString demo_library = QDir(QString::fromStdString(qelmor::DemoLibraryFolder()))
                                      .filePath(QStringLiteral("demo.cfl"));
@@ -191,6 +192,8 @@ class DemoTourTest : public QObject {
     }
 
     ribbon.Button(id::kPortToggle)->click();
+
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(!window.port.opened);
     QVERIFY(window.close());
   }

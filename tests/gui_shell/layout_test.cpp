@@ -176,6 +176,7 @@ class LayoutTest : public QObject {
     window.port.first_wait_ms = 100;
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnPortToggle();
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
 
     CharacterConsoleView& console = window.CharConsole();

@@ -6,8 +6,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+#include "gui/consoles/character_console_view.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 
@@ -29,25 +36,18 @@ class FakeEnumerator : public qelmor::PortEnumerator {
   std::optional<std::vector<std::u16string>> names;
 };
 
-// Hot-plug notices on demand: Notify() makes the descriptor readable.
+// Hot-plug notices on demand, told from a thread of their own as the
+// system's watchers tell them.
 class FakeWatcher : public qelmor::PortWatcher {
  public:
-  FakeWatcher() {
-    if (pipe(fds) != 0) fds[0] = fds[1] = -1;
+  bool Start(Notify notify) override {
+    told = std::move(notify);
+    return true;
   }
-  ~FakeWatcher() override {
-    close(fds[0]);
-    close(fds[1]);
-  }
-  int NotifyDescriptor() const override { return fds[0]; }
-  bool TakeChanges() override {
-    char buffer[16];
-    return read(fds[0], buffer, sizeof buffer) > 0;
-  }
-  void Notify() { [[maybe_unused]] ssize_t n = write(fds[1], "x", 1); }
+  void Notify() { std::thread(told).join(); }
 
  private:
-  int fds[2];
+  qelmor::PortWatcher::Notify told;
 };
 
 QStringList Items(const QComboBox* combo) {
@@ -84,6 +84,8 @@ class PortTest : public QObject {
     ribbon.Combo(id::kBaudCombo)->setCurrentIndex(9);  // 56000
 
     ribbon.Button(id::kPortToggle)->click();
+
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     QCOMPARE(ribbon.Button(id::kPortToggle)->text(), QStringLiteral("关闭/OFF"));
     QCOMPARE(ribbon.LargeImage(id::kPortToggle), 8);
@@ -98,6 +100,8 @@ class PortTest : public QObject {
     QVERIFY(reply.find(u"!017017") != std::u16string::npos);
 
     ribbon.Button(id::kPortToggle)->click();
+
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(!window.port.opened);
     QCOMPARE(ribbon.Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     QCOMPARE(ribbon.LargeImage(id::kPortToggle), 7);
@@ -141,6 +145,8 @@ class PortTest : public QObject {
     }
 
     window.OnCommand(id::kPortToggle);
+
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(!window.port.opened);
     QCOMPARE(messages.shown.size(), std::size_t{1});
     const qelmor::gui::Message& m = messages.shown.front();
@@ -218,6 +224,7 @@ class PortTest : public QObject {
       QCOMPARE(combo->currentText(), path);
       QCOMPARE(combo->itemText(combo->currentIndex()), path);
       t.window->OnCommand(id::kPortToggle);
+      QTRY_VERIFY(!t.window->PortOpening());
       QVERIFY(t.window->port.opened);
       std::u16string reply;
       QCOMPARE(t.window->port.SendText(u"$01M", reply), 1);
@@ -233,6 +240,7 @@ class PortTest : public QObject {
       QCOMPARE(combo->itemText(1), QStringLiteral("COM1"));
       combo->lineEdit()->setText(QStringLiteral("/dev/qelmor-typed-nowhere"));
       t.window->OnCommand(id::kPortToggle);
+      QTRY_VERIFY(!t.window->PortOpening());
       QVERIFY(!t.window->port.opened);
       QCOMPARE(messages.shown.size(), std::size_t{1});
       QVERIFY2(
@@ -275,6 +283,7 @@ class PortTest : public QObject {
     QVERIFY(line.Start());
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnCommand(id::kPortToggle);
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     watcher->Notify();  // a notice about another port changes nothing
     QTest::qWait(50);
@@ -287,6 +296,128 @@ class PortTest : public QObject {
     QCOMPARE(messages.shown.front().text, QStringLiteral("串口已断开/The port has gone"));
     QVERIFY(messages.shown.front().informative.contains(shell_test::SimulatedName(line)));
     CheckLocked(window, false);
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+  }
+
+  // An adapter pulled while a loop runs and plugged in again: with reconnect
+  // on, the port stays open, the loop goes on, and the record marks the gap.
+  void reconnectBridgesAPulledAdapter() {
+    namespace fs = std::filesystem;
+    shell_test::Messages messages;
+    QTemporaryDir dir;
+    // The adapter's stable name, as /dev/serial/by-id/ gives it.
+    const fs::path adapter = fs::path(dir.path().toStdString()) / "usb-FTDI_FT232R_A1B2-if00-port0";
+    auto first = std::make_unique<qelmor::sim::SimulatedLine>();
+    first->AddCharacterDevice(0x01);
+    QVERIFY(first->Start());
+    fs::create_symlink(first->device_path(), adapter);
+    {
+      shell_test::WindowUnderTest t;
+      MainWindow& window = *t.window;
+      auto* watcher = new FakeWatcher;
+      window.SetPortWatcher(std::unique_ptr<qelmor::PortWatcher>(watcher));
+      QAbstractButton* reconnect = window.Ribbon().Button(id::kReconnect);
+      QVERIFY(reconnect->isCheckable() && !reconnect->isChecked());
+      QVERIFY(!reconnect->toolTip().isEmpty() && !reconnect->accessibleName().isEmpty());
+      reconnect->click();
+      QVERIFY(reconnect->isChecked() && window.Reconnect());
+
+      window.port.first_wait_ms = 100;
+      window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(QString::fromStdString(adapter));
+      window.OnPortToggle();
+      QTRY_VERIFY(!window.PortOpening());
+      QVERIFY(window.port.opened);
+      CharacterConsoleView& console = window.CharConsole();
+      auto* record = console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+      console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
+      console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
+      console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+      QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().count(QStringLiteral("!017017")) >= 2, 10000);
+
+      // Pulled: the far end hangs up and the name goes.
+      first->HangUp();
+      fs::remove(adapter);
+      watcher->Notify();
+      QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().startsWith(QStringLiteral("20")) &&
+                                   record->toPlainText().section(QLatin1Char('\n'), 0, 0).contains(
+                                       QStringLiteral("串口已断开，等待重连")),
+                               10000);
+      QVERIFY(window.port.opened);
+      QVERIFY(window.port.waiting_for_device());
+      QVERIFY(console.Binding().loop_running());
+      QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("关闭/OFF"));
+      QTest::qWait(600);  // ticks in the gap write nothing and say nothing
+      QVERIFY(messages.shown.empty());
+
+      // Plugged in again under the same name (another pty behind it).
+      qelmor::sim::SimulatedLine second;
+      second.AddCharacterDevice(0x01);
+      QVERIFY(second.Start());
+      fs::create_symlink(second.device_path(), adapter);
+      watcher->Notify();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.port.waiting_for_device(), 10000);
+      // The loop goes on above the note of the gap.
+      QTRY_VERIFY_WITH_TIMEOUT(
+          record->toPlainText().section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("!017017")),
+          10000);
+      const QString text = record->toPlainText();
+      QVERIFY2(text.contains(QStringLiteral("串口已重连，中断 ")), qPrintable(text));
+      QVERIFY(text.indexOf(QStringLiteral("串口已重连")) < text.indexOf(QStringLiteral("串口已断开")));
+      QVERIFY(messages.shown.empty());
+
+      // Closed by hand while waiting: nothing reopens it.
+      second.HangUp();
+      fs::remove(adapter);
+      watcher->Notify();
+      QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), 10000);
+      console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+      window.OnPortToggle();
+      QVERIFY(!window.port.opened);
+      qelmor::sim::SimulatedLine third;
+      QVERIFY(third.Start());
+      fs::create_symlink(third.device_path(), adapter);
+      watcher->Notify();
+      QTest::qWait(1500);
+      QVERIFY(!window.port.opened);
+    }
+    {
+      // Remembered, and switched off again from the keyboard.
+      shell_test::WindowUnderTest t;
+      QVERIFY(t.window->Reconnect());
+      QVERIFY(t.window->Ribbon().Button(id::kReconnect)->isChecked());
+      t.window->OnCommand(id::kReconnect);
+      QVERIFY(!t.window->Reconnect());
+    }
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Reconnect"));
+  }
+
+  // Without reconnect, a loop on a pulled port stops at its failed exchange,
+  // and the port is closed though no notice came.
+  void aPulledPortIsClosedWithoutReconnect() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    qelmor::sim::SimulatedLine line;
+    line.AddCharacterDevice(0x01);
+    QVERIFY(line.Start());
+    shell_test::OpenPortOn(window, line, 100);
+    QVERIFY(window.port.opened);
+    CharacterConsoleView& console = window.CharConsole();
+    auto* record = console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+    console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
+    console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
+    console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().contains(QStringLiteral("!017017")), 10000);
+
+    // No notice: the loop's own exchange finds the device gone.
+    line.HangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, 10000);
+    QVERIFY(!console.Binding().loop_running());
+    QTest::qWait(500);
+    QCOMPARE(messages.shown.size(), std::size_t{2});
+    QCOMPARE(messages.shown[0].text, QStringLiteral("发送失败/Transmission failed"));
+    QCOMPARE(messages.shown[1].text, QStringLiteral("串口已断开/The port has gone"));
     shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }
 };

@@ -192,6 +192,7 @@ class ReadTimingDialogTest : public QObject {
     window.OnReadTiming();
     QCOMPARE(window.port.show_poll_count, 1);
     window.OnPortToggle();
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     CharacterConsoleView& console = window.CharConsole();
     console.ShowCommand(u"$01M");

@@ -71,6 +71,7 @@ inline void OpenPortOn(MainWindow& window, const qelmor::sim::SimulatedLine& lin
   window.port.first_wait_ms = first_wait_ms;
   window.AddPermanentPort(SimulatedName(line));
   window.OnPortToggle();
+  QTRY_VERIFY(!window.PortOpening());
 }
 
 // A document and a window built as the program builds them, shown.

@@ -76,6 +76,7 @@ class SlaveSearchTest : public QObject {
     window.port.first_wait_ms = 100;
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnPortToggle();
+    QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     line.ClearReceived();
 

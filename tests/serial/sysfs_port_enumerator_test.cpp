@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "serial/port_list.h"
+#include "serial/port_paths.h"
 #include "serial/posix/sysfs_port_enumerator.h"
 
 namespace qelmor::posix {
@@ -121,6 +122,24 @@ TEST_F(FakeSysfs, UsbAdaptersGoByTheirStableByIdNames) {
   ASSERT_EQ(ports.ScanPorts(enumerator), 0);
   EXPECT_EQ(ports.GetDevicePath((*names)[1]),
             u"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1ABC-if00-port0");
+}
+
+// A port opened by its kernel name is reopened by its by-id name, so a
+// re-plugged adapter that comes back as another ttyUSBn is still found.
+TEST_F(FakeSysfs, TheStableNameOfAPortIsItsByIdLink) {
+  File("dev/ttyUSB0", "");
+  File("dev/ttyUSB1", "");
+  const fs::path by_id = Dir("by-id");
+  fs::create_symlink(root / "dev/ttyUSB1", by_id / "usb-FTDI_FT232R_A1B2-if00-port0");
+  const auto path = [&](const fs::path& p) { return p.u16string(); };
+  EXPECT_EQ(StablePortPath(path(root / "dev/ttyUSB1"), by_id.string()),
+            path(by_id / "usb-FTDI_FT232R_A1B2-if00-port0"));
+  EXPECT_EQ(StablePortPath(path(root / "dev/ttyUSB0"), by_id.string()), path(root / "dev/ttyUSB0"));
+  EXPECT_EQ(StablePortPath(path(by_id / "usb-FTDI_FT232R_A1B2-if00-port0"), by_id.string()),
+            path(by_id / "usb-FTDI_FT232R_A1B2-if00-port0"));
+  EXPECT_EQ(StablePortPath(u"tcp://127.0.0.1:4001", by_id.string()), u"tcp://127.0.0.1:4001");
+  EXPECT_EQ(StablePortPath(path(root / "dev/ttyUSB1"), (root / "none").string()),
+            path(root / "dev/ttyUSB1"));
 }
 
 }  // namespace

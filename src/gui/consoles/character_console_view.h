@@ -27,6 +27,8 @@ class CharacterConsoleView : public QWidget {
   // Puts a library command into the command edit and empties the response;
   // sends nothing and leaves the record alone.
   void ShowCommand(const std::u16string& command);
+  // Send, the loop and the record of the form.
+  qelmor::gui::ConsoleBinding& Binding() const { return *binding; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -102,6 +102,11 @@ void ConsoleBinding::Apply(const ExchangeOutcome& outcome) {
   if (outcome.recorded) record.LineAdded(console.record());
   ShowStatistics();
   if (!outcome.message.empty()) ShowHint(owner, outcome.message);
+  if (outcome.port_gone && port_gone) port_gone();
+}
+
+void ConsoleBinding::AddNote(const std::u16string& text) {
+  Apply(console.Note(text));
 }
 
 void ConsoleBinding::ShowBusy(bool busy) {

@@ -50,6 +50,12 @@ class ConsoleBinding : public QObject {
 
   // An exchange of this console is on its way (the Send button says so).
   bool busy() const { return turns.busy(); }
+  bool loop_running() const { return console.loop_running(); }
+  // Puts a note on top of the record (the port went, came back).
+  void AddNote(const std::u16string& text);
+  // Called when an exchange found the port's device gone; the window then
+  // closes the port or waits for the device.
+  void SetPortGoneHandler(std::function<void()> handler) { port_gone = std::move(handler); }
 
   // The line statistics, on the record's caption row after the caption (the
   // record fills the pane to its bottom), up to the record's right edge.
@@ -82,6 +88,7 @@ class ConsoleBinding : public QObject {
   ExchangeTurns turns;
   WindowInbox* inbox;
   QString send_text;
+  std::function<void()> port_gone;
 };
 
 }  // namespace qelmor::gui

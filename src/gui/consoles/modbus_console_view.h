@@ -31,6 +31,8 @@ class ModbusConsoleView : public QWidget {
                    const std::u16string& radix);
   // Selects a reply format; an index outside the list leaves none selected.
   void SetReplyFormat(int index);
+  // Send, the loop and the record of the form.
+  qelmor::gui::ConsoleBinding& Binding() const { return *binding; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -152,6 +152,10 @@ constexpr ElementHelp kHelp[] = {
      u"列出本机的串口，再按一次回到COM1至COM99/List the ports of this computer; press again for "
      u"COM1 to COM99",
      u"", 'N'},
+    {id::kReconnect,
+     u"拔出的设备回来时重新打开串口，循环继续/Reopen the port when its unplugged device "
+     u"returns; a running loop goes on",
+     u"", 'R'},
     {id::kPortToggle, u"打开串口/Open the serial port", u"Ctrl+O", 'O'},
     {id::kSlaveEdit,
      u"从机地址，十六进制，按Enter确认/The slave address in hexadecimal; Enter applies it", u"",
@@ -353,9 +357,20 @@ QWidget* RibbonBar::BuildPanels() {
   }
   QToolButton* scan = AddButton(id::kPortScan, QStringLiteral("扫描/scan"), false);
   SetSmallImage(id::kPortScan, 2);
+  QToolButton* reconnect = AddButton(id::kReconnect, QStringLiteral("自动重连/Reconnect"), false);
+  reconnect->setCheckable(true);
+  reconnect->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  // Side by side under the stop bits, so the lists keep their width.
+  auto* port_switches = new QWidget(setup);
+  auto* switches_row = new QHBoxLayout(port_switches);
+  switches_row->setContentsMargins(0, 0, 0, 0);
+  switches_row->setSpacing(2);
+  switches_row->addWidget(scan);
+  switches_row->addWidget(reconnect);
+  switches_row->addStretch();
   setup->SetArrangement(
       {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
-      [this, scan](QGridLayout* grid, Size size) {
+      [this, scan, reconnect, port_switches](QGridLayout* grid, Size size) {
         // Three rows per column, labels and boxes aligned in each column. When
         // narrow the labels give way: each box's tooltip still names it.
         const bool labelled = size == Size::kLarge;
@@ -369,8 +384,9 @@ QWidget* RibbonBar::BuildPanels() {
           grid->addWidget(combos.value(combo_id), slot % 3, column + 1);
           ++slot;
         }
-        SetButtonSize(scan, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
-        grid->addWidget(scan, 2, 2, 1, 2, Qt::AlignLeft);
+        for (QToolButton* button : {scan, reconnect})
+          SetButtonSize(button, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
+        grid->addWidget(port_switches, 2, 2, 1, 2, Qt::AlignLeft);
       },
       setup_icon);
   category->AddPanel(setup);
@@ -476,7 +492,8 @@ void RibbonBar::ChainTabOrder() {
   for (const int combo_id :
        {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo, id::kStopBitsCombo})
     order << combos.value(combo_id);
-  order << buttons.value(id::kPortScan) << buttons.value(id::kPortToggle) << slave_edit;
+  order << buttons.value(id::kPortScan) << buttons.value(id::kReconnect)
+        << buttons.value(id::kPortToggle) << slave_edit;
   for (const int button_id : {id::kSearchAddress, id::kLoadLibrary, id::kCloseLibrary,
                               id::kCharProtocol, id::kModbusProtocol})
     order << buttons.value(button_id);
@@ -572,6 +589,10 @@ void RibbonBar::SetCommandEnabled(int command_id, bool enabled) {
   if (QLabel* label = combo_labels.value(command_id)) label->setEnabled(enabled);
   if (QToolButton* button = buttons.value(command_id)) button->setEnabled(enabled);
   if (command_id == id::kSlaveEdit) slave_edit->setEnabled(enabled);
+}
+
+void RibbonBar::SetChecked(int command_id, bool checked) {
+  if (QToolButton* button = buttons.value(command_id)) button->setChecked(checked);
 }
 
 void RibbonBar::SetButtonText(int command_id, const QString& text) {

@@ -41,7 +41,7 @@ class RibbonBar : public QWidget {
   qelmor::gui::RibbonCategory* Category() const { return category; }
   // Under the search button; shown while a search runs.
   QProgressBar* SearchProgress() const { return search_progress; }
-  // The buttons 32771, 32812, 32797, 32791, 32793, 32780 and 32781, or null.
+  // The buttons 32771, 32812, 32813, 32797, 32791, 32793, 32780 and 32781, or null.
   QAbstractButton* Button(int id) const;
   RibbonApplicationButton* ApplicationButton() const { return app_button; }
   QToolButton* StyleButton() const { return style_button; }
@@ -51,6 +51,8 @@ class RibbonBar : public QWidget {
   // Enables a combo box (with its label), a button or the edit by command id.
   void SetCommandEnabled(int id, bool enabled);
   void SetButtonText(int id, const QString& text);
+  // The check mark of a checkable button (32813, "自动重连/Reconnect").
+  void SetChecked(int id, bool checked);
   // Large images 0 to 8 (32x32), small images 0 to 3 (16x16); another index
   // leaves the button without a picture.
   void SetLargeImage(int id, int index);

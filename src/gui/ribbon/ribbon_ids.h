@@ -18,6 +18,7 @@ inline constexpr int kCloseLibrary = 32793;    // "关闭/Purging"
 inline constexpr int kSlaveEdit = 32796;       // "从机Slave ID (HEX):"
 inline constexpr int kSearchAddress = 32797;   // "搜索/Search address"
 inline constexpr int kPortScan = 32812;        // "扫描/scan"
+inline constexpr int kReconnect = 32813;       // "自动重连/Reconnect", a check
 
 // Looks offered by the "样式/Style" drop-down.
 inline constexpr unsigned kLookOffice2007Blue = 215;

@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include "consoles/console_messages.h"
+#include "consoles/port_gap.h"
 #include "consoles/slave_address.h"
 #include "gui/about/about_dialog.h"
 #include "gui/common/message_box.h"
@@ -27,6 +28,7 @@
 #include "gui/shell/fast_read_settings.h"
 #include "gui/shell/open_error_text.h"
 #include "gui/shell/read_timing_dialog.h"
+#include "gui/shell/reconnect_setting.h"
 #include "gui/shell/recent_ports_setting.h"
 #include "gui/shell/window_commands.h"
 #include "serial/port_enumerator.h"
@@ -80,16 +82,22 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   ribbon->SlaveEdit()->setText(QStringLiteral("01"));
   ParseSlaveId(false);
   new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
+  inbox = new qelmor::gui::WindowInbox(this);
   port.ports.ListStandardPorts();
   qelmor::gui::LoadFastRead(port);
   FillPortCombo();
   AcceptTypedPorts();
   SetPortWatcher(qelmor::MakeSystemPortWatcher());
+  SetReconnect(qelmor::gui::ReadReconnect());
+  reopen_timer.setInterval(static_cast<int>(qelmor::kReopenInterval.count()));
+  connect(&reopen_timer, &QTimer::timeout, this, &MainWindow::TryReopen);
+  for (qelmor::gui::ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
+    binding->SetPortGoneHandler([this] { OnDeviceGone(); });
+  }
 
   search_timer.setObjectName(QStringLiteral("timer 14"));
   search_timer.setInterval(kSearchPeriodMs);
   connect(&search_timer, &QTimer::timeout, this, &MainWindow::OnSearchTick);
-  inbox = new qelmor::gui::WindowInbox(this);
   cancel_search_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   cancel_search_key->setEnabled(false);
   connect(cancel_search_key, &QShortcut::activated, this, &MainWindow::CancelSearch);
@@ -129,7 +137,7 @@ bool MainWindow::CommandEnabled(int id) const {
     case id::kDataBitsCombo:
     case id::kStopBitsCombo:
     case id::kPortScan:
-      return !port.opened;
+      return !port.opened && !opening;
     default:
       return true;
   }
@@ -147,6 +155,9 @@ void MainWindow::OnCommand(int id) {
       break;
     case id::kPortScan:
       OnPortScan();
+      break;
+    case id::kReconnect:
+      SetReconnect(!port.reconnect);
       break;
     case window_id::kTreeToggle:
       OnTreeToggle();
@@ -177,7 +188,9 @@ void MainWindow::OnCommand(int id) {
 // --- connection panel ---
 
 void MainWindow::OnPortToggle() {
+  if (opening) return;
   if (port.opened) {
+    reopen_timer.stop();
     port.Close();
     RefreshPortButton();
     return;
@@ -186,22 +199,42 @@ void MainWindow::OnPortToggle() {
 }
 
 void MainWindow::OnPortOpen() {
+  if (opening) return;
   TakeTypedPort();
   QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
   const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
-  const bool ok = port.Open(name.toStdU16String(), ribbon->Combo(id::kBaudCombo)->currentIndex(),
-                            ribbon->Combo(id::kParityCombo)->currentIndex(),
-                            ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
-                            ribbon->Combo(id::kStopBitsCombo)->currentIndex());
+  // Looked up here: the list belongs to the window's thread.
+  const std::u16string path = port.ports.GetDevicePath(name.toStdU16String());
+  opening = true;
+  EnableWhileClosed();
+  const unsigned generation = ++open_generation;
+  // A network port may take a while; a local one opens at once, without a flash.
+  QTimer::singleShot(200, this, [this, generation] {
+    if (opening && generation == open_generation) setCursor(Qt::BusyCursor);
+  });
+  port.worker().Post([&port = port, path, name, send = inbox->MakeSender(),
+                      baud = ribbon->Combo(id::kBaudCombo)->currentIndex(),
+                      parity = ribbon->Combo(id::kParityCombo)->currentIndex(),
+                      data = ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
+                      stop = ribbon->Combo(id::kStopBitsCombo)->currentIndex(), this] {
+    const bool ok = port.OpenPath(path, baud, parity, data, stop);
+    // `this` is used only on the window's thread, while the inbox delivers.
+    send([this, name, path, ok] { FinishOpen(name, path, ok); });
+  });
+}
+
+void MainWindow::FinishOpen(const QString& name, const std::u16string& path, bool ok) {
+  opening = false;
+  unsetCursor();
   if (!ok) {
-    const QString path = ToQString(port.ports.GetDevicePath(name.toStdU16String()));
     ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
                               QStringLiteral("提示/Hint"), MessageIcon::None,
-                              qelmor::gui::OpenErrorText(port.last_open_error(), path,
+                              qelmor::gui::OpenErrorText(port.last_open_error(), ToQString(path),
                                                          port.last_open_detail())});
   } else {
     qelmor::gui::RememberRecentPort(ToQString(port.ports.RecentFormOf(name.toStdU16String())));
     FillPortCombo();
+    QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
     port_combo->setCurrentIndex(port_combo->findText(name));
   }
   RefreshPortButton();
@@ -222,7 +255,7 @@ void MainWindow::RefreshPortButton() {
 void MainWindow::EnableWhileClosed() {
   for (int id : {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
                  id::kStopBitsCombo, id::kPortScan}) {
-    ribbon->SetCommandEnabled(id, !port.opened);
+    ribbon->SetCommandEnabled(id, CommandEnabled(id));
   }
 }
 
@@ -289,29 +322,21 @@ void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enume
 }
 
 void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {
-  delete port_notifier;
-  port_notifier = nullptr;
   port_watcher = std::move(watcher);
-  if (port_watcher->NotifyDescriptor() < 0) return;
-  port_notifier =
-      new QSocketNotifier(port_watcher->NotifyDescriptor(), QSocketNotifier::Read, this);
-  connect(port_notifier, &QSocketNotifier::activated, this, &MainWindow::OnPortsChanged);
+  // Told on the watcher's thread; handled on this one.
+  port_watcher->Start([send = inbox->MakeSender(), this] { send([this] { OnPortsChanged(); }); });
 }
 
 void MainWindow::OnPortsChanged() {
-  if (!port_watcher->TakeChanges()) return;
-  if (port.DeviceGone()) {
-    const QString name = ribbon->Combo(id::kPortCombo)->currentText();
-    port.Close();
-    RefreshPortButton();
-    ShowMessage(this,
-                Message{QStringLiteral("串口已断开/The port has gone"), QStringLiteral("提示/Hint"),
-                        MessageIcon::None,
-                        QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
-                                       "or disconnected; the port is closed：%1")
-                            .arg(name)});
+  if (port.waiting_for_device()) {
+    TryReopen();
+  } else if (port.opened && !opening) {
+    // Whether the open port's device is among those gone is the device's to say.
+    port.worker().Post([&port = port, send = inbox->MakeSender(), this] {
+      if (port.DeviceGone()) send([this] { OnDeviceGone(); });
+    });
   }
-  if (port.ports.scanned == 0 || port.opened) return;
+  if (port.ports.scanned == 0 || port.opened || opening) return;
   // The selected port stays selected, and stays listed while it is away.
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   const std::u16string selected = combo->currentText().toStdU16String();
@@ -322,6 +347,58 @@ void MainWindow::OnPortsChanged() {
   }
   FillPortCombo();
   combo->setCurrentIndex(combo->findText(ToQString(selected)));
+}
+
+void MainWindow::OnDeviceGone() {
+  // Once, however many notices and exchanges find it.
+  if (!port.opened || port.waiting_for_device()) return;
+  if (port.reconnect) {
+    port.LoseDevice();
+    gap_start = std::chrono::steady_clock::now();
+    NoteGap(qelmor::PortGoneNote());
+    reopen_timer.start();
+    return;
+  }
+  const QString name = ribbon->Combo(id::kPortCombo)->currentText();
+  port.Close();
+  RefreshPortButton();
+  ShowMessage(this,
+              Message{QStringLiteral("串口已断开/The port has gone"), QStringLiteral("提示/Hint"),
+                      MessageIcon::None,
+                      QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
+                                     "or disconnected; the port is closed：%1")
+                          .arg(name)});
+}
+
+void MainWindow::TryReopen() {
+  if (reopen_pending || !port.waiting_for_device()) return;
+  reopen_pending = true;
+  port.worker().Post([&port = port, send = inbox->MakeSender(), this] {
+    const bool back = port.Reopen();
+    send([this, back] { OnReopened(back); });
+  });
+}
+
+void MainWindow::OnReopened(bool back) {
+  reopen_pending = false;
+  if (!back) return;
+  reopen_timer.stop();
+  NoteGap(qelmor::PortBackNote(std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - gap_start)));
+}
+
+void MainWindow::NoteGap(const std::u16string& text) {
+  for (int protocol : {1, 2}) {
+    qelmor::gui::ConsoleBinding& binding =
+        protocol == 1 ? char_view->Binding() : modbus_view->Binding();
+    if (protocol == current_protocol || binding.loop_running()) binding.AddNote(text);
+  }
+}
+
+void MainWindow::SetReconnect(bool on) {
+  port.reconnect = on;
+  ribbon->SetChecked(id::kReconnect, on);
+  qelmor::gui::StoreReconnect(on);
 }
 
 void MainWindow::AddPermanentPort(const QString& friendly_name) {
@@ -433,8 +510,14 @@ void MainWindow::Probe() {
 void MainWindow::OnProbed(unsigned generation, const qelmor::LineResult& line) {
   // A probe of a search that was cancelled meanwhile counts for nothing.
   if (generation == search_generation) {
-    const qelmor::AddressSearch::TickResult result = search.Probed(line);
-    if (result.outcome != qelmor::AddressSearch::Outcome::Miss) EndSearch(result);
+    if (line.device_gone) {
+      // Nothing more can answer.
+      EndSearch(search.Cancel());
+      OnDeviceGone();
+    } else {
+      const qelmor::AddressSearch::TickResult result = search.Probed(line);
+      if (result.outcome != qelmor::AddressSearch::Outcome::Miss) EndSearch(result);
+    }
   }
   while (search_turns.End()) {
     if (!search.idle()) {

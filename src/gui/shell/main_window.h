@@ -6,10 +6,10 @@
 // keyboard accelerators.
 
 #include <QMainWindow>
-#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 #include "consoles/address_search.h"
@@ -48,7 +48,10 @@ class MainWindow : public QMainWindow {
   bool CommandEnabled(int id) const;
 
   void OnPortToggle();
+  // Opens on the port's worker; the outcome comes back to FinishOpen.
   void OnPortOpen();
+  // An Open is on its way: the port's controls wait for it.
+  bool PortOpening() const { return opening; }
   void RefreshPortButton();
   void EnableWhileClosed();
   void OnPortScan();
@@ -75,8 +78,14 @@ class MainWindow : public QMainWindow {
   // Replaces the system's hot-plug notices (tests).
   void SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher);
   // A port appeared or went: a scanned list is scanned again, keeping the
-  // selected port, and an open port whose device has gone is closed.
+  // selected port; an open port whose device has gone is closed or, with
+  // reconnect on, waited for; a port waited for is tried again.
   void OnPortsChanged();
+  // The open port's device has gone (a notice, or an exchange found it).
+  void OnDeviceGone();
+  // "自动重连/Reconnect": remembered in the settings.
+  void SetReconnect(bool on);
+  bool Reconnect() const { return port.reconnect; }
   // Adds a port by friendly name ("name (pts/3)") that stays in the list
   // through every scan and return to the standard list, and selects it.
   void AddPermanentPort(const QString& friendly_name);
@@ -102,6 +111,13 @@ class MainWindow : public QMainWindow {
   void AcceptTypedPorts();
   void TakeTypedPort();
   void SwitchProtocol(int target);
+  void FinishOpen(const QString& name, const std::u16string& path, bool ok);
+  // Tries the device waited for again, on the worker.
+  void TryReopen();
+  void OnReopened(bool back);
+  // Puts `text` on the records of the consoles a gap concerns: the shown one
+  // and any whose loop runs.
+  void NoteGap(const std::u16string& text);
 
   LibraryDocument& doc;
   unsigned& app_look;
@@ -125,8 +141,13 @@ class MainWindow : public QMainWindow {
   qelmor::gui::WindowInbox* inbox = nullptr;
   QShortcut* cancel_search_key = nullptr;  // Esc while a search runs
 
+  bool opening = false;
+  unsigned open_generation = 0;  // one more at every Open, for its late busy caption
+  bool reopen_pending = false;  // a Reopen is on the worker
+  QTimer reopen_timer;
+  std::chrono::steady_clock::time_point gap_start;
+
   std::unique_ptr<qelmor::PortEnumerator> port_enumerator;
   std::unique_ptr<qelmor::PortWatcher> port_watcher;
-  QSocketNotifier* port_notifier = nullptr;
   QStringList permanent_ports;
 };

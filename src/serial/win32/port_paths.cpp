@@ -14,4 +14,8 @@ std::u16string ScannedPortPrefix() {
   return u"\\\\.\\";
 }
 
+std::u16string StablePortPath(const std::u16string& path, const std::string&) {
+  return path;
+}
+
 }  // namespace qelmor

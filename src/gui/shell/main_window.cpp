@@ -45,6 +45,8 @@ using qelmor::gui::ToQString;
 namespace {
 
 constexpr int kSearchPeriodMs = 150;
+// Hot-plug notices this close together are handled once.
+constexpr int kPortNoticeSettleMs = 100;
 constexpr unsigned kFirstLook = 205;
 constexpr unsigned kLastLook = 219;
 
@@ -89,6 +91,9 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   AcceptTypedPorts();
   SetPortWatcher(qelmor::MakeSystemPortWatcher());
   SetReconnect(qelmor::gui::ReadReconnect());
+  ports_changed.setSingleShot(true);
+  ports_changed.setInterval(kPortNoticeSettleMs);
+  connect(&ports_changed, &QTimer::timeout, this, &MainWindow::OnPortsChanged);
   reopen_timer.setInterval(static_cast<int>(qelmor::kReopenInterval.count()));
   connect(&reopen_timer, &QTimer::timeout, this, &MainWindow::TryReopen);
   for (qelmor::gui::ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
@@ -323,8 +328,13 @@ void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enume
 
 void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {
   port_watcher = std::move(watcher);
-  // Told on the watcher's thread; handled on this one.
-  port_watcher->Start([send = inbox->MakeSender(), this] { send([this] { OnPortsChanged(); }); });
+  // Told on the watcher's thread; handled on this one, a burst of notices
+  // (one adapter makes several) as one.
+  port_watcher->Start([send = inbox->MakeSender(), this] {
+    send([this] {
+      if (!ports_changed.isActive()) ports_changed.start();
+    });
+  });
 }
 
 void MainWindow::OnPortsChanged() {

@@ -145,6 +145,7 @@ class MainWindow : public QMainWindow {
   unsigned open_generation = 0;  // one more at every Open, for its late busy caption
   bool reopen_pending = false;  // a Reopen is on the worker
   QTimer reopen_timer;
+  QTimer ports_changed;  // gathers a burst of hot-plug notices
   std::chrono::steady_clock::time_point gap_start;
 
   std::unique_ptr<qelmor::PortEnumerator> port_enumerator;

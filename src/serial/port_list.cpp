@@ -21,7 +21,10 @@ void PortList::ListStandardPorts() {
 }
 
 int PortList::ScanPorts(PortEnumerator& enumerator) {
-  const auto names = enumerator.FriendlyNames();
+  return ScanPorts(enumerator.FriendlyNames());
+}
+
+int PortList::ScanPorts(const std::optional<std::vector<std::u16string>>& names) {
   if (!names) return -1;
   RemoveAllPorts();
   for (const std::u16string& name : *names) AddScannedPort(name);

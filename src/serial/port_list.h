@@ -2,6 +2,7 @@
 #pragma once
 // The list of ports the port combo box offers, each name with its device path.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class PortList {
   void ListStandardPorts();
   // -1 when the enumeration fails (list and flag kept), else 0.
   int ScanPorts(PortEnumerator& enumerator);
+  // The same with a list already taken (the window takes it off its thread).
+  int ScanPorts(const std::optional<std::vector<std::u16string>>& friendly_names);
   // path = platform prefix + the text inside the first parentheses.
   void AddScannedPort(const std::u16string& friendly_name);
   // Appends an entry as it is given (the command line lists a device path

@@ -139,6 +139,7 @@ class PortTest : public QObject {
     if (friendly == QStringLiteral("-")) {
       window.SetPortEnumerator(std::make_unique<FakeEnumerator>(std::vector<std::u16string>{}));
       window.OnPortScan();
+      QTRY_VERIFY(!window.ScanInProgress());
       QCOMPARE(window.Ribbon().Combo(id::kPortCombo)->count(), 0);
     } else {
       window.AddPermanentPort(friendly);
@@ -168,6 +169,7 @@ class PortTest : public QObject {
     ports->setCurrentIndex(41);
 
     window.Ribbon().Button(id::kPortScan)->click();
+    QTRY_VERIFY(!window.ScanInProgress());
     QCOMPARE(window.Ribbon().SmallImage(id::kPortScan), 3);
     QCOMPARE(ports->count(), 2);
     QCOMPARE(ports->currentText(), QStringLiteral("USB Serial [FTDI] (ttyUSB0)"));
@@ -175,6 +177,7 @@ class PortTest : public QObject {
     ports->setCurrentIndex(1);
 
     window.Ribbon().Button(id::kPortScan)->click();
+    QTRY_VERIFY(!window.ScanInProgress());
     QCOMPARE(window.Ribbon().SmallImage(id::kPortScan), 2);
     QCOMPARE(ports->count(), 99);
     QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
@@ -185,6 +188,7 @@ class PortTest : public QObject {
     MainWindow& window = *t.window;
     window.SetPortEnumerator(std::make_unique<FakeEnumerator>(std::nullopt));
     window.OnPortScan();
+    QTRY_VERIFY(!window.ScanInProgress());
     QCOMPARE(window.Ribbon().SmallImage(id::kPortScan), 3);
     QCOMPARE(window.Ribbon().Combo(id::kPortCombo)->count(), 99);
     QCOMPARE(window.Ribbon().Combo(id::kPortCombo)->currentIndex(), 0);
@@ -199,9 +203,11 @@ class PortTest : public QObject {
     QComboBox* ports = window.Ribbon().Combo(id::kPortCombo);
     QCOMPARE(ports->count(), 100);
     window.OnPortScan();
+    QTRY_VERIFY(!window.ScanInProgress());
     QCOMPARE(ports->count(), 1);
     QCOMPARE(ports->currentText(), shell_test::SimulatedName(line));
     window.OnPortScan();
+    QTRY_VERIFY(!window.ScanInProgress());
     QCOMPARE(ports->count(), 100);
     QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
   }
@@ -261,6 +267,7 @@ class PortTest : public QObject {
     auto* watcher = new FakeWatcher;
     window.SetPortWatcher(std::unique_ptr<qelmor::PortWatcher>(watcher));
     window.OnPortScan();
+    QTRY_VERIFY(!window.ScanInProgress());
     combo->setCurrentIndex(combo->findText(QStringLiteral("B (ttyUSB1)")));
 
     // A goes, C comes: the list follows, B stays selected.
@@ -339,8 +346,9 @@ class PortTest : public QObject {
       fs::remove(adapter);
       watcher->Notify();
       QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().startsWith(QStringLiteral("20")) &&
-                                   record->toPlainText().section(QLatin1Char('\n'), 0, 0).contains(
-                                       QStringLiteral("串口已断开，等待重连")),
+                                   record->toPlainText()
+                                       .section(QLatin1Char('\n'), 0, 0)
+                                       .contains(QStringLiteral("串口已断开，等待重连")),
                                10000);
       QVERIFY(window.port.opened);
       QVERIFY(window.port.waiting_for_device());
@@ -357,12 +365,14 @@ class PortTest : public QObject {
       watcher->Notify();
       QTRY_VERIFY_WITH_TIMEOUT(!window.port.waiting_for_device(), 10000);
       // The loop goes on above the note of the gap.
-      QTRY_VERIFY_WITH_TIMEOUT(
-          record->toPlainText().section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("!017017")),
-          10000);
+      QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText()
+                                   .section(QLatin1Char('\n'), 0, 0)
+                                   .contains(QStringLiteral("!017017")),
+                               10000);
       const QString text = record->toPlainText();
       QVERIFY2(text.contains(QStringLiteral("串口已重连，中断 ")), qPrintable(text));
-      QVERIFY(text.indexOf(QStringLiteral("串口已重连")) < text.indexOf(QStringLiteral("串口已断开")));
+      QVERIFY(text.indexOf(QStringLiteral("串口已重连")) <
+              text.indexOf(QStringLiteral("串口已断开")));
       QVERIFY(messages.shown.empty());
 
       // Closed by hand while waiting: nothing reopens it.

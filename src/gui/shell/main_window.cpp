@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include <utility>
+
 #include "consoles/console_messages.h"
 #include "consoles/port_gap.h"
 #include "consoles/slave_address.h"
@@ -28,8 +30,8 @@
 #include "gui/shell/fast_read_settings.h"
 #include "gui/shell/open_error_text.h"
 #include "gui/shell/read_timing_dialog.h"
-#include "gui/shell/reconnect_setting.h"
 #include "gui/shell/recent_ports_setting.h"
+#include "gui/shell/reconnect_setting.h"
 #include "gui/shell/window_commands.h"
 #include "serial/port_enumerator.h"
 #include "serial/port_watcher.h"
@@ -265,13 +267,35 @@ void MainWindow::EnableWhileClosed() {
 }
 
 void MainWindow::OnPortScan() {
+  if (scanning) return;
   if (port.ports.scanned != 0) {
     port.ports.ListStandardPorts();
     ribbon->SetSmallImage(id::kPortScan, 2);
-  } else {
-    port.ports.ScanPorts(*port_enumerator);
-    ribbon->SetSmallImage(id::kPortScan, 3);
+    FillPortCombo();
+    return;
   }
+  Scan([this](const ScannedNames& names) { ShowScan(names); });
+}
+
+void MainWindow::Scan(std::function<void(const ScannedNames&)> done) {
+  scanning = true;
+  scan_worker.Post(
+      [enumerator = port_enumerator, send = inbox->MakeSender(), this, done = std::move(done)] {
+        ScannedNames names = enumerator->FriendlyNames();
+        // `this` is used only on the window's thread, while the inbox delivers.
+        send([this, names = std::move(names), done] {
+          scanning = false;
+          done(names);
+          if (std::exchange(rescan_wanted, false)) OnPortsChanged();
+        });
+      });
+}
+
+void MainWindow::ShowScan(const ScannedNames& names) {
+  // The port may have opened meanwhile: its list stays as it is.
+  if (port.opened || opening) return;
+  port.ports.ScanPorts(names);
+  ribbon->SetSmallImage(id::kPortScan, 3);
   FillPortCombo();
 }
 
@@ -347,11 +371,22 @@ void MainWindow::OnPortsChanged() {
     });
   }
   if (port.ports.scanned == 0 || port.opened || opening) return;
+  // A notice during a scan may be about a port that scan did not see yet.
+  if (scanning) {
+    rescan_wanted = true;
+    return;
+  }
+  Scan([this](const ScannedNames& names) { RefreshScan(names); });
+}
+
+void MainWindow::RefreshScan(const ScannedNames& names) {
+  // The standard list came back, or the port opened, meanwhile.
+  if (port.ports.scanned == 0 || port.opened || opening) return;
   // The selected port stays selected, and stays listed while it is away.
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   const std::u16string selected = combo->currentText().toStdU16String();
   const std::u16string path = port.ports.GetDevicePath(selected);
-  port.ports.ScanPorts(*port_enumerator);
+  port.ports.ScanPorts(names);
   if (!path.empty() && port.ports.GetDevicePath(selected).empty()) {
     port.ports.AddPort(selected, path);
   }
@@ -372,12 +407,11 @@ void MainWindow::OnDeviceGone() {
   const QString name = ribbon->Combo(id::kPortCombo)->currentText();
   port.Close();
   RefreshPortButton();
-  ShowMessage(this,
-              Message{QStringLiteral("串口已断开/The port has gone"), QStringLiteral("提示/Hint"),
-                      MessageIcon::None,
-                      QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
-                                     "or disconnected; the port is closed：%1")
-                          .arg(name)});
+  ShowMessage(this, Message{QStringLiteral("串口已断开/The port has gone"),
+                            QStringLiteral("提示/Hint"), MessageIcon::None,
+                            QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
+                                           "or disconnected; the port is closed：%1")
+                                .arg(name)});
 }
 
 void MainWindow::TryReopen() {

@@ -10,7 +10,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "consoles/address_search.h"
 #include "consoles/exchange_turns.h"
@@ -54,7 +58,10 @@ class MainWindow : public QMainWindow {
   bool PortOpening() const { return opening; }
   void RefreshPortButton();
   void EnableWhileClosed();
+  // Alternates the standard and the scanned list; the scan runs off the
+  // window's thread (ScanInProgress) and the list follows when it is back.
   void OnPortScan();
+  bool ScanInProgress() const { return scanning; }
   void OnTreeToggle();
   void OnCharProtocol();
   void OnModbusProtocol();
@@ -112,6 +119,11 @@ class MainWindow : public QMainWindow {
   void TakeTypedPort();
   void SwitchProtocol(int target);
   void FinishOpen(const QString& name, const std::u16string& path, bool ok);
+  using ScannedNames = std::optional<std::vector<std::u16string>>;
+  // Lists the machine's ports on the scan thread; `done` gets them here.
+  void Scan(std::function<void(const ScannedNames&)> done);
+  void ShowScan(const ScannedNames& names);
+  void RefreshScan(const ScannedNames& names);
   // Tries the device waited for again, on the worker.
   void TryReopen();
   void OnReopened(bool back);
@@ -143,12 +155,17 @@ class MainWindow : public QMainWindow {
 
   bool opening = false;
   unsigned open_generation = 0;  // one more at every Open, for its late busy caption
-  bool reopen_pending = false;  // a Reopen is on the worker
+  bool reopen_pending = false;   // a Reopen is on the worker
   QTimer reopen_timer;
   QTimer ports_changed;  // gathers a burst of hot-plug notices
   std::chrono::steady_clock::time_point gap_start;
 
-  std::unique_ptr<qelmor::PortEnumerator> port_enumerator;
+  bool scanning = false;
+  bool rescan_wanted = false;  // a hot-plug notice came during a scan
+  // Shared with a scan on its way, so a new one may replace it meanwhile.
+  std::shared_ptr<qelmor::PortEnumerator> port_enumerator;
+  // Reads the system's device lists (sysfs, SetupAPI), one scan at a time.
+  qelmor::ExchangeWorker scan_worker;
   std::unique_ptr<qelmor::PortWatcher> port_watcher;
   QStringList permanent_ports;
 };

@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's connection panel: opening and closing the port, the port list
+// and its scans, hot-plug notices and reconnecting a port whose device went.
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <utility>
+
+#include "consoles/port_gap.h"
+#include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/form_controls.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/open_error_text.h"
+#include "gui/shell/recent_ports_setting.h"
+#include "gui/shell/reconnect_setting.h"
+#include "serial/port_enumerator.h"
+#include "serial/port_watcher.h"
+
+namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::Message;
+using qelmor::gui::MessageIcon;
+using qelmor::gui::ShowMessage;
+using qelmor::gui::ToQString;
+
+void MainWindow::OnPortToggle() {
+  if (opening) return;
+  if (port.opened) {
+    reopen_timer.stop();
+    port.Close();
+    RefreshPortButton();
+    return;
+  }
+  OnPortOpen();
+}
+
+void MainWindow::OnPortOpen() {
+  if (opening) return;
+  TakeTypedPort();
+  QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
+  const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
+  // Looked up here: the list belongs to the window's thread.
+  const std::u16string path = port.ports.GetDevicePath(name.toStdU16String());
+  opening = true;
+  EnableWhileClosed();
+  const unsigned generation = ++open_generation;
+  // A network port may take a while; a local one opens at once, without a flash.
+  QTimer::singleShot(200, this, [this, generation] {
+    if (opening && generation == open_generation) setCursor(Qt::BusyCursor);
+  });
+  port.worker().Post([&port = port, path, name, send = inbox->MakeSender(),
+                      baud = ribbon->Combo(id::kBaudCombo)->currentIndex(),
+                      parity = ribbon->Combo(id::kParityCombo)->currentIndex(),
+                      data = ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
+                      stop = ribbon->Combo(id::kStopBitsCombo)->currentIndex(), this] {
+    const bool ok = port.OpenPath(path, baud, parity, data, stop);
+    // `this` is used only on the window's thread, while the inbox delivers.
+    send([this, name, path, ok] { FinishOpen(name, path, ok); });
+  });
+}
+
+void MainWindow::FinishOpen(const QString& name, const std::u16string& path, bool ok) {
+  opening = false;
+  unsetCursor();
+  if (!ok) {
+    ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
+                              QStringLiteral("提示/Hint"), MessageIcon::None,
+                              qelmor::gui::OpenErrorText(port.last_open_error(), ToQString(path),
+                                                         port.last_open_detail())});
+  } else {
+    qelmor::gui::RememberRecentPort(ToQString(port.ports.RecentFormOf(name.toStdU16String())));
+    FillPortCombo();
+    QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
+    port_combo->setCurrentIndex(port_combo->findText(name));
+  }
+  RefreshPortButton();
+}
+
+void MainWindow::RefreshPortButton() {
+  if (port.opened) {
+    ribbon->SetLargeImage(id::kPortToggle, 8);
+    ribbon->SetButtonText(id::kPortToggle, QStringLiteral("关闭/OFF"));
+  } else {
+    ribbon->SetLargeImage(id::kPortToggle, 7);
+    ribbon->SetButtonText(id::kPortToggle, QStringLiteral("打开/ON"));
+  }
+  EnableWhileClosed();
+  ribbon->repaint();
+}
+
+void MainWindow::EnableWhileClosed() {
+  for (int id : {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
+                 id::kStopBitsCombo, id::kPortScan}) {
+    ribbon->SetCommandEnabled(id, CommandEnabled(id));
+  }
+}
+
+void MainWindow::OnPortScan() {
+  if (scanning) return;
+  if (port.ports.scanned != 0) {
+    port.ports.ListStandardPorts();
+    ribbon->SetSmallImage(id::kPortScan, 2);
+    FillPortCombo();
+    return;
+  }
+  Scan([this](const ScannedNames& names) { ShowScan(names); });
+}
+
+void MainWindow::Scan(std::function<void(const ScannedNames&)> done) {
+  scanning = true;
+  scan_worker.Post(
+      [enumerator = port_enumerator, send = inbox->MakeSender(), this, done = std::move(done)] {
+        ScannedNames names = enumerator->FriendlyNames();
+        // `this` is used only on the window's thread, while the inbox delivers.
+        send([this, names = std::move(names), done] {
+          scanning = false;
+          done(names);
+          if (std::exchange(rescan_wanted, false)) OnPortsChanged();
+        });
+      });
+}
+
+void MainWindow::ShowScan(const ScannedNames& names) {
+  // The port may have opened meanwhile: its list stays as it is.
+  if (port.opened || opening) return;
+  port.ports.ScanPorts(names);
+  ribbon->SetSmallImage(id::kPortScan, 3);
+  FillPortCombo();
+}
+
+void MainWindow::FillPortCombo() {
+  for (const QString& friendly : permanent_ports) {
+    if (port.ports.GetDevicePath(friendly.toStdU16String()).empty()) {
+      port.ports.AddScannedPort(friendly.toStdU16String());
+    }
+  }
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->clear();
+  // The recently used ports first, then the list.
+  const QStringList recent = qelmor::gui::ReadRecentPorts();
+  for (const QString& used : recent) {
+    port.ports.AddTypedPort(used.toStdU16String());
+    combo->addItem(used);
+  }
+  for (const qelmor::PortList::tag& entry : port.ports.entries()) {
+    if (!recent.contains(ToQString(entry.name))) combo->addItem(ToQString(entry.name));
+  }
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void MainWindow::AcceptTypedPorts() {
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->lineEdit()->setAccessibleName(combo->accessibleName());
+  combo->lineEdit()->setToolTip(QStringLiteral(
+      "选择或输入串口：COM3、/dev/ttyUSB0、/dev/serial/by-id/…、tcp://主机:端口、rfc2217://"
+      "主机:端口/"
+      "Pick or type a port: COM3, /dev/ttyUSB0, /dev/serial/by-id/…, tcp://HOST:PORT, "
+      "rfc2217://HOST:PORT"));
+  connect(combo->lineEdit(), &QLineEdit::editingFinished, this, &MainWindow::TakeTypedPort);
+}
+
+void MainWindow::TakeTypedPort() {
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  const QString text = combo->currentText().trimmed();
+  if (text.isEmpty()) return;
+  const int listed = combo->findText(text);
+  if (listed >= 0) {
+    combo->setCurrentIndex(listed);
+    return;
+  }
+  port.ports.AddTypedPort(text.toStdU16String());
+  combo->insertItem(0, text);
+  combo->setCurrentIndex(0);
+}
+
+void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator) {
+  port_enumerator = std::move(enumerator);
+}
+
+void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {
+  port_watcher = std::move(watcher);
+  // Told on the watcher's thread; handled on this one, a burst of notices
+  // (one adapter makes several) as one.
+  port_watcher->Start([send = inbox->MakeSender(), this] {
+    send([this] {
+      if (!ports_changed.isActive()) ports_changed.start();
+    });
+  });
+}
+
+void MainWindow::OnPortsChanged() {
+  if (port.waiting_for_device()) {
+    TryReopen();
+  } else if (port.opened && !opening) {
+    // Whether the open port's device is among those gone is the device's to say.
+    port.worker().Post([&port = port, send = inbox->MakeSender(), this] {
+      if (port.DeviceGone()) send([this] { OnDeviceGone(); });
+    });
+  }
+  if (port.ports.scanned == 0 || port.opened || opening) return;
+  // A notice during a scan may be about a port that scan did not see yet.
+  if (scanning) {
+    rescan_wanted = true;
+    return;
+  }
+  Scan([this](const ScannedNames& names) { RefreshScan(names); });
+}
+
+void MainWindow::RefreshScan(const ScannedNames& names) {
+  // The standard list came back, or the port opened, meanwhile.
+  if (port.ports.scanned == 0 || port.opened || opening) return;
+  // The selected port stays selected, and stays listed while it is away.
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  const std::u16string selected = combo->currentText().toStdU16String();
+  const std::u16string path = port.ports.GetDevicePath(selected);
+  port.ports.ScanPorts(names);
+  if (!path.empty() && port.ports.GetDevicePath(selected).empty()) {
+    port.ports.AddPort(selected, path);
+  }
+  FillPortCombo();
+  combo->setCurrentIndex(combo->findText(ToQString(selected)));
+}
+
+void MainWindow::OnDeviceGone() {
+  // Once, however many notices and exchanges find it.
+  if (!port.opened || port.waiting_for_device()) return;
+  if (port.reconnect) {
+    port.LoseDevice();
+    gap_start = std::chrono::steady_clock::now();
+    NoteGap(qelmor::PortGoneNote());
+    reopen_timer.start();
+    return;
+  }
+  const QString name = ribbon->Combo(id::kPortCombo)->currentText();
+  port.Close();
+  RefreshPortButton();
+  ShowMessage(this, Message{QStringLiteral("串口已断开/The port has gone"),
+                            QStringLiteral("提示/Hint"), MessageIcon::None,
+                            QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
+                                           "or disconnected; the port is closed：%1")
+                                .arg(name)});
+}
+
+void MainWindow::TryReopen() {
+  if (reopen_pending || !port.waiting_for_device()) return;
+  reopen_pending = true;
+  port.worker().Post([&port = port, send = inbox->MakeSender(), this] {
+    const bool back = port.Reopen();
+    send([this, back] { OnReopened(back); });
+  });
+}
+
+void MainWindow::OnReopened(bool back) {
+  reopen_pending = false;
+  if (!back) return;
+  reopen_timer.stop();
+  NoteGap(qelmor::PortBackNote(std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - gap_start)));
+}
+
+void MainWindow::NoteGap(const std::u16string& text) {
+  for (int protocol : {1, 2}) {
+    qelmor::gui::ConsoleBinding& binding =
+        protocol == 1 ? char_view->Binding() : modbus_view->Binding();
+    if (protocol == current_protocol || binding.loop_running()) binding.AddNote(text);
+  }
+}
+
+void MainWindow::SetReconnect(bool on) {
+  port.reconnect = on;
+  ribbon->SetChecked(id::kReconnect, on);
+  qelmor::gui::StoreReconnect(on);
+}
+
+void MainWindow::AddPermanentPort(const QString& friendly_name) {
+  permanent_ports << friendly_name;
+  FillPortCombo();
+  QComboBox* combo = ribbon->Combo(id::kPortCombo);
+  combo->setCurrentIndex(combo->findText(friendly_name));
+}

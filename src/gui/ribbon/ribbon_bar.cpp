@@ -369,11 +369,12 @@ QWidget* RibbonBar::BuildPanels() {
   switches_row->addWidget(reconnect);
   switches_row->addStretch();
   setup->SetArrangement(
-      {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
+      {Size::kLarge, Size::kSmallWithText, Size::kIconOnly, Size::kCollapsed},
       [this, scan, reconnect, port_switches](QGridLayout* grid, Size size) {
         // Three rows per column, labels and boxes aligned in each column. When
-        // narrow the labels give way: each box's tooltip still names it.
-        const bool labelled = size == Size::kLarge;
+        // narrow the reconnect switch, then the labels give way to icons: each
+        // tooltip still names its element.
+        const bool labelled = size == Size::kLarge || size == Size::kSmallWithText;
         int slot = 0;
         for (const int combo_id : {id::kPortCombo, id::kBaudCombo, id::kParityCombo,
                                    id::kDataBitsCombo, id::kStopBitsCombo}) {
@@ -384,8 +385,8 @@ QWidget* RibbonBar::BuildPanels() {
           grid->addWidget(combos.value(combo_id), slot % 3, column + 1);
           ++slot;
         }
-        for (QToolButton* button : {scan, reconnect})
-          SetButtonSize(button, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
+        SetButtonSize(scan, labelled ? Size::kSmallWithText : Size::kIconOnly);
+        SetButtonSize(reconnect, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
         grid->addWidget(port_switches, 2, 2, 1, 2, Qt::AlignLeft);
       },
       setup_icon);

@@ -147,6 +147,15 @@ class Win32SerialDevice final : public SerialDevice {
     return waited.size() + status.cbInQue;
   }
 
+  // The handle of a pulled USB adapter fails every call on it; the queue's
+  // state is the question every serial driver answers.
+  bool Gone() override {
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    DWORD errors = 0;
+    COMSTAT status{};
+    return !ClearCommError(handle, &errors, &status);
+  }
+
   size_t Read(uint8_t* data, size_t count) override {
     // The byte a wait took comes first.
     const size_t early = std::min(count, waited.size());

@@ -60,8 +60,7 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parity_index,
                       int data_index, int stop_index) {
-  return OpenPath(ports.GetDevicePath(port_name), baud_index, parity_index, data_index,
-                  stop_index);
+  return OpenPath(ports.GetDevicePath(port_name), baud_index, parity_index, data_index, stop_index);
 }
 
 bool SerialPort::OpenPath(const std::u16string& path, int baud_index, int parity_index,
@@ -105,9 +104,19 @@ OpenError SerialPort::OpenDevice(const std::u16string& path, const LineSettings&
 
 void SerialPort::Close() {
   cancel.Cancel();
+  {
+    // While the device is waited for it is closed already, or being tried
+    // again by a Reopen that closes it when it sees the port closed: no need
+    // to wait for that (a network port's connect takes seconds).
+    std::lock_guard state(state_mutex);
+    if (waiting) {
+      waiting = false;
+      opened = false;
+      return;
+    }
+  }
   std::lock_guard lock(device_mutex);
   device->Close();
-  waiting = false;
   opened = false;
 }
 
@@ -121,9 +130,10 @@ bool SerialPort::DeviceGone() {
 void SerialPort::LoseDevice() {
   if (!opened) return;
   waiting = true;
+  // Behind the exchanges already posted, before any Reopen or Open.
   exchange_worker.Post([this] {
     std::lock_guard lock(device_mutex);
-    if (waiting) device->Close();
+    device->Close();
   });
 }
 
@@ -131,6 +141,12 @@ bool SerialPort::Reopen() {
   std::lock_guard lock(device_mutex);
   if (!opened || !waiting) return false;
   if (OpenDevice(reopen_path, reopen_settings) != OpenError::None) return false;
+  std::lock_guard state(state_mutex);
+  if (!waiting) {
+    // Closed while the device was being opened.
+    device->Close();
+    return false;
+  }
   waiting = false;
   return true;
 }

@@ -52,7 +52,8 @@ class SerialPort {
   bool OpenPath(const std::u16string& path, int baud_index, int parity_index, int data_index,
                 int stop_index);
   // Cancels the waits of a running exchange (it returns at once and counts as
-  // cancelled), then releases the device.
+  // cancelled), then releases the device. While the device is waited for it
+  // returns at once, also when a Reopen is under way.
   void Close();
   // True when the port is open but its device has gone (see SerialDevice::Gone),
   // or is being waited for. Looks at the device: for the worker's thread.
@@ -155,6 +156,8 @@ class SerialPort {
   std::atomic<bool> waiting{false};
   // Held by an exchange from its purge to its read.
   std::mutex device_mutex;
+  // Makes Close and the end of a Reopen exclusive without the device mutex.
+  std::mutex state_mutex;
   CancelToken cancel;
   ExchangeWorker exchange_worker;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "consoles/character_console.h"
@@ -109,6 +111,56 @@ TEST(PortGap, ACloseWhileWaitingWinsOverAReopen) {
   EXPECT_FALSE(port->Reopen());
 }
 
+// A device whose open blocks until the test lets it go, as a network port's
+// connect may take seconds.
+class SlowOpenDevice final : public testing::FakeDevice {
+ public:
+  explicit SlowOpenDevice(std::shared_ptr<FakeLine> line) : FakeDevice(std::move(line)) {}
+  bool Open(const std::u16string& path, OpenError& why) override {
+    if (slow) {
+      started.set_value();
+      // Only a deadlock breaker: the test lets it go long before.
+      timed_out = release.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+    }
+    ++opens;
+    return FakeDevice::Open(path, why);
+  }
+  void Close() override { ++closes; }
+
+  bool slow = false;
+  std::promise<void> started;
+  std::shared_future<void> release;
+  std::atomic<bool> timed_out{false};
+  std::atomic<int> opens{0};
+  std::atomic<int> closes{0};
+};
+
+TEST(PortGap, CloseDoesNotWaitForAReopenUnderWay) {
+  auto line = std::make_shared<FakeLine>();
+  auto owned = std::make_unique<SlowOpenDevice>(line);
+  SlowOpenDevice& device = *owned;
+  SerialPort port(std::move(owned), std::make_unique<testing::NoSleep>());
+  port.ports.ListStandardPorts();
+  ASSERT_TRUE(port.Open(u"COM1", 6, 2, 2, 0));
+  port.LoseDevice();
+
+  std::promise<void> release;
+  device.release = release.get_future().share();
+  device.slow = true;
+  std::future<bool> reopened = std::async(std::launch::async, [&port] { return port.Reopen(); });
+  device.started.get_future().wait();
+  port.Close();  // with the open still blocked
+  release.set_value();
+  EXPECT_FALSE(reopened.get());
+  EXPECT_FALSE(device.timed_out);
+  EXPECT_FALSE(port.opened);
+  EXPECT_FALSE(port.waiting_for_device());
+  // The device the late open brought back is let go again.
+  port.worker().Stop();
+  EXPECT_EQ(device.opens.load(), 2);
+  EXPECT_GE(device.closes.load(), 2);
+}
+
 TEST(PortGap, NotesStandInTheRecordAndItsFiles) {
   auto line = std::make_shared<FakeLine>();
   line->answer = [](const std::string&) { return std::string("!01\r"); };
@@ -137,8 +189,8 @@ TEST(PortGap, TheGapIsGivenInTenthsOfASecond) {
   const struct {
     int ms;
     const char16_t* shown;
-  } cases[] = {{0, u"0.0"}, {49, u"0.0"}, {50, u"0.1"}, {5349, u"5.3"}, {61999, u"62.0"},
-               {-20, u"0.0"}};
+  } cases[] = {{0, u"0.0"},    {49, u"0.0"},     {50, u"0.1"},
+               {5349, u"5.3"}, {61999, u"62.0"}, {-20, u"0.0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ms);
     const std::u16string note = PortBackNote(std::chrono::milliseconds(c.ms));

@@ -236,6 +236,50 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
   }
 }
 
+// With reconnect on, a port server that goes and comes back is opened again
+// with the port's settings (the RFC 2217 line is set anew) and carries on.
+TEST_F(NetworkPorts, APortServerThatComesBackIsReopened) {
+  for (const bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "rfc2217" : "tcp");
+    const uint16_t tcp = FreePort();
+    const auto start_server = [&] {
+      return telnet ? Rfc2217Server(tcp) : RawTcpServer(tcp, line.device_path());
+    };
+    auto server = start_server();
+    SerialPort port;
+    port.reconnect = true;
+    ASSERT_TRUE(Open(port,
+                     (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(tcp),
+                     7))  // 19200
+        << port.last_open_detail();
+    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+
+    server->Kill();
+    for (int i = 0; i < 100 && !port.DeviceGone(); ++i) {
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    ASSERT_TRUE(port.DeviceGone());
+    port.LoseDevice();
+    EXPECT_FALSE(port.Reopen());  // refused while the server is away
+    EXPECT_TRUE(port.waiting_for_device());
+
+    server = start_server();
+    // Tried again and again, as the window does, until the server listens.
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+      back = port.Reopen();
+      if (!back) std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_TRUE(back) << port.last_open_detail();
+    EXPECT_FALSE(port.waiting_for_device());
+    if (telnet) {
+      EXPECT_EQ(LineSpeed(), B19200);
+    }
+    EXPECT_EQ(port.SendText(u"$01M", reply), 1);
+    EXPECT_EQ(reply, u"!017017\r");
+  }
+}
+
 // A server that takes the option but keeps its line at 9600 baud, whatever
 // is asked: the open fails and says so.
 TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {

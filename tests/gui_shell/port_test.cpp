@@ -293,7 +293,7 @@ class PortTest : public QObject {
     QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
     watcher->Notify();  // a notice about another port changes nothing
-    QTest::qWait(50);
+    QTest::qWait(300);  // past the settling of notices and the look on the worker
     QVERIFY(window.port.opened);
     line.HangUp();
     watcher->Notify();

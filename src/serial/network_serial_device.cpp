@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "serial/network_port.h"
@@ -43,7 +44,7 @@ class NetworkSerialDevice final : public SerialDevice {
       return false;
     }
     std::string error;
-    stream = ConnectTcp(port->host, port->port, waits.connect, error);
+    stream = ConnectTcp(port->host, port->port, waits.connect, error, stop);
     if (!stream) {
       why = OpenError::Network;
       detail = error + " (" + Hostport(*port) + ")";
@@ -135,6 +136,7 @@ class NetworkSerialDevice final : public SerialDevice {
   }
 
   std::string FailureDetail() const override { return detail; }
+  void SetStopCheck(StopCheck check) override { stop = std::move(check); }
 
   bool Gone() override {
     Pump();
@@ -204,8 +206,8 @@ class NetworkSerialDevice final : public SerialDevice {
       }
       if (drop_data) input.clear();
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (lost || left.count() <= 0) return std::nullopt;
-      Pump(std::min(left, std::chrono::milliseconds(50)));
+      if (lost || left.count() <= 0 || (stop && stop())) return std::nullopt;
+      Pump(std::min(left, kStopCheckSlice));
     }
   }
 
@@ -238,6 +240,7 @@ class NetworkSerialDevice final : public SerialDevice {
   }
 
   NetworkWaits waits;
+  StopCheck stop;
   std::unique_ptr<SocketStream> stream;
   bool telnet_mode = false;
   bool lost = false;

@@ -3,6 +3,7 @@
 // server, anything else is the platform's own port.
 
 #include <memory>
+#include <utility>
 
 #include "serial/network_port.h"
 #include "serial/network_serial_device.h"
@@ -17,7 +18,10 @@ class PortKindDevice final : public SerialDevice {
     Close();
     const bool network = IsNetworkPortText(path);
     std::unique_ptr<SerialDevice>& kind = network ? network_device : local_device;
-    if (!kind) kind = network ? MakeNetworkSerialDevice() : MakeLocalSerialDevice();
+    if (!kind) {
+      kind = network ? MakeNetworkSerialDevice() : MakeLocalSerialDevice();
+      kind->SetStopCheck(stop_check);
+    }
     current = kind.get();
     return current->Open(path, why);
   }
@@ -40,11 +44,21 @@ class PortKindDevice final : public SerialDevice {
   std::string FailureDetail() const override { return current ? current->FailureDetail() : ""; }
   bool LineConfirmed() const override { return !current || current->LineConfirmed(); }
   bool Gone() override { return current != nullptr && current->Gone(); }
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    return current != nullptr && current->WaitForInput(timeout);
+  }
+  void SetStopCheck(StopCheck check) override {
+    stop_check = std::move(check);
+    for (const auto& kind : {local_device.get(), network_device.get()}) {
+      if (kind) kind->SetStopCheck(stop_check);
+    }
+  }
 
  private:
   std::unique_ptr<SerialDevice> local_device;
   std::unique_ptr<SerialDevice> network_device;
   SerialDevice* current = nullptr;
+  StopCheck stop_check;
 };
 
 }  // namespace

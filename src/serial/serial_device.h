@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ inline std::chrono::milliseconds WriteTimeout(size_t count) {
 // Network: a tcp:// or rfc2217:// port whose server could not be reached or
 // does not speak the protocol.
 enum class OpenError { None, NotFound, Busy, PermissionDenied, Network, Other };
+
+// Whether a device is to give up a wait early: the port is being closed.
+// Empty: never.
+using StopCheck = std::function<bool()>;
 
 class SerialDevice {
  public:
@@ -70,6 +75,10 @@ class SerialDevice {
   // more (gone, closed). This default looks at the queue every millisecond;
   // devices that can block on their input override it.
   virtual bool WaitForInput(std::chrono::milliseconds timeout);
+  // Given once by the port: a device whose Open waits long (a network
+  // connect, a server's answers) gives up when it says so, so closing the
+  // port or ending the program need not wait for a slow server.
+  virtual void SetStopCheck(StopCheck /*check*/) {}
 };
 
 // The device for any port text: tcp:// and rfc2217:// go to a network port

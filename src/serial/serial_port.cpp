@@ -51,9 +51,13 @@ bool LineSettingsOfIndices(int baud_index, int parity_index, int data_index, int
 SerialPort::SerialPort() : SerialPort(MakeSystemSerialDevice(), MakeSystemClock()) {}
 
 SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock)
-    : device(std::move(device)), clock(std::move(clock)) {}
+    : device(std::move(device)), clock(std::move(clock)) {
+  // An Open that waits on a slow server gives up for a Close or the end.
+  this->device->SetStopCheck([this] { return ending || cancel.cancelled(); });
+}
 
 SerialPort::~SerialPort() {
+  ending = true;
   cancel.Cancel();
   exchange_worker.Stop();
 }

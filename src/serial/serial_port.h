@@ -52,7 +52,7 @@ class SerialPort {
   bool OpenPath(const std::u16string& path, int baud_index, int parity_index, int data_index,
                 int stop_index);
   // Cancels the waits of a running exchange (it returns at once and counts as
-  // cancelled), then releases the device. While the device is waited for it
+  // cancelled) or Open (it fails), then releases the device. While the device is waited for it
   // returns at once, also when a Reopen is under way.
   void Close();
   // True when the port is open but its device has gone (see SerialDevice::Gone),
@@ -154,6 +154,7 @@ class SerialPort {
   std::u16string reopen_path;
   LineSettings reopen_settings;
   std::atomic<bool> waiting{false};
+  std::atomic<bool> ending{false};  // the port is being destroyed
   // Held by an exchange from its purge to its read.
   std::mutex device_mutex;
   // Makes Close and the end of a Reopen exclusive without the device mutex.

@@ -8,6 +8,10 @@ std::string ConnectTimeoutText(std::chrono::milliseconds timeout) {
          " s";
 }
 
+std::string StoppedText() {
+  return "连接已取消/The connection was given up: the port was closed";
+}
+
 std::string UnknownHostText(const std::string& host) {
   return "找不到主机/Unknown host: " + host;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "serial/serial_device.h"
+
 namespace qelmor {
 
 class SocketStream {
@@ -23,10 +25,17 @@ class SocketStream {
   virtual long Receive(uint8_t* data, size_t count, std::chrono::milliseconds timeout) = 0;
 };
 
-// Connects to `host`:`port` within `timeout`; null when it cannot, with the
-// reason in words (bilingual, UTF-8) in `error`.
+// Connects to `host`:`port` within `timeout`, giving up early when `stop`
+// says so; null when it cannot, with the reason in words (bilingual, UTF-8)
+// in `error`.
 std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
-                                         std::chrono::milliseconds timeout, std::string& error);
+                                         std::chrono::milliseconds timeout, std::string& error,
+                                         const StopCheck& stop = {});
+
+// How long a connect waits between two looks at its StopCheck.
+inline constexpr std::chrono::milliseconds kStopCheckSlice{50};
+// The words for a connect given up because the port was closed.
+std::string StoppedText();
 
 // The words for a connection that timed out, shared by both systems.
 std::string ConnectTimeoutText(std::chrono::milliseconds timeout);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +234,35 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
     EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 0);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
     line.set_faults({});
+  }
+}
+
+// A server that never answers the option keeps an Open waiting; closing the
+// port, or destroying it, gives that Open up instead of waiting it out.
+TEST_F(NetworkPorts, ClosingGivesUpAnOpenThatWaitsOnTheServer) {
+  const uint16_t tcp = FreePort();
+  auto server = RawTcpServer(tcp, line.device_path());
+  const NetworkWaits patient{milliseconds(30000), milliseconds(30000)};
+  const std::string url = "rfc2217://127.0.0.1:" + std::to_string(tcp);
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    auto port = std::make_unique<SerialPort>(MakeNetworkSerialDevice(patient), MakeSystemClock());
+    std::promise<bool> opened;
+    port->worker().Post([&] { opened.set_value(Open(*port, url)); });
+    std::this_thread::sleep_for(milliseconds(300));  // connected, waiting for the answer
+    const auto start = Clock::now();
+    if (destroy) {
+      port.reset();
+    } else {
+      port->Close();
+    }
+    // Far below the 30 s the open would otherwise wait.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(opened.get_future().get());
+    if (!destroy) {
+      EXPECT_FALSE(port->opened);
+      port->worker().Stop();
+    }
   }
 }
 

@@ -35,6 +35,14 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
+// Waits for a connect in slices, looking at `stop` between them.
+bool WaitForConnect(int fd, Clock::time_point deadline, const StopCheck& stop) {
+  for (;;) {
+    if (WaitFor(fd, POLLOUT, std::min(deadline, Clock::now() + kStopCheckSlice))) return true;
+    if (Clock::now() >= deadline || (stop && stop())) return false;
+  }
+}
+
 class PosixSocketStream final : public SocketStream {
  public:
   explicit PosixSocketStream(int fd) : fd(fd) {}
@@ -90,7 +98,8 @@ std::string ErrnoText(int err) {
 }  // namespace
 
 std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
-                                         std::chrono::milliseconds timeout, std::string& error) {
+                                         std::chrono::milliseconds timeout, std::string& error,
+                                         const StopCheck& stop) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -115,15 +124,19 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
       err = errno;
       if (err == EINPROGRESS) {
         socklen_t len = sizeof err;
-        err =
-            WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0
-                ? err
-                : ETIMEDOUT;
+        err = WaitForConnect(fd, deadline, stop) &&
+                      getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0
+                  ? err
+                  : ETIMEDOUT;
       }
     }
     if (err != 0) {
-      error = err == ETIMEDOUT ? ConnectTimeoutText(timeout) : ErrnoText(err);
       ::close(fd);
+      if (stop && stop()) {
+        error = StoppedText();
+        break;
+      }
+      error = err == ETIMEDOUT ? ConnectTimeoutText(timeout) : ErrnoText(err);
       continue;
     }
     // Commands are a few bytes each; they must leave at once.

@@ -44,6 +44,14 @@ bool WaitFor(SOCKET s, bool for_read, Clock::time_point deadline) {
   return n > 0;
 }
 
+// Waits for a connect in slices, looking at `stop` between them.
+bool WaitForConnect(SOCKET s, Clock::time_point deadline, const StopCheck& stop) {
+  for (;;) {
+    if (WaitFor(s, false, std::min(deadline, Clock::now() + kStopCheckSlice))) return true;
+    if (Clock::now() >= deadline || (stop && stop())) return false;
+  }
+}
+
 class WinsockStream final : public SocketStream {
  public:
   explicit WinsockStream(SOCKET s) : s(s) {}
@@ -96,7 +104,8 @@ std::string ErrorText(int err) {
 }  // namespace
 
 std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
-                                         std::chrono::milliseconds timeout, std::string& error) {
+                                         std::chrono::milliseconds timeout, std::string& error,
+                                         const StopCheck& stop) {
   if (!StartWinsock()) {
     error = "Winsock cannot start";
     return nullptr;
@@ -127,15 +136,19 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
       err = WSAGetLastError();
       if (err == WSAEWOULDBLOCK) {
         int len = sizeof err;
-        err = WaitFor(s, false, deadline) &&
+        err = WaitForConnect(s, deadline, stop) &&
                       getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) == 0
                   ? err
                   : WSAETIMEDOUT;
       }
     }
     if (err != 0) {
-      error = err == WSAETIMEDOUT ? ConnectTimeoutText(timeout) : ErrorText(err);
       closesocket(s);
+      if (stop && stop()) {
+        error = StoppedText();
+        break;
+      }
+      error = err == WSAETIMEDOUT ? ConnectTimeoutText(timeout) : ErrorText(err);
       continue;
     }
     const BOOL one = TRUE;

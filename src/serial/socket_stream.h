@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,11 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
 
 // How long a connect waits between two looks at its StopCheck.
 inline constexpr std::chrono::milliseconds kStopCheckSlice{50};
+// Runs `wait_until` (true when what it waits for came) in slices up to
+// `deadline`, giving up early when `stop` says so: the connect's wait on
+// both systems.
+bool WaitInSlices(std::chrono::steady_clock::time_point deadline, const StopCheck& stop,
+                  const std::function<bool(std::chrono::steady_clock::time_point)>& wait_until);
 // The words for a connect given up because the port was closed.
 std::string StoppedText();
 

@@ -65,6 +65,14 @@ void CheckLocked(MainWindow& window, bool locked) {
   QCOMPARE(window.CommandEnabled(id::kPortScan), !locked);
 }
 
+// Starts a 200 ms loop of "$01M" in the character console; its record.
+QPlainTextEdit* StartLoop(CharacterConsoleView& console) {
+  console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
+  console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
+  console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+  return console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+}
+
 }  // namespace
 
 class PortTest : public QObject {
@@ -335,10 +343,7 @@ class PortTest : public QObject {
       QTRY_VERIFY(!window.PortOpening());
       QVERIFY(window.port.opened);
       CharacterConsoleView& console = window.CharConsole();
-      auto* record = console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
-      console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
-      console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
-      console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+      QPlainTextEdit* record = StartLoop(console);
       QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().count(QStringLiteral("!017017")) >= 2, 10000);
 
       // Pulled: the far end hangs up and the name goes.
@@ -414,10 +419,7 @@ class PortTest : public QObject {
     shell_test::OpenPortOn(window, line, 100);
     QVERIFY(window.port.opened);
     CharacterConsoleView& console = window.CharConsole();
-    auto* record = console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
-    console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
-    console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
-    console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    QPlainTextEdit* record = StartLoop(console);
     QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().contains(QStringLiteral("!017017")), 10000);
 
     // No notice: the loop's own exchange finds the device gone.

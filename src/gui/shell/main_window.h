@@ -154,8 +154,7 @@ class MainWindow : public QMainWindow {
   QShortcut* cancel_search_key = nullptr;  // Esc while a search runs
 
   bool opening = false;
-  unsigned open_generation = 0;  // one more at every Open, for its late busy caption
-  bool reopen_pending = false;   // a Reopen is on the worker
+  bool reopen_pending = false;  // a Reopen is on the worker
   QTimer reopen_timer;
   QTimer ports_changed;  // gathers a burst of hot-plug notices
   std::chrono::steady_clock::time_point gap_start;

@@ -48,10 +48,9 @@ void MainWindow::OnPortOpen() {
   const std::u16string path = port.ports.GetDevicePath(name.toStdU16String());
   opening = true;
   EnableWhileClosed();
-  const unsigned generation = ++open_generation;
   // A network port may take a while; a local one opens at once, without a flash.
-  QTimer::singleShot(200, this, [this, generation] {
-    if (opening && generation == open_generation) setCursor(Qt::BusyCursor);
+  QTimer::singleShot(200, this, [this] {
+    if (opening) setCursor(Qt::BusyCursor);
   });
   port.worker().Post([&port = port, path, name, send = inbox->MakeSender(),
                       baud = ribbon->Combo(id::kBaudCombo)->currentIndex(),

@@ -35,14 +35,6 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
-// Waits for a connect in slices, looking at `stop` between them.
-bool WaitForConnect(int fd, Clock::time_point deadline, const StopCheck& stop) {
-  for (;;) {
-    if (WaitFor(fd, POLLOUT, std::min(deadline, Clock::now() + kStopCheckSlice))) return true;
-    if (Clock::now() >= deadline || (stop && stop())) return false;
-  }
-}
-
 class PosixSocketStream final : public SocketStream {
  public:
   explicit PosixSocketStream(int fd) : fd(fd) {}
@@ -124,7 +116,8 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
       err = errno;
       if (err == EINPROGRESS) {
         socklen_t len = sizeof err;
-        err = WaitForConnect(fd, deadline, stop) &&
+        err = WaitInSlices(deadline, stop,
+                           [fd](Clock::time_point until) { return WaitFor(fd, POLLOUT, until); }) &&
                       getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0
                   ? err
                   : ETIMEDOUT;

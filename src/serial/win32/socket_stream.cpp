@@ -44,14 +44,6 @@ bool WaitFor(SOCKET s, bool for_read, Clock::time_point deadline) {
   return n > 0;
 }
 
-// Waits for a connect in slices, looking at `stop` between them.
-bool WaitForConnect(SOCKET s, Clock::time_point deadline, const StopCheck& stop) {
-  for (;;) {
-    if (WaitFor(s, false, std::min(deadline, Clock::now() + kStopCheckSlice))) return true;
-    if (Clock::now() >= deadline || (stop && stop())) return false;
-  }
-}
-
 class WinsockStream final : public SocketStream {
  public:
   explicit WinsockStream(SOCKET s) : s(s) {}
@@ -136,7 +128,8 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, uint16_t port,
       err = WSAGetLastError();
       if (err == WSAEWOULDBLOCK) {
         int len = sizeof err;
-        err = WaitForConnect(s, deadline, stop) &&
+        err = WaitInSlices(deadline, stop,
+                           [s](Clock::time_point until) { return WaitFor(s, false, until); }) &&
                       getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) == 0
                   ? err
                   : WSAETIMEDOUT;

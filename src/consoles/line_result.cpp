@@ -11,6 +11,7 @@ LineResult SendTextOnLine(SerialPort& port, const std::u16string& command) {
   line.reply_time = port.last_reply_time();
   line.cancelled = port.cancelled();
   line.device_gone = (line.code == 0 || line.code == 2) && port.DeviceGone();
+  if (line.device_gone) line.gone_detail = port.GoneDetail();
   return line;
 }
 
@@ -20,6 +21,7 @@ LineResult SendHexOnLine(SerialPort& port, const std::u16string& frame) {
   line.reply_time = port.last_reply_time();
   line.cancelled = port.cancelled();
   line.device_gone = (line.code == 0 || (line.code == 1 && !line.reply_time)) && port.DeviceGone();
+  if (line.device_gone) line.gone_detail = port.GoneDetail();
   return line;
 }
 

@@ -20,6 +20,9 @@ struct LineResult {
   // The port's device had gone when the exchange failed or heard nothing: a
   // gap in the line, not a fault of the device's.
   bool device_gone = false;
+  // Why it went, when the device says (UTF-8): a lost connection to a port
+  // server, a server that flooded the line.
+  std::string gone_detail;
   // From the write's end to the reply's last byte, taken on the line.
   std::optional<std::chrono::microseconds> reply_time;
 };

@@ -22,6 +22,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// A port text pasted with a space before or after it means the same port.
+std::string Trimmed(const std::u16string& text) {
+  const std::string utf8 = ToUtf8(text);
+  const size_t first = utf8.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return utf8.substr(first, utf8.find_last_not_of(" \t") + 1 - first);
+}
+
 const Scheme* SchemeOf(const std::string& text) {
   const std::string lower = Lower(text);
   for (const Scheme& scheme : kSchemes) {
@@ -44,11 +52,11 @@ std::optional<uint16_t> PortNumber(const std::string& digits) {
 }  // namespace
 
 bool IsNetworkPortText(const std::u16string& text) {
-  return SchemeOf(ToUtf8(text)) != nullptr;
+  return SchemeOf(Trimmed(text)) != nullptr;
 }
 
 std::optional<NetworkPort> ParseNetworkPort(const std::u16string& text) {
-  const std::string utf8 = ToUtf8(text);
+  const std::string utf8 = Trimmed(text);
   const Scheme* scheme = SchemeOf(utf8);
   if (scheme == nullptr) return std::nullopt;
   std::string rest = utf8.substr(std::char_traits<char>::length(scheme->prefix));

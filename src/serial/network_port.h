@@ -20,8 +20,12 @@ struct NetworkPort {
   bool operator==(const NetworkPort&) const = default;
 };
 
+// The longest host name the resolver takes.
+inline constexpr size_t kMaxHostNameLength = 253;
+
 // True when the text names a network port at all (by its scheme, any case),
-// whether or not the rest is well formed.
+// whether or not the rest is well formed. Spaces around the text do not count,
+// here and below.
 bool IsNetworkPortText(const std::u16string& text);
 
 // The server a port text names; nullopt for any other text and for a

@@ -44,6 +44,7 @@ class PortKindDevice final : public SerialDevice {
   std::string FailureDetail() const override { return current ? current->FailureDetail() : ""; }
   bool LineConfirmed() const override { return !current || current->LineConfirmed(); }
   bool Gone() override { return current != nullptr && current->Gone(); }
+  std::string GoneDetail() const override { return current ? current->GoneDetail() : ""; }
   bool WaitForInput(std::chrono::milliseconds timeout) override {
     return current != nullptr && current->WaitForInput(timeout);
   }

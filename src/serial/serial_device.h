@@ -70,6 +70,9 @@ class SerialDevice {
   // True once an open device has gone (a USB adapter pulled, a pty's far end
   // closed, a port server's connection lost); looks without waiting.
   virtual bool Gone() { return false; }
+  // Why the device went, once Gone(), in words (UTF-8); empty when it does
+  // not say.
+  virtual std::string GoneDetail() const { return {}; }
   // Blocks until input is queued or `timeout` has passed; true when input is
   // queued. False before the time-out means the device cannot deliver any
   // more (gone, closed). This default looks at the queue every millisecond;

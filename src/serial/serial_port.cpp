@@ -131,6 +131,11 @@ bool SerialPort::DeviceGone() {
   return device->Gone();
 }
 
+std::string SerialPort::GoneDetail() {
+  std::lock_guard lock(device_mutex);
+  return device->GoneDetail();
+}
+
 void SerialPort::LoseDevice() {
   if (!opened) return;
   waiting = true;

@@ -58,6 +58,9 @@ class SerialPort {
   // True when the port is open but its device has gone (see SerialDevice::Gone),
   // or is being waited for. Looks at the device: for the worker's thread.
   bool DeviceGone();
+  // Why the device went, when it says (a lost connection, a port server
+  // that flooded the line); UTF-8, empty otherwise. For the worker's thread.
+  std::string GoneDetail();
   // The open port's device has gone and is to be waited for: the port stays
   // open in name (exchanges are refused, see waiting_for_device) and the
   // device is released. Any thread; the release waits for a running exchange.

@@ -23,7 +23,51 @@ uint8_t ParityCode(Parity parity) {
   return 1;
 }
 
+std::string HexBytes(const std::vector<uint8_t>& value) {
+  if (value.empty()) return "（空）/(empty)";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : value) {
+    if (!text.empty()) text += ' ';
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string SettingName(uint8_t command) {
+  switch (command) {
+    case kSetBaudRate:
+      return "波特率/baud rate";
+    case kSetDataSize:
+      return "数据位/data bits";
+    case kSetParity:
+      return "校验位/parity";
+    case kSetStopSize:
+      return "停止位/stop bits";
+    default:
+      return "设置/setting " + std::to_string(command);
+  }
+}
+
+std::string SettingValueText(uint8_t command, const std::vector<uint8_t>& value) {
+  static constexpr const char* kParities[] = {"无/none", "奇/odd", "偶/even", "标记/mark",
+                                              "空格/space"};
+  static constexpr const char* kStops[] = {"1", "2", "1.5"};
+  if (command == kSetBaudRate && value.size() == 4) {
+    return std::to_string(uint32_t{value[0]} << 24 | uint32_t{value[1]} << 16 |
+                          uint32_t{value[2]} << 8 | value[3]);
+  }
+  if (value.size() == 1) {
+    const uint8_t v = value[0];
+    if (command == kSetDataSize && v >= 5 && v <= 8) return std::to_string(v);
+    if (command == kSetParity && v >= 1 && v <= 5) return kParities[v - 1];
+    if (command == kSetStopSize && v >= 1 && v <= 3) return kStops[v - 1];
+  }
+  return HexBytes(value);
+}
 
 std::vector<uint8_t> ComPortRequest(uint8_t command, const std::vector<uint8_t>& value) {
   std::vector<uint8_t> out{kIac, kSb, kComPort, command};
@@ -52,6 +96,14 @@ std::vector<uint8_t> EscapeData(const uint8_t* data, size_t count) {
   return out;
 }
 
+void Decoder::Keep(uint8_t byte) {
+  if (sub.size() < kSubnegotiationLimit) {
+    sub.push_back(byte);
+  } else {
+    sub_overlong = true;
+  }
+}
+
 void Decoder::Feed(const uint8_t* bytes, size_t count, std::vector<uint8_t>& data,
                    std::vector<Event>& events) {
   for (size_t i = 0; i < count; ++i) {
@@ -73,6 +125,7 @@ void Decoder::Feed(const uint8_t* bytes, size_t count, std::vector<uint8_t>& dat
           state = State::Option;
         } else if (b == kSb) {
           sub.clear();
+          sub_overlong = false;
           state = State::Sub;
         } else {
           state = State::Data;  // NOP, GA and the other two-byte commands
@@ -91,16 +144,16 @@ void Decoder::Feed(const uint8_t* bytes, size_t count, std::vector<uint8_t>& dat
         if (b == kIac) {
           state = State::SubIac;
         } else {
-          sub.push_back(b);
+          Keep(b);
         }
         break;
       case State::SubIac:
         if (b == kIac) {
-          sub.push_back(kIac);
+          Keep(kIac);
           state = State::Sub;
         } else {
           // IAC SE ends it (anything else after IAC ends it too).
-          if (sub.size() >= 2 && sub[0] == kComPort) {
+          if (!sub_overlong && sub.size() >= 2 && sub[0] == kComPort) {
             events.push_back({Event::Kind::ComPortReply, sub[1],
                               std::vector<uint8_t>(sub.begin() + 2, sub.end())});
           }

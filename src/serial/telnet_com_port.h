@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "serial/serial_device.h"
@@ -46,6 +47,12 @@ struct LineRequest {
 };
 std::vector<LineRequest> LineRequests(const LineSettings& settings);
 
+// A line request's setting by name, for messages: "波特率/baud rate".
+std::string SettingName(uint8_t command);
+// A line request's value, or a server's answer to it, in words: "9600",
+// "偶/even", "1.5"; bytes that are no such value in hex.
+std::string SettingValueText(uint8_t command, const std::vector<uint8_t>& value);
+
 // Line data for the wire: every 255 doubled.
 std::vector<uint8_t> EscapeData(const uint8_t* data, size_t count);
 
@@ -58,6 +65,10 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 
+// The longest subnegotiation kept: a COM-PORT-OPTION answer is a few bytes.
+// A longer one is read to its end and dropped.
+inline constexpr size_t kSubnegotiationLimit = 256;
+
 // Splits the server's bytes; keeps its state across calls, so a command cut
 // between two reads is decoded whole.
 class Decoder {
@@ -66,10 +77,13 @@ class Decoder {
             std::vector<Event>& events);
 
  private:
+  void Keep(uint8_t byte);
+
   enum class State { Data, Iac, Option, Sub, SubIac };
   State state = State::Data;
   uint8_t verb = 0;
   std::vector<uint8_t> sub;
+  bool sub_overlong = false;
 };
 
 }  // namespace qelmor::telnet

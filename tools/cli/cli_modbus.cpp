@@ -12,6 +12,7 @@
 #include "codec/register_format.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
 #include "line_options.h"
@@ -46,14 +47,10 @@ std::vector<uint8_t> Request(const ModbusArgs& args) {
 }
 
 ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, int format) {
+  const LineResult line = SendHexOnLine(port, request);
+  if (line.code != 1 || line.device_gone) return PortFailedReport(line);
   ExchangeReport report;
-  std::u16string reply;
-  if (port.SendHex(request, reply) != 1) {
-    report.exit_code = 5;
-    report.ends_run = true;
-    report.problem = "writing to the port failed";
-    return report;
-  }
+  const std::u16string& reply = line.reply;
   const ModbusReplyView view = ModbusConsole::ViewReply(request, reply, format);
   report.record = MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
   switch (view.check.verdict) {
@@ -104,7 +101,8 @@ void AddModbusCommand(CLI::App& app, std::vector<Command>& commands) {
       "console does, checks the reply (slave and function echoed, length, byte count, CRC) and "
       "prints it decoded in --format (0: the reply as received). With --repeat, one line per "
       "exchange. Exit 0 good reply, 1 no reply, 7 exception (its name on stderr), 8 bad reply "
-      "(what is wrong on stderr), 5 write failed, 6 port not opened, 2 usage; with --repeat the "
+      "(what is wrong on stderr), 5 write failed or the port gone (the connection to the port "
+      "server lost), 6 port not opened, 2 usage; with --repeat the "
       "code of the first exchange that was not good.");
   AddLineOptions(*command, modbus.line);
   command->add_option("--slave", modbus.slave, "slave address (default 1)")

@@ -10,6 +10,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/exchange_record.h"
+#include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
 #include "line_options.h"
@@ -54,12 +55,14 @@ std::string RecordLine(const std::u16string& command, const std::u16string& repl
 }
 
 ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, bool record_lines) {
+  const LineResult line = SendTextOnLine(port, command);
+  if (line.device_gone) return PortFailedReport(line);
+  if (line.polls >= 0) std::cerr << "polls: " << line.polls << "\n";
   ExchangeReport report;
-  std::u16string reply;
-  switch (port.SendText(command, reply)) {
+  switch (line.code) {
     case 1:
-      report.line = PrintableReply(reply);
-      report.record = MakeRecordEntry(LocalNow(), command, reply, ValueKind::kSignedNumbers);
+      report.line = PrintableReply(line.reply);
+      report.record = MakeRecordEntry(LocalNow(), command, line.reply, ValueKind::kSignedNumbers);
       break;
     case 2:
       report.exit_code = 1;
@@ -73,10 +76,7 @@ ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, boo
           "_ ` ~)";
       return report;
     default:
-      report.exit_code = 5;
-      report.ends_run = true;
-      report.problem = "writing to the port failed";
-      return report;
+      return PortFailedReport(line);
   }
   if (record_lines) report.line = RecordLine(command, u"") + report.line;
   return report;
@@ -88,7 +88,6 @@ int RunText(const TextArgs& args) {
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
   port.show_poll_count = args.show_polls ? 1 : 0;
-  port.set_poll_notifier([](int polls) { std::cerr << "polls: " << polls << "\n"; });
   ApplyFastRead(args.fast, port);
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
@@ -104,9 +103,11 @@ int RunText(const TextArgs& args) {
 
 ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int format,
                            bool record_lines) {
+  const LineResult result = SendHexOnLine(port, frame);
+  if (result.device_gone) return PortFailedReport(result);
   ExchangeReport report;
-  std::u16string reply;
-  switch (port.SendHex(frame, reply)) {
+  std::u16string reply = result.reply;
+  switch (result.code) {
     case 1: {
       const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
       report.record = MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
@@ -131,9 +132,7 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
       report.problem = "a group of the frame is not a hex number";
       break;
     default:
-      report.exit_code = 5;
-      report.problem = "writing to the port failed";
-      break;
+      return PortFailedReport(result);
   }
   report.ends_run = true;
   return report;
@@ -179,8 +178,9 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "most MAX_NUM polls), and the reply printed. Printable ASCII prints as it is, a "
       "backslash as \\\\, other bytes (the closing CR, bytes 0x80-0xFF) as \\xNN. With "
       "--repeat each exchange prints the console's record line instead. Exit 0 reply, 1 "
-      "nothing received, 4 illegal character, 5 write failed, 6 port not opened; with "
-      "--repeat the code of the first exchange that was not 0.");
+      "nothing received, 4 illegal character, 5 write failed or the port gone (the "
+      "connection to the port server lost), 6 port not opened; with --repeat the code of the "
+      "first exchange that was not 0.");
   AddLineOptions(*text_command, text.line);
   text_command->add_option("--time1", text.first_wait_ms, "wait after the write, ms (default 200)")
       ->check(CLI::Range(0, 60000))
@@ -212,8 +212,8 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "must be in it, see `request`), a wait of 300 ms, and the reply printed as frame text "
       "(empty when nothing came) or decoded with --format. With --repeat each exchange prints "
       "the Modbus console's record line instead (a faulty reply to a request marked, not "
-      "decoded). Exit 0 written, 3 malformed length, 4 illegal group, 5 write failed, 6 port "
-      "not opened.");
+      "decoded). Exit 0 written, 3 malformed length, 4 illegal group, 5 write failed or the port gone "
+      "(the connection to the port server lost), 6 port not opened.");
   AddLineOptions(*hex_command, hex.line);
   hex_command->add_option("--format", hex.format, "decode the reply in this format:" + FormatList())
       ->check(CLI::Range(0, kRegisterFormatCount - 1))

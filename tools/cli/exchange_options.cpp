@@ -35,6 +35,18 @@ void AddRepeatOptions(CLI::App& command, RepeatOptions& options) {
       ->type_name("MS");
 }
 
+ExchangeReport PortFailedReport(const LineResult& line) {
+  ExchangeReport report;
+  report.exit_code = kExitPortFailed;
+  report.ends_run = true;
+  if (!line.device_gone) {
+    report.problem = "writing to the port failed";
+  } else {
+    report.problem = line.gone_detail.empty() ? "串口已断开/The port has gone" : line.gone_detail;
+  }
+  return report;
+}
+
 int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport()>& exchange,
                 const ExchangeObserver& observer) {
   using Steady = std::chrono::steady_clock;

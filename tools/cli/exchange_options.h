@@ -11,6 +11,7 @@
 #include <string>
 
 #include "consoles/exchange_record.h"
+#include "consoles/line_result.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::cli {
@@ -44,6 +45,12 @@ struct ExchangeReport {
   // The console's record line of the exchange, when it makes one.
   std::optional<RecordEntry> record;
 };
+// Exit 5: the line cannot go on, as the write failed or the port has gone
+// (the connection to a port server lost, a device unplugged).
+inline constexpr int kExitPortFailed = 5;
+// The report of an exchange that failed its write or found its port gone.
+ExchangeReport PortFailedReport(const LineResult& line);
+
 // Sees every report, after it is printed.
 using ExchangeObserver = std::function<void(const ExchangeReport&)>;
 

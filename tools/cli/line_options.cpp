@@ -80,8 +80,10 @@ bool OpenPort(SerialPort& port, const LineOptions& options) {
                 IndexInTable(kStopBitCounts, options.stop))) {
     return true;
   }
-  std::cerr << "qelmor-cli: cannot open " << options.port << " ("
-            << ToUtf8(port.ports.GetDevicePath(name)) << "): "
+  // The device path only where it says more than the name (COM3, a friendly name).
+  const std::string path = ToUtf8(port.ports.GetDevicePath(name));
+  std::cerr << "qelmor-cli: cannot open " << options.port
+            << (path.empty() || path == options.port ? "" : " (" + path + ")") << ": "
             << (port.last_open_detail().empty() ? ReasonOf(port.last_open_error())
                                                 : port.last_open_detail())
             << "\n";

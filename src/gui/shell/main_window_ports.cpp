@@ -19,6 +19,7 @@
 #include "gui/shell/open_error_text.h"
 #include "gui/shell/recent_ports_setting.h"
 #include "gui/shell/reconnect_setting.h"
+#include "serial/network_port.h"
 #include "serial/port_enumerator.h"
 #include "serial/port_watcher.h"
 
@@ -240,11 +241,14 @@ void MainWindow::OnDeviceGone() {
   const QString name = ribbon->Combo(id::kPortCombo)->currentText();
   port.Close();
   RefreshPortButton();
+  const QString why =
+      qelmor::IsNetworkPortText(name.toStdU16String())
+          ? QStringLiteral("与串口服务器的连接已断开，串口已关闭/The connection to the port server "
+                           "was lost; the port is closed：%1")
+          : QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged or "
+                           "disconnected; the port is closed：%1");
   ShowMessage(this, Message{QStringLiteral("串口已断开/The port has gone"),
-                            QStringLiteral("提示/Hint"), MessageIcon::None,
-                            QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged "
-                                           "or disconnected; the port is closed：%1")
-                                .arg(name)});
+                            QStringLiteral("提示/Hint"), MessageIcon::None, why.arg(name)});
 }
 
 void MainWindow::TryReopen() {

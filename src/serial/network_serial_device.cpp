@@ -28,9 +28,9 @@ constexpr const char* kFloodText =
     "串口服务器发送不止，连接已关闭/The port server sent more than any reply can be; the "
     "connection was closed";
 
-// What the input queue holds, and what one look at the socket takes at most:
-// a serial driver's queue holds a few kilobytes, any reply of an exchange
-// far less. A server that has more to give within one exchange floods.
+// What one exchange takes from the socket at most, and what one look at it
+// takes: a serial driver's queue holds a few kilobytes, any reply of an
+// exchange far less. A server that sends more within one exchange floods.
 constexpr size_t kInputLimit = 64 * 1024;
 // The server's answers kept until waited for; the oldest go first.
 constexpr size_t kEventLimit = 64;
@@ -92,6 +92,7 @@ class NetworkSerialDevice final : public SerialDevice {
       return false;
     }
     lost = false;
+    exchange_bytes = 0;
     purge_answered = true;
     telnet_mode = port->kind == NetworkKind::Rfc2217;
     if (telnet_mode && !StartComPortOption()) {
@@ -160,6 +161,7 @@ class NetworkSerialDevice final : public SerialDevice {
     while (!Pump(Take::Discard) && Clock::now() < until) {
     }
     input.clear();
+    exchange_bytes = 0;
   }
 
   bool Write(const uint8_t* data, size_t count) override {
@@ -234,7 +236,8 @@ class NetworkSerialDevice final : public SerialDevice {
   // Takes what has arrived (waiting up to `wait` for the first bytes), at
   // most kInputLimit bytes: line data as `take` says, negotiation into
   // `events`, answered at once. False when it stopped at that bound with
-  // the server perhaps still sending.
+  // the server perhaps still sending. An exchange floods once kInputLimit
+  // bytes came since its purge, however often it reads.
   bool Pump(Take take, std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
     if (!stream || lost) return true;
     uint8_t buffer[4096];
@@ -251,6 +254,10 @@ class NetworkSerialDevice final : public SerialDevice {
       }
       if (n == 0) return true;
       taken += static_cast<size_t>(n);
+      if (take == Take::Exchange && (exchange_bytes += static_cast<size_t>(n)) >= kInputLimit) {
+        Flood();
+        return true;
+      }
       data.clear();
       if (telnet_mode) {
         std::vector<Event> arrived;
@@ -259,14 +266,8 @@ class NetworkSerialDevice final : public SerialDevice {
       } else {
         data.assign(buffer, buffer + n);
       }
-      if (take == Take::Discard) continue;
-      if (input.size() + data.size() > kInputLimit) {
-        Flood();
-        return true;
-      }
-      input.insert(input.end(), data.begin(), data.end());
+      if (take != Take::Discard) input.insert(input.end(), data.begin(), data.end());
     }
-    if (take == Take::Exchange) Flood();
     return false;
   }
 
@@ -350,6 +351,7 @@ class NetworkSerialDevice final : public SerialDevice {
   bool confirmed = true;
   bool purge_answered = true;
   std::deque<uint8_t> input;
+  size_t exchange_bytes = 0;  // taken from the socket since the last purge
   std::vector<Event> events;
   telnet::Decoder decoder;
   std::set<std::pair<bool, uint8_t>> answered;  // (about our side, option)

@@ -34,6 +34,9 @@ TEST(NetworkPort, ParsesTheTwoSchemes) {
       {u"tcp://user@host:4001", std::nullopt},
       {u"/dev/ttyUSB0", std::nullopt},
       {u"COM3", std::nullopt},
+      // Spaces around a pasted text do not count; inside it they do.
+      {u" tcp://host:1\t", NetworkPort{NetworkKind::RawTcp, "host", 1}},
+      {u"tcp://ho st:1", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseNetworkPort(c.text), c.port) << std::string(c.text, c.text + 20);
@@ -42,6 +45,7 @@ TEST(NetworkPort, ParsesTheTwoSchemes) {
   EXPECT_TRUE(IsNetworkPortText(u"RFC2217://x:1"));
   EXPECT_FALSE(IsNetworkPortText(u"/dev/pts/3"));
   EXPECT_FALSE(IsNetworkPortText(u"tcp:/host:1"));
+  EXPECT_TRUE(IsNetworkPortText(u"  rfc2217://x:1"));
 }
 
 TEST(TelnetComPort, LineRequestsInTheProtocolsCodes) {
@@ -89,6 +93,47 @@ TEST(TelnetComPort, DecoderSplitsDataFromNegotiationAcrossReads) {
     EXPECT_THAT(data, ElementsAre('A', 255, 'B', 'C')) << cut;
     EXPECT_THAT(events, ElementsAreArray(expected)) << cut;
   }
+}
+
+// A server's subnegotiation longer than any answer is read to its end and
+// dropped; what follows decodes as before.
+TEST(TelnetComPort, DecoderDropsAnOverlongSubnegotiation) {
+  std::vector<uint8_t> wire{255, 250, 44, 106};
+  wire.insert(wire.end(), telnet::kSubnegotiationLimit * 4, 'x');
+  wire.insert(wire.end(), {255, 255, 255, 240, 'A', 255, 250, 44, 101, 0, 0, 37, 128, 255, 240});
+  telnet::Decoder decoder;
+  std::vector<uint8_t> data;
+  std::vector<telnet::Event> events;
+  decoder.Feed(wire.data(), wire.size(), data, events);
+  EXPECT_THAT(data, ElementsAre('A'));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].code, 101);
+  EXPECT_THAT(events[0].value, ElementsAre(0, 0, 37, 128));
+}
+
+TEST(TelnetComPort, SettingsInWords) {
+  struct Case {
+    uint8_t command;
+    std::vector<uint8_t> value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {telnet::kSetBaudRate, {0, 0x03, 0xE8, 0}, "256000"},
+      {telnet::kSetBaudRate, {0x25, 0x80}, "25 80"},  // not four bytes
+      {telnet::kSetDataSize, {7}, "7"},
+      {telnet::kSetDataSize, {9}, "09"},
+      {telnet::kSetParity, {1}, "无/none"},
+      {telnet::kSetParity, {3}, "偶/even"},
+      {telnet::kSetParity, {5}, "空格/space"},
+      {telnet::kSetParity, {6}, "06"},
+      {telnet::kSetStopSize, {3}, "1.5"},
+      {telnet::kSetStopSize, {}, "（空）/(empty)"},
+      {telnet::kSetStopSize, {1, 2}, "01 02"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(telnet::SettingValueText(c.command, c.value), c.text) << int{c.command};
+  }
+  EXPECT_EQ(telnet::SettingName(telnet::kSetParity), "校验位/parity");
 }
 
 }  // namespace

@@ -6,19 +6,23 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -34,6 +38,7 @@ namespace qelmor {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AnyOf;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -360,6 +365,258 @@ TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
       << port.last_open_detail();
   server.join();  // the failed open closed the connection
   close(listener);
+}
+
+// A port server of our own on the loopback address, for the ways a server
+// can misbehave: it takes one connection and runs `serve` on it. Every wait
+// of the server is bounded, so a client that misbehaves fails the test
+// instead of hanging it.
+class ScriptedServer {
+ public:
+  explicit ScriptedServer(std::function<void(int)> serve) {
+    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener, 1);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    thread = std::thread([this, serve = std::move(serve)] {
+      if (!Readable(listener)) return;
+      const int c = accept(listener, nullptr, nullptr);
+      const timeval bound{10, 0};
+      setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+      serve(c);
+      close(c);
+    });
+  }
+  ~ScriptedServer() {
+    thread.join();
+    close(listener);
+  }
+  ScriptedServer(const ScriptedServer&) = delete;
+  ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+  std::string Url(bool telnet) const {
+    return (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(port);
+  }
+
+  static bool Readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 10000) == 1;
+  }
+  // Sends `pattern` again and again until the client is gone.
+  static void SendForever(int fd, const std::vector<uint8_t>& pattern) {
+    std::vector<uint8_t> block;
+    while (block.size() < 8192) block.insert(block.end(), pattern.begin(), pattern.end());
+    while (send(fd, block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+    }
+  }
+  static void Send(int fd, const std::vector<uint8_t>& bytes) {
+    [[maybe_unused]] const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+
+ private:
+  int listener = -1;
+  uint16_t port = 0;
+  std::thread thread;
+};
+
+// How a scripted RFC 2217 server answers the four line settings.
+struct LineAnswers {
+  bool reversed = false;      // in the opposite order to the requests
+  uint8_t altered = 0;        // this setting is answered with `altered_value`
+  std::vector<uint8_t> altered_value;
+  uint8_t unanswered = 0;     // this setting is not answered at all
+};
+
+// Takes the option, answers the line settings and purges as `answers` says,
+// then runs `then` at the first line data (a command), or when the client
+// goes.
+void ServeRfc2217(int c, const LineAnswers& answers, const std::function<void(int)>& then) {
+  ScriptedServer::Send(c, {telnet::kIac, telnet::kDo, telnet::kComPort});
+  telnet::Decoder decoder;
+  std::vector<telnet::Event> settings;
+  uint8_t buffer[512];
+  ssize_t n;
+  while (ScriptedServer::Readable(c) && (n = read(c, buffer, sizeof buffer)) > 0) {
+    std::vector<uint8_t> data;
+    std::vector<telnet::Event> requests;
+    decoder.Feed(buffer, static_cast<size_t>(n), data, requests);
+    for (const telnet::Event& r : requests) {
+      if (r.kind != telnet::Event::Kind::ComPortReply) continue;
+      if (r.code == telnet::kPurgeData) {
+        ScriptedServer::Send(c, telnet::ComPortRequest(telnet::kPurgeData + telnet::kServerReply,
+                                                       r.value));
+        continue;
+      }
+      settings.push_back(r);
+      if (settings.size() < 4) continue;
+      if (answers.reversed) std::reverse(settings.begin(), settings.end());
+      for (const telnet::Event& s : settings) {
+        if (s.code == answers.unanswered) continue;
+        ScriptedServer::Send(
+            c, telnet::ComPortRequest(static_cast<uint8_t>(s.code + telnet::kServerReply),
+                                      s.code == answers.altered ? answers.altered_value : s.value));
+      }
+      settings.clear();
+    }
+    if (!data.empty()) {
+      then(c);
+      return;
+    }
+  }
+}
+
+// Servers that go wrong in the middle of an exchange: each exchange ends
+// within its own waits, saying what happened, and nothing the server sent is
+// taken for a reply.
+TEST(HostileServers, EndTheExchangeWithTheirReason) {
+  const std::string flood = "sent more than any reply can be";
+  const std::string lost = "The connection to the port server was lost";
+  const auto zeros = [](int c) { ScriptedServer::SendForever(c, {0}); };
+  const auto hang_up = [](int) {};
+  struct Case {
+    const char* name;
+    bool telnet;
+    std::function<void(int)> then;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"zeros without end", false, zeros, flood},
+      {"zeros without end", true, zeros, flood},
+      {"telnet NOPs without end", true,
+       [](int c) { ScriptedServer::SendForever(c, {telnet::kIac, 241}); }, flood},
+      {"option offers without end", true,
+       [](int c) {
+         std::vector<uint8_t> offers;
+         for (int code = 0; code < 256; ++code) {
+           offers.insert(offers.end(), {telnet::kIac, telnet::kWill, static_cast<uint8_t>(code)});
+         }
+         ScriptedServer::SendForever(c, offers);
+       },
+       flood},
+      {"a subnegotiation that never ends", true,
+       [](int c) {
+         ScriptedServer::Send(c, {'!', telnet::kIac, telnet::kSb, telnet::kComPort, 106});
+         ScriptedServer::SendForever(c, {'x'});
+       },
+       flood},
+      {"closes mid-exchange", false, hang_up, lost},
+      {"closes mid-exchange", true, hang_up, lost},
+  };
+  for (const Case& c : cases) {
+    for (const bool hex : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (c.telnet ? " (rfc2217, " : " (tcp, ") +
+                   (hex ? "hex)" : "text)"));
+      ScriptedServer server([&c](int fd) {
+        if (!c.telnet) {
+          if (ScriptedServer::Readable(fd)) c.then(fd);
+          return;
+        }
+        ServeRfc2217(fd, {}, c.then);
+      });
+      SerialPort port;
+      const std::string url = server.Url(c.telnet);
+      port.ports.AddPort(FromUtf8(url), FromUtf8(url));
+      ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
+      // A loaded machine may start the server's part late: the exchanges go
+      // on until one sees it. None takes anything the server sent for a reply.
+      bool gone = false;
+      for (int i = 0; i < 50 && !gone; ++i) {
+        std::u16string reply = u"kept";
+        if (hex) {
+          EXPECT_THAT(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), AnyOf(0, 1));
+          EXPECT_FALSE(port.last_reply_time());
+        } else {
+          EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(0, 2));
+        }
+        EXPECT_EQ(reply, u"kept");
+        gone = port.DeviceGone();
+      }
+      EXPECT_TRUE(gone);
+      EXPECT_NE(port.GoneDetail().find(c.says), std::string::npos) << port.GoneDetail();
+      // The next exchange fails at its write, at once.
+      std::u16string reply;
+      EXPECT_EQ(port.SendText(u"$01M", reply), 0);
+      port.Close();
+    }
+  }
+}
+
+// The fast read waits on the device and reads as input comes: a flood ends
+// it as well, and what it took before is bounded.
+TEST(HostileServers, AFloodEndsTheFastRead) {
+  ScriptedServer server([](int c) {
+    if (ScriptedServer::Readable(c)) ScriptedServer::SendForever(c, {0});
+  });
+  SerialPort port;
+  port.fast_read = true;
+  // Silence would end the exchange too: it is given far longer than a
+  // loaded machine may take to start the flood.
+  port.first_wait_ms = 30000;
+  port.response_timeout_ms = 30000;
+  const std::string url = server.Url(false);
+  port.ports.AddPort(FromUtf8(url), FromUtf8(url));
+  ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
+  std::u16string reply;
+  EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(1, 2));
+  EXPECT_LE(reply.size(), 64u * 1024);
+  EXPECT_TRUE(port.DeviceGone());
+  EXPECT_NE(port.GoneDetail().find("sent more than any reply can be"), std::string::npos);
+  port.Close();
+}
+
+// What an RFC 2217 server makes of the line settings, as the open reports it.
+TEST(HostileServers, LineAnswersInAnyOrderAndRefusalsNamed) {
+  struct Case {
+    const char* name;
+    LineAnswers answers;
+    bool opens;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"all four, in reverse order", {true, 0, {}, 0}, true, ""},
+      {"the data bits refused", {false, telnet::kSetDataSize, {8}, 0}, false,
+       "did not take the line settings：数据位/data bits 7 → 8"},
+      {"the baud rate refused, in reverse order",
+       {true, telnet::kSetBaudRate, {0, 0, 0x25, 0x80}, 0},
+       false,
+       "did not take the line settings：波特率/baud rate 19200 → 9600"},
+      {"the parity answered with nothing", {false, telnet::kSetParity, {}, 0}, false,
+       "校验位/parity 偶/even → （空）/(empty)"},
+      {"the stop bits not answered", {true, 0, {}, telnet::kSetStopSize}, false,
+       "did not confirm the line settings：停止位/stop bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&c](int fd) { ServeRfc2217(fd, c.answers, [](int) {}); });
+    SerialPort port;
+    const std::string url = server.Url(true);
+    port.ports.AddPort(FromUtf8(url), FromUtf8(url));
+    // 19200 baud, even parity, 7 data bits, 1 stop bit.
+    EXPECT_EQ(port.Open(FromUtf8(url), 7, 0, 1, 0), c.opens) << port.last_open_detail();
+    if (!c.opens) {
+      EXPECT_EQ(port.last_open_error(), OpenError::Network);
+      EXPECT_NE(port.last_open_detail().find(c.says), std::string::npos)
+          << port.last_open_detail();
+    }
+    port.Close();
+  }
+}
+
+// A server that floods from the first byte: the open fails and says why.
+TEST(HostileServers, AFloodDuringTheOpenFailsIt) {
+  ScriptedServer server([](int c) { ScriptedServer::SendForever(c, {0}); });
+  SerialPort port;
+  const std::string url = server.Url(true);
+  port.ports.AddPort(FromUtf8(url), FromUtf8(url));
+  EXPECT_FALSE(port.Open(FromUtf8(url), 5, 2, 2, 0));
+  EXPECT_EQ(port.last_open_error(), OpenError::Network);
+  EXPECT_NE(port.last_open_detail().find("sent more than any reply can be"), std::string::npos)
+      << port.last_open_detail();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "serial/serial_port.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
+#include "../serial/loopback_server.h"
 
 namespace id = qelmor::gui::ribbon_id;
 
@@ -431,6 +432,63 @@ class PortTest : public QObject {
     QCOMPARE(messages.shown[0].text, QStringLiteral("发送失败/Transmission failed"));
     QCOMPARE(messages.shown[1].text, QStringLiteral("串口已断开/The port has gone"));
     shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+  }
+
+  // A port server that goes away during a loop is a pulled adapter to the
+  // window: without reconnect the port closes and the message names the lost
+  // connection; with it the port waits, and carries on once the server is back.
+  void aLostPortServerIsAGoneDevice() {
+    shell_test::Messages messages;
+    qelmor::sim::SimulatedLine line;
+    line.AddCharacterDevice(0x01);
+    QVERIFY(line.Start());
+    for (const bool reconnect : {false, true}) {
+      const uint16_t tcp = qelmor::test::FreePort();
+      const QString url = QStringLiteral("tcp://127.0.0.1:%1").arg(tcp);
+      auto server = qelmor::test::RawTcpServer(tcp, line.device_path());
+      shell_test::WindowUnderTest t;
+      MainWindow& window = *t.window;
+      if (window.Reconnect() != reconnect) window.OnCommand(id::kReconnect);
+      window.port.first_wait_ms = 100;
+      window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(url);
+      window.OnPortToggle();
+      QTRY_VERIFY(!window.PortOpening());
+      QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
+      CharacterConsoleView& console = window.CharConsole();
+      QPlainTextEdit* record = StartLoop(console);
+      QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().contains(QStringLiteral("!017017")), 10000);
+
+      server->Kill();
+      if (!reconnect) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, 10000);
+        QVERIFY(!console.Binding().loop_running());
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty() &&
+                                     messages.shown.back().text ==
+                                         QStringLiteral("串口已断开/The port has gone"),
+                                 10000);
+        QVERIFY(messages.shown.back().informative.contains(
+            QStringLiteral("The connection to the port server was lost")));
+        QVERIFY(messages.shown.back().informative.contains(url));
+        messages.shown.clear();
+        continue;
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), 10000);
+      QVERIFY(window.port.opened);
+      QVERIFY(console.Binding().loop_running());
+      server = qelmor::test::RawTcpServer(tcp, line.device_path());
+      QTRY_VERIFY_WITH_TIMEOUT(!window.port.waiting_for_device(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText()
+                                   .section(QLatin1Char('\n'), 0, 0)
+                                   .contains(QStringLiteral("!017017")),
+                               10000);
+      QVERIFY(record->toPlainText().contains(QStringLiteral("串口已重连，中断 ")));
+      QVERIFY(messages.shown.empty());
+      console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+      window.OnPortToggle();
+      window.OnCommand(id::kReconnect);
+    }
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Reconnect"));
   }
 };
 

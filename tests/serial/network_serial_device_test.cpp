@@ -33,6 +33,7 @@
 #include "serial/serial_port.h"
 #include "serial/telnet_com_port.h"
 #include "sim/simulated_line.h"
+#include "loopback_server.h"
 
 namespace qelmor {
 namespace {
@@ -42,70 +43,9 @@ using ::testing::AnyOf;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A loopback port nobody listens on just now.
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
-// Whether a server has bound `port`, found without connecting: socat serves
-// one connection only, and a probe would use it up.
-bool Listening(uint16_t port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool taken = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
-  close(s);
-  return taken;
-}
-
-// A server program run for one test, killed at its end.
-class Server {
- public:
-  Server(std::vector<std::string> argv, uint16_t port) {
-    pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::vector<char*> args;
-      for (std::string& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    for (int i = 0; i < 200 && !Listening(port); ++i) {
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-  }
-  ~Server() { Kill(); }
-  void Kill() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-
- private:
-  pid_t pid = -1;
-};
-
-std::unique_ptr<Server> RawTcpServer(uint16_t port, const std::string& device) {
-  return std::make_unique<Server>(
-      std::vector<std::string>{"socat",
-                               "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr",
-                               "OPEN:" + device + ",rawer"},
-      port);
-}
+using test::FreePort;
+using test::RawTcpServer;
+using test::Server;
 
 class NetworkPorts : public ::testing::Test {
  protected:

@@ -68,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qelmor::PreparedCommand prepared = qelmor::PrepareCommand(record, slave, answer);
   using Kind = qelmor::PreparedCommand::Kind;
   if (!plan.prepares && prepared.kind != Kind::Nothing) std::abort();
+  // A refusal prepares nothing, and no request carries an address outside a byte.
+  if (!prepared.refusal.empty() && (prepared.kind != Kind::Nothing || prepared.request)) {
+    std::abort();
+  }
+  if (prepared.request && (slave < 0 || slave > 0xFF)) std::abort();
   if (prepared.kind == Kind::Character && prepared.command.find(u"**") != std::u16string::npos) {
     std::abort();  // every slave-address placeholder is filled
   }

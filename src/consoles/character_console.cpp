@@ -30,6 +30,8 @@ int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult&
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(line.reply);
     Record(request.command, line.reply, ValueKind::kSignedNumbers, outcome);
+  } else {
+    outcome.no_reply = true;
   }
   return 1;
 }

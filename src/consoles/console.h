@@ -25,6 +25,9 @@ struct ExchangeOutcome {
   int result = 1;                 // the console's exchange result
   bool response_changed = false;  // write `response` into the response edit
   std::u16string response;
+  // Written, and nothing came back: the response edit keeps the last reply
+  // that came, marked as not the answer to this command until the next one.
+  bool no_reply = false;
   bool recorded = false;      // a line was put on top of the record (record().line(0))
   bool loop_stopped = false;  // the loop stopped: kill the timer, enable the period edit
   // The port's device had gone: the window closes the port or, with the

@@ -30,6 +30,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   if (line.code != 1) return line.code;
   const std::u16string frame = LineBreaksAsSpaces(request.command);
   const ModbusReplyView view = ViewReply(frame, line.reply, request.format_index);
+  last_reply = ShownReply{frame, line.reply};
   CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
@@ -65,6 +66,13 @@ std::u16string ModbusConsole::RequestText(int slave, int function, int address, 
   std::u16string request;
   SerialPort::BuildRequest(request, slave, function, address, quantity, data, radix);
   return request;
+}
+
+std::optional<std::u16string> ModbusConsole::ReshowReply(int format_index) const {
+  if (!last_reply) return std::nullopt;
+  const ModbusReplyView view = ViewReply(last_reply->command, last_reply->reply, format_index);
+  if (!view.response_changed) return std::nullopt;
+  return std::u16string(TextBeforeNul(view.response));
 }
 
 std::u16string_view ModbusConsole::MessageFor(int result) const {

@@ -3,6 +3,7 @@
 // The Modbus console: a frame given as hex byte text, the reply shown as
 // received or decoded in one of the nine register formats.
 
+#include <optional>
 #include <string>
 
 #include "codec/modbus_reply.h"
@@ -47,12 +48,26 @@ class ModbusConsole : public Console {
   static std::u16string RequestText(int slave, int function, int address, int quantity,
                                     const std::u16string& data, const std::u16string& radix);
 
+  // The response edit's text when another reply format is chosen: the last
+  // reply decoded again in `format_index`. None when there is no reply to
+  // show again or no format is selected (the edit then keeps its text).
+  std::optional<std::u16string> ReshowReply(int format_index) const;
+  // The response edit was emptied for a new request: no reply to show again.
+  void ForgetReply() { last_reply.reset(); }
+
  private:
+  struct ShownReply {
+    std::u16string command;
+    std::u16string reply;
+  };
+
   // -2 a group is not hex, -1 a character over, 0 the write failed, 1
   // written (recorded, also with an empty reply).
   int ApplyLine(const ConsoleRequest& request, const LineResult& line,
                 ExchangeOutcome& outcome) override;
   std::u16string_view MessageFor(int result) const override;
+
+  std::optional<ShownReply> last_reply;
 };
 
 }  // namespace qelmor

@@ -2,24 +2,30 @@
 #pragma once
 // The slave address typed in hexadecimal on the ribbon.
 
-#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qelmor {
 
+inline constexpr int kMaxSlaveAddress = 0xFF;
+
 struct SlaveIdParse {
-  int32_t value = 0;
+  // 00 to FF; none when the text is refused: a longer address is never cut
+  // to its low byte and an empty edit is not taken for the broadcast 00.
+  std::optional<int> address;
   // Characters that are not hex digits; the window shows "数据非法" once for
   // each when the user presses Enter, and nothing while the user types.
   int invalid_count = 0;
-  // What the window shows beside the edit while the text is not a plain
-  // address: the characters that are not hex digits, or that only the low 8
-  // bits of a larger address are used. Empty for an address 00 to FF.
+  // Why the text is refused, naming the valid range; the window shows it
+  // beside the edit, and on Enter when no character is to blame. Empty when
+  // the address is taken.
   std::u16string problem;
 };
 
-// Right to left, 32-bit wrap-around; an invalid character restarts the value
-// at 0 without resetting the weight.
+// The whole text read as one hexadecimal number from 00 to FF.
 SlaveIdParse ParseSlaveId(const std::u16string& text);
+
+// "00–FF".
+std::u16string SlaveAddressRange();
 
 }  // namespace qelmor

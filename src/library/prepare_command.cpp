@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/prepare_command.h"
 
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
 #include "codec/modbus_frame.h"
 #include "codec/number_text.h"
+#include "codec/typed_float.h"
+#include "codec/typed_number.h"
+#include "codec/typed_number_refusal.h"
 
 namespace qelmor {
 namespace {
@@ -18,20 +22,43 @@ bool IsDecimal(const std::u16string& radix) {
   return radix == u"10进制";
 }
 
-// Signed 64-bit decimal text: leading white space, an optional sign, digits up
-// to the first other character; out-of-range values stop at the nearest limit.
-int64_t ParseInt64Decimal(const std::u16string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  uint64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    const uint64_t digit = static_cast<uint64_t>(text[i] - u'0');
-    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+bool IsAddressValid(int slave_address) {
+  return slave_address >= 0 && slave_address <= 0xFF;
+}
+
+std::u16string AddressRange() {
+  return RangeText(0, 0xFF, 16, 2);
+}
+
+std::u16string SlaveAddressRefusal() {
+  return u"从机地址无效：有效范围是 " + AddressRange() + u"/Slave ID not valid: valid range " +
+         AddressRange();
+}
+
+// The range a data type takes in a radix; a decimal 16 or 24-bit value may
+// be typed signed or unsigned, a 32-bit one is a signed LONG.
+struct IntegerRange {
+  int64_t min, max;
+  int hex_digits;
+};
+
+// Data types 0, 1 and 2 in either radix, 4 in decimal.
+IntegerRange RangeOf(int data_type, bool decimal) {
+  switch (data_type) {
+    case 0:
+      return decimal ? IntegerRange{INT16_MIN, UINT16_MAX, 0} : IntegerRange{0, UINT16_MAX, 4};
+    case 1:
+      return decimal ? IntegerRange{-(int64_t{1} << 23), (int64_t{1} << 24) - 1, 0}
+                     : IntegerRange{0, (int64_t{1} << 24) - 1, 6};
+    case 2:
+      return decimal ? IntegerRange{INT32_MIN, INT32_MAX, 0} : IntegerRange{0, UINT32_MAX, 8};
+    default:
+      return IntegerRange{INT64_MIN, INT64_MAX, 0};
   }
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+DataText Refused(TypedNumberProblem problem, const std::u16string& range) {
+  return {std::nullopt, TypedNumberRefusal(problem, range)};
 }
 
 std::u16string PutCharCommand(const std::u16string& text, int slave_address) {
@@ -41,10 +68,19 @@ std::u16string PutCharCommand(const std::u16string& text, int slave_address) {
 PreparedCommand PutModbusCommand(const LibraryRecord& record, int slave_address,
                                  const std::u16string& value) {
   PreparedCommand prepared;
+  DataText text = ModbusDataText(DataTypeDigit(record.params), value, record.radix);
+  if (!text.refusal.empty()) {
+    prepared.refusal = std::move(text.refusal);
+    return prepared;
+  }
+  std::optional<std::u16string>& data = text.data;
+  // The request carries the slave address.
+  if (data && !IsAddressValid(slave_address)) {
+    prepared.refusal = SlaveAddressRefusal();
+    return prepared;
+  }
   prepared.kind = PreparedCommand::Kind::Modbus;
   prepared.reply_format = ReplyFormatDigit(record.params);
-  std::optional<std::u16string> data =
-      ModbusDataText(DataTypeDigit(record.params), value, record.radix);
   if (data) {
     ModbusRequest request;
     request.slave = slave_address;
@@ -123,10 +159,17 @@ PreparedCommand PrepareCommand(const LibraryRecord& record, int slave_address,
     std::u16string text = record.command;
     std::optional<std::u16string> params;
     switch (record.dialog_kind) {
-      case 1:
-        text = ReplaceAll(text, u"*E", PadAddress(answer.new_address));
+      case 1: {
+        const std::optional<std::u16string> address = PadAddress(answer.new_address);
+        if (!address) {
+          PreparedCommand refused;
+          refused.refusal = NewAddressProblem(answer.new_address);
+          return refused;
+        }
+        text = ReplaceAll(text, u"*E", *address);
         text = ReplaceAll(text, u"*C", BaudRateCode(answer.baud_index));
         break;
+      }
       case 2:
         text = ReplaceAll(text, u"*E", answer.value);
         params = UpdatedParams(record, answer.value);
@@ -138,6 +181,11 @@ PreparedCommand PrepareCommand(const LibraryRecord& record, int slave_address,
         break;
     }
     PreparedCommand prepared;
+    // Only a command that carries the slave address needs a valid one.
+    if (text.find(u"**") != std::u16string::npos && !IsAddressValid(slave_address)) {
+      prepared.refusal = SlaveAddressRefusal();
+      return prepared;
+    }
     prepared.kind = PreparedCommand::Kind::Character;
     prepared.command = PutCharCommand(text, slave_address);
     prepared.params = std::move(params);
@@ -147,13 +195,16 @@ PreparedCommand PrepareCommand(const LibraryRecord& record, int slave_address,
   switch (record.dialog_kind) {
     case 2: {
       PreparedCommand prepared = PutModbusCommand(record, slave_address, answer.value);
-      prepared.params = UpdatedParams(record, answer.value);
+      if (prepared.refusal.empty()) prepared.params = UpdatedParams(record, answer.value);
       return prepared;
     }
     case 3:
       return PutModbusCommand(record, slave_address, answer.choice);
-    default:
-      return PutModbusCommand(record, slave_address, record.value);
+    default: {
+      // A record without a value (a read) has no data to ask for: its data is 0.
+      const bool no_value = record.value.empty() && DataTypeDigit(record.params) != 9;
+      return PutModbusCommand(record, slave_address, no_value ? u"0" : record.value);
+    }
   }
 }
 
@@ -177,9 +228,21 @@ std::u16string BaudRateCode(int index) {
   return kCodes[index];
 }
 
-std::u16string PadAddress(const std::u16string& address) {
-  const std::u16string padded = u"00" + address;
+std::optional<std::u16string> PadAddress(const std::u16string& address) {
+  if (!ParseTypedNumber(address, 16, 0, 0xFF).ok()) return std::nullopt;
+  // At most FF: any digit before the last two is a 0.
+  const size_t first = address.find_first_not_of(u" \t");
+  const size_t last = address.find_last_not_of(u" \t");
+  const std::u16string padded = u"00" + address.substr(first, last + 1 - first);
   return padded.substr(padded.size() - 2);
+}
+
+std::u16string NewAddressProblem(const std::u16string& new_address) {
+  return TypedNumberRefusal(ParseTypedNumber(new_address, 16, 0, 0xFF).problem, AddressRange());
+}
+
+std::u16string ModbusValueProblem(const LibraryRecord& record, const std::u16string& value) {
+  return ModbusDataText(DataTypeDigit(record.params), value, record.radix).refusal;
 }
 
 int DataTypeDigit(const std::u16string& params) {
@@ -190,26 +253,47 @@ int ReplyFormatDigit(const std::u16string& params) {
   return params.empty() ? 0 : Digit(params.back());
 }
 
-std::optional<std::u16string> ModbusDataText(int data_type, const std::u16string& value,
-                                             const std::u16string& radix) {
-  bool ok = true;  // an illegal digit gives 0; nothing on this path checks values
-  const int base = IsDecimal(radix) ? 10 : 16;
+DataText ModbusDataText(int data_type, const std::u16string& value, const std::u16string& radix) {
+  const bool decimal = IsDecimal(radix);
   switch (data_type) {
     case 0:
-      return Int16ToHex(ParseNumber(value, base, ok));
     case 1:
-      return Int24ToHex(ParseNumber(value, base, ok));
     case 2:
-      return UInt32ToHex(static_cast<uint32_t>(ParseNumber(value, base, ok)));
-    case 3:
-      return FloatToHex(value);
-    case 4:
-      return UInt64ToHex(IsDecimal(radix) ? static_cast<uint64_t>(ParseInt64Decimal(value))
-                                          : ParseNumber64(value, 16, ok));
+    case 4: {
+      if (data_type == 4 && !decimal) {
+        // Hexadecimal 64-bit text is the value's bits.
+        const TypedUnsigned number = ParseTypedUnsigned(value, 16, UINT64_MAX);
+        if (!number.ok()) {
+          return Refused(number.problem, u"0000000000000000–FFFFFFFFFFFFFFFF");
+        }
+        return {UInt64ToHex(number.value), {}};
+      }
+      const IntegerRange range = RangeOf(data_type, decimal);
+      const int base = decimal ? 10 : 16;
+      const TypedNumber number = ParseTypedNumber(value, base, range.min, range.max);
+      if (!number.ok()) {
+        return Refused(number.problem, RangeText(range.min, range.max, base, range.hex_digits));
+      }
+      switch (data_type) {
+        case 0:
+          return {Int16ToHex(static_cast<int>(number.value)), {}};
+        case 1:
+          return {Int24ToHex(static_cast<int>(number.value)), {}};
+        case 2:
+          return {UInt32ToHex(static_cast<uint32_t>(number.value)), {}};
+        default:
+          return {UInt64ToHex(static_cast<uint64_t>(number.value)), {}};
+      }
+    }
+    case 3: {
+      const TypedFloat number = ParseTypedFloat(value);
+      if (!number.ok()) return Refused(number.problem, TypedFloatRange());
+      return {UInt32ToHex(std::bit_cast<uint32_t>(number.value)), {}};
+    }
     case 9:
-      return value;
+      return {value, {}};
     default:
-      return std::nullopt;
+      return {};
   }
 }
 

@@ -62,11 +62,22 @@ struct PreparedCommand {
   std::optional<ModbusRequest> request;  // Modbus: none when the data type converts nothing
   int reply_format = 0;                  // Modbus: entry of the reply-format list to select
   std::optional<std::u16string> params;  // the record's params after a value dialog
+  // Not empty: the slave address or an answer is outside what the command
+  // takes; nothing was prepared (kind Nothing). Names the valid range.
+  std::u16string refusal;
 };
 
-// `answer` must come from the dialog that PlanDialog named (OK pressed).
+// `answer` must come from the dialog that PlanDialog named (OK pressed). A
+// slave address outside 00..FF is refused whenever the command carries it.
 PreparedCommand PrepareCommand(const LibraryRecord& record, int slave_address,
                                const DialogAnswer& answer);
+
+// Why PrepareCommand would refuse a dialog's answer, for the dialog to say
+// before it closes; empty when the answer is taken. The address dialog's new
+// address is 00 to FF; a Modbus value (typed, or an option's code) must fit
+// the record's data type in its radix.
+std::u16string NewAddressProblem(const std::u16string& new_address);
+std::u16string ModbusValueProblem(const LibraryRecord& record, const std::u16string& value);
 
 // Pieces of the preparation, each a rule of its own.
 
@@ -75,14 +86,21 @@ std::u16string ReplaceAll(std::u16string text, const std::u16string& from,
                           const std::u16string& to);
 // "04" .. "0A" for indices 0..6 of the baud-rate list, else empty.
 std::u16string BaudRateCode(int index);
-// The last two characters of "00" followed by the entered address.
-std::u16string PadAddress(const std::u16string& address);
+// The new address as two hex digits: a single digit gets a leading 0, the
+// letters keep their case; an address outside 00..FF gives none.
+std::optional<std::u16string> PadAddress(const std::u16string& address);
 // The first (data type) and last (reply format) characters of params as
 // digits; anything else counts as 0.
 int DataTypeDigit(const std::u16string& params);
 int ReplyFormatDigit(const std::u16string& params);
+struct DataText {
+  std::optional<std::u16string> data;  // none: the type converts nothing, or the value is refused
+  std::u16string refusal;              // why the value is refused, naming the valid range
+};
 // The value as register text for data types 0-4 and 9; none for the others.
-std::optional<std::u16string> ModbusDataText(int data_type, const std::u16string& value,
-                                             const std::u16string& radix);
+// The value is read whole and must fit the type: 16, 24 or 32 bits (decimal
+// signed, or unsigned up to the type's width for 16 and 24 bits), a finite
+// single-precision number, 64 bits; never wrapped or clamped.
+DataText ModbusDataText(int data_type, const std::u16string& value, const std::u16string& radix);
 
 }  // namespace qelmor

@@ -31,6 +31,7 @@ TEST_F(CharacterConsoleTest, ReplyIsShownAndRecordedNewestFirst) {
   EXPECT_TRUE(first.response_changed);
   EXPECT_EQ(first.response, u"!01ADAM");
   EXPECT_TRUE(first.recorded);
+  EXPECT_FALSE(first.no_reply);
   EXPECT_TRUE(first.message.empty());
   EXPECT_EQ(line->writes, std::vector<std::string>{"$01M\r"});
 
@@ -55,6 +56,8 @@ TEST_F(CharacterConsoleTest, SilenceChangesNothingAndKeepsTheLoop) {
   const ExchangeOutcome outcome = console.Tick(u"$01M");
   EXPECT_EQ(outcome.result, 1);
   EXPECT_FALSE(outcome.response_changed);
+  // The response keeps the last reply, said to be no answer to this command.
+  EXPECT_TRUE(outcome.no_reply);
   EXPECT_FALSE(outcome.recorded);
   EXPECT_FALSE(outcome.loop_stopped);
   EXPECT_TRUE(outcome.message.empty());

@@ -51,6 +51,30 @@ TEST_F(ModbusConsoleTest, FormatSelectionDecidesResponseAndRecord) {
   EXPECT_EQ(line->writes.back(), std::string("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8));
 }
 
+TEST_F(ModbusConsoleTest, AnotherFormatDecodesTheLastReplyAgain) {
+  EXPECT_FALSE(console.ReshowReply(1));  // nothing has come yet
+  Answer(kReply);
+  console.Send(kRequest, 1);
+  struct Case {
+    int format;
+    std::optional<std::u16string> shown;
+  };
+  for (const Case& c : {Case{4, u"720906 "}, Case{2, u"00010 00011 "},
+                        Case{0, u"01 03 04 00 0a 00 0b 9b f6 "}, Case{-1, std::nullopt},
+                        Case{9, std::nullopt}}) {
+    EXPECT_EQ(console.ReshowReply(c.format), c.shown) << c.format;
+  }
+  EXPECT_EQ(console.record().size(), 1u);  // shown again, not recorded again
+
+  // A faulty reply is named in any format, never decoded.
+  Answer(std::string("\x01\x03\x04\x00\x0A\x00\x0B\x00\x00", 9));
+  const std::u16string named = console.Send(kRequest, 1).response;
+  EXPECT_EQ(console.ReshowReply(4), named);
+
+  console.ForgetReply();
+  EXPECT_FALSE(console.ReshowReply(4));
+}
+
 TEST_F(ModbusConsoleTest, LineBreaksInTheFrameAreSpaces) {
   Answer(kReply);
   const ExchangeOutcome outcome = console.Send(u"01 03 00 00\r\n00 02 c4 0b", 1);

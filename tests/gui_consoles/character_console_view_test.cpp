@@ -127,6 +127,54 @@ class My01ViewTest : public QObject {
     QCOMPARE(ResponseEdit(view)->text(), QStringLiteral("kept"));
   }
 
+  void aCommandWithoutReplyMarksTheReplyShownAsTheLastThatCame() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    view.show();
+    QLineEdit* response = ResponseEdit(view);
+    const qelmor::gui::StaleReplyMark& mark = view.Binding().StaleReply();
+    auto* note = view.findChild<QLabel*>(QStringLiteral("no_reply"));
+    QVERIFY(note);
+    const QColor normal = response->palette().color(QPalette::Text);
+
+    CommandEdit(view)->setText(QStringLiteral("$01M"));
+    QVERIFY(SendAndWait(Button(view, 1001)));
+    QCOMPARE(response->text(), QStringLiteral("!017017\r"));
+    QVERIFY(!mark.stale());
+    QVERIFY(!note->isVisible());
+
+    // Nobody at 02: the reply of $01M stays, greyed, with "无回复/No reply" by it.
+    CommandEdit(view)->setText(QStringLiteral("$02M"));
+    QVERIFY(SendAndWait(Button(view, 1001)));
+    QCOMPARE(response->text(), QStringLiteral("!017017\r"));
+    QVERIFY(mark.stale());
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("无回复/No reply"));
+    QVERIFY(!response->accessibleDescription().isEmpty());
+    QVERIFY(response->palette().color(QPalette::Text) != normal);
+    // Beside the response's caption, not over the edit.
+    QVERIFY(note->geometry().left() > Control<QLabel>(view, 1009)->geometry().right());
+    QVERIFY(!note->geometry().intersects(response->geometry()));
+
+    // The next reply clears the mark.
+    CommandEdit(view)->setText(QStringLiteral("$01M"));
+    QVERIFY(SendAndWait(Button(view, 1001)));
+    QVERIFY(!mark.stale());
+    QVERIFY(!note->isVisible());
+    QCOMPARE(response->palette().color(QPalette::Text), normal);
+    QVERIFY(response->accessibleDescription().isEmpty());
+
+    // So does a library command, which empties the response.
+    CommandEdit(view)->setText(QStringLiteral("$02M"));
+    QVERIFY(SendAndWait(Button(view, 1001)));
+    QVERIFY(mark.stale());
+    view.ShowCommand(u"$01M");
+    QVERIFY(!mark.stale());
+    QVERIFY(!note->isVisible());
+  }
+
   void enterInTheCommandEditSends() {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");

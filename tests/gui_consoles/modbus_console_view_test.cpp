@@ -153,6 +153,38 @@ class My02ViewTest : public QObject {
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
   }
 
+  void anotherFormatDecodesTheReplyShownAgain() {
+    ConsoleBench bench;
+    bench.line.AddModbusDevice(1);
+    QVERIFY(bench.Open());
+    ModbusConsoleView view(bench.port);
+    view.show();
+    view.ShowRequest(1, 3, 0, 2, u"", u"");
+    view.SetReplyFormat(1);
+    QVERIFY(SendAndWait(Button(view, 1015)));
+    QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("0000 0001 "));
+
+    // The label and the text agree at once, without another Send.
+    struct Case {
+      int format;
+      QString shown;
+    };
+    for (const Case& c :
+         {Case{4, QStringLiteral("65536 ")}, Case{2, QStringLiteral("00000 00001 ")},
+          Case{1, QStringLiteral("0000 0001 ")}}) {
+      FormatList(view)->setCurrentIndex(c.format);
+      QCOMPARE(ResponseEdit(view)->toPlainText(), c.shown);
+    }
+    FormatList(view)->setCurrentIndex(0);
+    QVERIFY(ResponseEdit(view)->toPlainText().startsWith(QStringLiteral("01 03 04 00 00 00 01 ")));
+    QCOMPARE(RecordLines(view).size(), 1);  // nothing sent or recorded again
+
+    // A new request empties the response: no earlier reply comes back.
+    view.ShowRequest(1, 3, 0, 2, u"", u"");
+    FormatList(view)->setCurrentIndex(4);
+    QVERIFY(ResponseEdit(view)->toPlainText().isEmpty());
+  }
+
   void enterSendsAndShiftEnterBreaksTheLine() {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);

@@ -9,11 +9,13 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "captured_messages.h"
 #include "gui/common/dialog_units.h"
 #include "gui/library/address_baud_dialog.h"
 #include "gui/library/choice_dialog.h"
 #include "gui/library/close_up_combo_box.h"
 #include "gui/library/value_dialog.h"
+#include "library/prepare_command.h"
 
 namespace {
 
@@ -122,6 +124,127 @@ class ZdyDialogsTest : public QObject {
     dialog.reject();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.new_address, QStringLiteral("01"));
+  }
+
+  void AddressDialogTakesOnlyAnAddressFrom00ToFF_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");  // empty: taken
+    QTest::newRow("ff") << "ff"
+                        << "";
+    QTest::newRow("7") << "7"
+                       << "";
+    QTest::newRow("00") << "00"
+                        << "";
+    // Sent as %A000080600 (100) and %A0GG... before.
+    QTest::newRow("100") << "100"
+                         << "数据超出范围：有效范围是 00–FF/Out of range: valid range 00–FF";
+    QTest::newRow("GG") << "GG"
+                        << "数据非法：有效范围是 00–FF/Invalid data: valid range 00–FF";
+    QTest::newRow("empty") << ""
+                           << "没有输入数据：有效范围是 00–FF/Nothing entered: valid range 00–FF";
+  }
+
+  void AddressDialogTakesOnlyAnAddressFrom00ToFF() {
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    CapturedMessages messages;
+    AddressBaudDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.AddressEdit()->selectAll();
+    QTest::keyClick(dialog.AddressEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(dialog.AddressEdit(), typed);
+    QTest::keyClick(dialog.AddressEdit(), Qt::Key_Return);  // OK is the default button
+    if (refusal.isEmpty()) {
+      QVERIFY(messages.shown.empty());
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(dialog.new_address, typed);
+      return;
+    }
+    // Still open, told why, the text selected for mending; nothing handed back.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(static_cast<int>(messages.shown.size()), 1);
+    QCOMPARE(messages.shown.front().text, refusal);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.new_address, QStringLiteral("01"));  // as it opened
+    QCOMPARE(dialog.AddressEdit()->selectedText(), typed);
+  }
+
+  void ValueDialogRefusesWhatTheRecordsTypeCannotHold_data() {
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("radix");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("range");  // empty: taken
+    const QString dec = QStringLiteral("10进制");
+    const QString hex = QStringLiteral("16进制");
+    QTest::newRow("decimal 65535") << "0[1]0" << dec << "65535"
+                                   << "";
+    QTest::newRow("decimal 65536") << "0[1]0" << dec << "65536"
+                                   << "-32768–65535";
+    QTest::newRow("decimal 70000") << "0[1]0" << dec << "70000"
+                                   << "-32768–65535";
+    QTest::newRow("decimal abc") << "0[1]0" << dec << "abc"
+                                 << "-32768–65535";
+    QTest::newRow("decimal 3.5") << "0[1]0" << dec << "3.5"
+                                 << "-32768–65535";
+    QTest::newRow("hex 1A2B") << "0[1]0" << hex << "1A2B"
+                              << "";
+    QTest::newRow("hex 1A2B3C") << "0[1]0" << hex << "1A2B3C"
+                                << "0000–FFFF";
+    QTest::newRow("24-bit") << "1[1]0" << dec << "16777216"
+                            << "-8388608–16777215";
+    QTest::newRow("LONG 2147483647") << "2[1]0" << dec << "2147483647"
+                                     << "";
+    QTest::newRow("LONG 2147483648") << "2[1]0" << dec << "2147483648"
+                                     << "-2147483648–2147483647";
+    QTest::newRow("float 3.14") << "3[1]0" << dec << "3.14"
+                                << "";
+    QTest::newRow("float 3,14") << "3[1]0" << dec << "3,14"
+                                << "-3.4028235E38–3.4028235E38";
+    QTest::newRow("float abc") << "3[1]0" << dec << "abc"
+                               << "-3.4028235E38–3.4028235E38";
+    QTest::newRow("float 1e39") << "3[1]0" << dec << "1e39"
+                                << "-3.4028235E38–3.4028235E38";
+    QTest::newRow("64-bit") << "4[1]0" << dec << "9223372036854775808"
+                            << "-9223372036854775808–9223372036854775807";
+    QTest::newRow("64-bit hex") << "4[1]0" << hex << "FFFFFFFFFFFFFFFF"
+                                << "";
+  }
+
+  void ValueDialogRefusesWhatTheRecordsTypeCannotHold() {
+    QFETCH(QString, params);
+    QFETCH(QString, radix);
+    QFETCH(QString, typed);
+    QFETCH(QString, range);
+    qelmor::LibraryRecord record;
+    record.protocol = 2;
+    record.params = params.toStdU16String();
+    record.radix = radix.toStdU16String();
+    CapturedMessages messages;
+    ValueDialog dialog;
+    dialog.value_problem = [&record](const std::u16string& value) {
+      return qelmor::ModbusValueProblem(record, value);
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(dialog.ValueEdit(), typed);
+    QTest::keyClick(dialog.ValueEdit(), Qt::Key_Return);
+    if (range.isEmpty()) {
+      QVERIFY(messages.shown.empty());
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(dialog.value_text, typed);
+      return;
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(static_cast<int>(messages.shown.size()), 1);
+    QVERIFY2(messages.shown.front().text.endsWith(QStringLiteral("valid range ") + range),
+             qPrintable(messages.shown.front().text));
+    QCOMPARE(dialog.value_text, QString());
+    // Mended, the value is taken.
+    dialog.ValueEdit()->setText(QStringLiteral("1"));
+    QTest::keyClick(dialog.ValueEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.value_text, QStringLiteral("1"));
   }
 
   void ValueDialogShowsTheRecordsLabelAndValue() {

@@ -283,6 +283,46 @@ class TreeViewTest : public QObject {
     QCOMPARE(ReplyFormat(w)->currentIndex(), 4);
     QCOMPARE(w.doc.records[9].params, std::u16string(u"3(浮点数：)[-2.5]4"));
   }
+
+  void ARefusedSlaveAddressPreparesNothing() {
+    for (int protocol : {1, 2}) {
+      Window w(protocol);
+      QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
+      w.tree.slave_address = LibraryTreeView::kNoSlaveAddress;
+      CharCommand(w)->setText(QStringLiteral("kept"));
+      ModbusCommand(w)->setPlainText(QStringLiteral("kept"));
+      DoubleClick(w.tree, OnLabel(w.tree, Find(w.tree, protocol == 1 ? "读" : "写寄存器")));
+      QCOMPARE(CharCommand(w)->text(), QStringLiteral("kept"));
+      QCOMPARE(ModbusCommand(w)->toPlainText(), QStringLiteral("kept"));
+      QCOMPARE(static_cast<int>(w.messages.size()), 1);
+      QVERIFY2(w.messages.front().text.contains(QStringLiteral("00–FF")),
+               qPrintable(w.messages.front().text));
+    }
+  }
+
+  void ModbusValueDialogStaysOpenUntilTheValueFits() {
+    Window w(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.tree));
+    ModbusCommand(w)->setPlainText(QStringLiteral("kept"));
+    bool stayed_open = false;
+    WhenModal([&](QDialog* dialog) {
+      auto* value = qobject_cast<ValueDialog*>(dialog);
+      QVERIFY(value);
+      value->ValueEdit()->setText(QStringLiteral("1e39"));  // was sent as an infinity
+      value->accept();
+      stayed_open = value->isVisible();
+      QCOMPARE(ModbusCommand(w)->toPlainText(), QStringLiteral("kept"));
+      value->ValueEdit()->setText(QStringLiteral("-2.5"));
+      value->accept();
+    });
+    DoubleClick(w.tree, OnLabel(w.tree, Find(w.tree, "写浮点")));
+    QVERIFY(stayed_open);
+    QCOMPARE(static_cast<int>(w.messages.size()), 1);
+    QVERIFY2(w.messages.front().text.startsWith(QStringLiteral("数据超出范围")),
+             qPrintable(w.messages.front().text));
+    QCOMPARE(ModbusCommand(w)->toPlainText().left(33),
+             QStringLiteral("01 10 00 28 00 02 04 00 00 c0 20 "));
+  }
 };
 
 QTEST_MAIN(TreeViewTest)

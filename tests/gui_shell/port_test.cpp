@@ -265,6 +265,35 @@ class PortTest : public QObject {
     shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }
 
+  void aTypedPortIsNeverCompletedFromTheList() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    QComboBox* combo = t.window->Ribbon().Combo(id::kPortCombo);
+    // Listed ports that start with what is typed below.
+    combo->insertItem(0, QStringLiteral("/dev/qelmor-nowhere10"));
+    combo->insertItem(0, QStringLiteral("tcp://127.0.0.1:99999"));
+    for (const QString& typed :
+         {QStringLiteral("tcp://"), QStringLiteral("/dev/qelmor-nowhere1")}) {
+      combo->lineEdit()->setFocus();
+      combo->lineEdit()->selectAll();
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+      QTest::keyClicks(combo->lineEdit(), typed);
+      QCOMPARE(combo->lineEdit()->text(), typed);
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+      QCOMPARE(combo->currentText(), typed);
+    }
+    // What opens is what was typed.
+    t.window->OnCommand(id::kPortToggle);
+    QTRY_VERIFY(!t.window->PortOpening());
+    QVERIFY(!t.window->port.opened);
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    const QString why = messages.shown.front().informative;
+    QVERIFY2(why.contains(QStringLiteral("/dev/qelmor-nowhere1")) &&
+                 !why.contains(QStringLiteral("/dev/qelmor-nowhere10")),
+             qPrintable(why));
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+  }
+
   void hotPlugRefreshesTheListAndClosesAPulledPort() {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;

@@ -21,21 +21,25 @@ class SlaveSearchTest : public QObject {
   void enterReportsEachInvalidCharacter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
-    QTest::addColumn<int>("boxes");
-    QTest::newRow("G1") << "G1" << 0 << 1;
-    QTest::newRow("1G") << "1G" << 1 << 1;
-    QTest::newRow("empty") << "" << 0 << 0;
-    QTest::newRow("ff") << "ff" << 255 << 0;
-    QTest::newRow("0A") << "0A" << 10 << 0;
-    QTest::newRow("100") << "100" << 256 << 0;
-    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << -1 << 0;
-    QTest::newRow("x-y") << "x-y" << 0 << 3;
+    QTest::addColumn<int>("boxes");        // "数据非法", one for each character
+    QTest::addColumn<QString>("problem");  // how the problem beside the edit starts
+    const int none = LibraryTreeView::kNoSlaveAddress;
+    QTest::newRow("G1") << "G1" << none << 1 << "数据非法：G 不是十六进制数字";
+    QTest::newRow("1G") << "1G" << none << 1 << "数据非法：G 不是十六进制数字";
+    QTest::newRow("ff") << "ff" << 255 << 0 << "";
+    QTest::newRow("0A") << "0A" << 10 << 0 << "";
+    QTest::newRow("x-y") << "x-y" << none << 3 << "数据非法：x-y 不是十六进制数字";
+    // Neither the broadcast address 00 nor a low byte is taken in their place.
+    QTest::newRow("empty") << "" << none << 0 << "没有输入数据：有效范围是 00–FF";
+    QTest::newRow("100") << "100" << none << 0 << "数据超出范围：有效范围是 00–FF";
+    QTest::newRow("FFFFFFFF") << "FFFFFFFF" << none << 0 << "数据超出范围：有效范围是 00–FF";
   }
 
   void enterReportsEachInvalidCharacter() {
     QFETCH(QString, text);
     QFETCH(int, value);
     QFETCH(int, boxes);
+    QFETCH(QString, problem);
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     QLineEdit* edit = t.window->Ribbon().SlaveEdit();
@@ -47,23 +51,20 @@ class SlaveSearchTest : public QObject {
     QTest::keyClicks(edit, text);
     QCOMPARE(t.window->TreeView().slave_address, value);
     QVERIFY(messages.shown.empty());
-    const QString problem = t.window->Ribbon().SlaveIdProblem();
-    if (boxes > 0) {
-      QVERIFY2(problem.startsWith(QStringLiteral("数据非法：")), qPrintable(problem));
-    } else if (value > 255 || value < 0) {
-      QVERIFY2(problem.contains(QStringLiteral("above FF")), qPrintable(problem));
-    } else {
-      QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    const QString shown = t.window->Ribbon().SlaveIdProblem();
+    QVERIFY2(problem.isEmpty() ? shown.isEmpty() : shown.startsWith(problem), qPrintable(shown));
 
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(t.window->TreeView().slave_address, value);
-    QCOMPARE(static_cast<int>(messages.shown.size()), boxes);
     for (const auto& box : messages.shown) {
-      QCOMPARE(box.text, QStringLiteral("数据非法"));
       QCOMPARE(box.caption, QStringLiteral("提示"));
       QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
     }
+    QCOMPARE(messages.Count(QStringLiteral("数据非法")), boxes);
+    // An empty or too large address has no character to blame: its problem is the box.
+    const int problem_boxes = boxes == 0 && !problem.isEmpty() ? 1 : 0;
+    QCOMPARE(static_cast<int>(messages.shown.size()), boxes + problem_boxes);
+    if (problem_boxes > 0) QCOMPARE(messages.shown.front().text, shown);
   }
 
   void searchFindsTheDeviceAt05() {

@@ -50,7 +50,18 @@ expect modbus-choice 0 "01 06 00 02 00 01 e9 ca ${nl}0${nl}" "" -- prepare "$d" 
 expect not-level-3 1 "" "prepares nothing" -- prepare "$d" 1
 expect no-such-id 1 "" "no record 99" -- prepare "$d" 99
 expect bad-choice 2 "" "offers 3 options" -- prepare "$d" 30 --choice 3
-expect bad-slave 2 "" "not a hexadecimal number" -- prepare "$d" 3 --slave 1G
+expect bad-slave 2 "" "Invalid data: valid range 00–FF" -- prepare "$d" 3 --slave 1G
+# Never cut to the broadcast address 00, nor wrapped into the register.
+expect slave-above-ff 2 "" "Out of range: valid range 00–FF" -- prepare "$d" 28 --slave 100
+expect slave-empty 2 "" "Nothing entered: valid range 00–FF" -- prepare "$d" 28 --slave ""
+expect value-above-16-bits 2 "" "record 28: 数据超出范围：有效范围是 -32768–65535" -- prepare "$d" 28 --value 65536
+expect value-not-decimal 2 "" "Invalid data: valid range -32768–65535" -- prepare "$d" 28 --value 3.5
+expect value-above-long 2 "" "valid range -2147483648–2147483647" -- prepare "$d" 32 --value 2147483648
+expect float-with-comma 2 "" "Invalid data" -- prepare "$d" 33 --value 3,14
+expect float-overflow 2 "" "Out of range" -- prepare "$d" 33 --value 1e39
+expect new-address-above-ff 2 "" "Out of range: valid range 00–FF" -- prepare "$d" 8 --new-address 100
+expect new-address-letters 2 "" "Invalid data" -- prepare "$d" 8 --new-address GG
+expect modbus-value-max 0 "01 06 00 01 ff ff d9 ba ${nl}0${nl}" "" -- prepare "$d" 28 --value 65535
 expect bad-baud-index 2 "" "" -- prepare "$d" 8 --baud-index 7
 
 finish

@@ -61,13 +61,32 @@ TEST(PrepareCommand, WorkedExampleFillsSlaveAndValueAndRemembersTheValue) {
   EXPECT_EQ(Show(*prepared.params), "(数值)[12]");
 }
 
-TEST(PrepareCommand, SlaveAddressIsTheLastTwoUpperCaseHexDigits) {
+TEST(PrepareCommand, SlaveAddressIsTwoUpperCaseHexDigits) {
   const LibraryRecord record = Char(u"$**M#**", 0);
   const std::vector<std::pair<int, std::string>> cases = {
-      {1, "$01M#01"}, {0x1F, "$1FM#1F"}, {0x123, "$23M#23"}, {-1, "$FFM#FF"}};
+      {1, "$01M#01"}, {0x1F, "$1FM#1F"}, {0, "$00M#00"}, {0xFF, "$FFM#FF"}};
   for (const auto& [slave, expected] : cases) {
     EXPECT_EQ(Show(PrepareCommand(record, slave, {}).command), expected) << slave;
   }
+}
+
+TEST(PrepareCommand, ASlaveAddressOutsideAByteIsRefusedNeverCut) {
+  const std::string refusal =
+      "从机地址无效：有效范围是 00–FF/Slave ID not valid: valid range 00–FF";
+  const LibraryRecord char_record = Char(u"$**M", 0);
+  const LibraryRecord modbus_record = Modbus(6, 1, 1, u"3", u"10进制", u"00");
+  for (int slave : {0x100, 0x123, -1, 0x7FFFFFFF}) {
+    for (const LibraryRecord& record : {char_record, modbus_record}) {
+      const PreparedCommand prepared = PrepareCommand(record, slave, {});
+      EXPECT_EQ(prepared.kind, PreparedCommand::Kind::Nothing) << slave;
+      EXPECT_FALSE(prepared.request) << slave;
+      EXPECT_EQ(Show(prepared.refusal), refusal) << slave;
+    }
+  }
+  // A command that does not carry the address does not need one.
+  const PreparedCommand plain = PrepareCommand(Char(u"#ALL", 0), -1, {});
+  EXPECT_EQ(Show(plain.command), "#ALL");
+  EXPECT_TRUE(plain.refusal.empty());
 }
 
 TEST(PrepareCommand, AddressDialogPadsTheAddressAndCodesTheBaudRate) {
@@ -79,17 +98,44 @@ TEST(PrepareCommand, AddressDialogPadsTheAddressAndCodesTheBaudRate) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {u"01", 2, "%05<01>00600"},  {u"7", 0, "%05<07>00400"}, {u"", 6, "%05<00>00A00"},
-      {u"abc", 3, "%05<bc>00700"}, {u"1F", 7, "%05<1F>000"},  {u"2", -1, "%05<02>000"},
-      {u"**", 1, "%05<05>00500"},  // an entered "**" becomes the slave address too
+      {u"01", 2, "%05<01>00600"}, {u"7", 0, "%05<07>00400"}, {u"ab", 3, "%05<ab>00700"},
+      {u"1F", 7, "%05<1F>000"},   {u"2", -1, "%05<02>000"},  {u"0001", 1, "%05<01>00500"},
+      {u"0", 1, "%05<00>00500"},
   };
   for (const Case& c : cases) {
     DialogAnswer answer;
     answer.new_address = c.address;
     answer.baud_index = c.baud_index;
-    EXPECT_EQ(Show(PrepareCommand(record, 5, answer).command), c.expected) << c.expected;
+    const PreparedCommand prepared = PrepareCommand(record, 5, answer);
+    EXPECT_EQ(Show(prepared.command), c.expected) << c.expected;
+    EXPECT_TRUE(prepared.refusal.empty()) << c.expected;
   }
   EXPECT_EQ(Show(PrepareCommand(record, 5, DialogAnswer{}).command), "%05<01>00600");
+}
+
+TEST(PrepareCommand, AddressDialogRefusesAnAddressOutside00ToFF) {
+  const LibraryRecord record = Char(u"%**<*E>0*C00", 1);
+  struct Case {
+    std::u16string address;
+    std::string refusal;
+  };
+  // "100" was sent as 00, "abc" as bc, "GG" and "**" as typed.
+  const std::vector<Case> cases = {
+      {u"100", "数据超出范围：有效范围是 00–FF/Out of range: valid range 00–FF"},
+      {u"abc", "数据超出范围：有效范围是 00–FF/Out of range: valid range 00–FF"},
+      {u"GG", "数据非法：有效范围是 00–FF/Invalid data: valid range 00–FF"},
+      {u"**", "数据非法：有效范围是 00–FF/Invalid data: valid range 00–FF"},
+      {u"", "没有输入数据：有效范围是 00–FF/Nothing entered: valid range 00–FF"},
+  };
+  for (const Case& c : cases) {
+    DialogAnswer answer;
+    answer.new_address = c.address;
+    const PreparedCommand prepared = PrepareCommand(record, 5, answer);
+    EXPECT_EQ(prepared.kind, PreparedCommand::Kind::Nothing) << c.refusal;
+    EXPECT_EQ(Show(prepared.refusal), c.refusal);
+    EXPECT_EQ(Show(NewAddressProblem(c.address)), c.refusal);
+  }
+  EXPECT_TRUE(NewAddressProblem(u"ff").empty());
 }
 
 TEST(PrepareCommand, BaudRateCodes) {
@@ -154,7 +200,7 @@ struct DataCase {
   int data_type;
   std::u16string value;
   std::u16string radix;
-  std::string expected;  // "-" for no conversion
+  std::string expected;  // "-" for no conversion, else the refusal's range
 };
 
 TEST(PrepareCommand, DataTypesConvertTheValue) {
@@ -162,34 +208,102 @@ TEST(PrepareCommand, DataTypesConvertTheValue) {
   const std::u16string hex = u"16进制";
   const std::vector<DataCase> cases = {
       {0, u"-1", dec, "ffff"},
+      {0, u"65535", dec, "ffff"},
+      {0, u"-32768", dec, "8000"},
       {0, u"1A", hex, "001a"},
-      {0, u"1A", dec, "0000"},  // not a decimal number
-      {0, u"70000", dec, "1170"},
+      {0, u"FFFF", hex, "ffff"},
       {1, u"1193046", dec, "345612"},
       {1, u"123456", hex, "345612"},
       {1, u"-1", dec, "ffffff"},
+      {1, u"16777215", dec, "ffffff"},
       {2, u"305419896", dec, "56781234"},
+      {2, u"-2147483648", dec, "00008000"},
       {2, u"12345678", hex, "56781234"},
       {2, u"FFFFFFFF", hex, "ffffffff"},
       {3, u"1.5", dec, "00003fc0"},
       {3, u"-2.5", hex, "0000c020"},  // the radix is ignored
+      {3, u" 3.14 ", dec, "f5c34048"},
+      {3, u"3.4028235E38", dec, "ffff7f7f"},
       {4, u"1234605616436508552", dec, "7788556633441122"},
       {4, u"-1", dec, "ffffffffffffffff"},
-      {4, u" +42x", dec, "002a000000000000"},
-      {4, u"99999999999999999999", dec, "ffffffffffff7fff"},   // stops at the largest
-      {4, u"-99999999999999999999", dec, "0000000000008000"},  // and at the smallest
+      {4, u"+42", dec, "002a000000000000"},
+      {4, u"-9223372036854775808", dec, "0000000000008000"},
       {4, u"1122334455667788", hex, "7788556633441122"},
       {4, u"ffffffffffffffff", hex, "ffffffffffffffff"},
-      {4, u"-1", hex, "ffffffffffffffff"},
-      {4, u"12G4", hex, "0000000000000000"},
       {9, u"00010002", dec, "00010002"},
       {5, u"1", dec, "-"},
       {8, u"1", hex, "-"},
   };
   for (const DataCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.data_type) + " " + Show(c.value) + " " + Show(c.radix));
-    std::optional<std::u16string> data = ModbusDataText(c.data_type, c.value, c.radix);
-    EXPECT_EQ(data ? Show(*data) : "-", c.expected);
+    const DataText data = ModbusDataText(c.data_type, c.value, c.radix);
+    EXPECT_EQ(data.data ? Show(*data.data) : "-", c.expected);
+    EXPECT_TRUE(data.refusal.empty());
+  }
+}
+
+TEST(PrepareCommand, AValueOutsideItsTypeIsRefusedNeverWrapped) {
+  const std::u16string dec = u"10进制";
+  const std::u16string hex = u"16进制";
+  // Each was wrapped, cut, clamped or read as far as it went.
+  const std::vector<DataCase> cases = {
+      {0, u"65536", dec, "数据超出范围：有效范围是 -32768–65535"},  // was 0000
+      {0, u"70000", dec, "数据超出范围：有效范围是 -32768–65535"},  // was 1170
+      {0, u"-32769", dec, "数据超出范围：有效范围是 -32768–65535"},
+      {0, u"abc", dec, "数据非法：有效范围是 -32768–65535"},  // was 0000
+      {0, u"3.5", dec, "数据非法：有效范围是 -32768–65535"},  // was 0000
+      {0, u"1A", dec, "数据非法：有效范围是 -32768–65535"},
+      {0, u"", dec, "没有输入数据：有效范围是 -32768–65535"},
+      {0, u"1A2B3C", hex, "数据超出范围：有效范围是 0000–FFFF"},  // was 2b3c
+      {0, u"-1", hex, "数据非法：有效范围是 0000–FFFF"},
+      {1, u"16777216", dec, "数据超出范围：有效范围是 -8388608–16777215"},
+      {1, u"1000000", hex, "数据超出范围：有效范围是 000000–FFFFFF"},
+      {2, u"2147483648", dec, "数据超出范围：有效范围是 -2147483648–2147483647"},  // was negative
+      {2, u"100000000", hex, "数据超出范围：有效范围是 00000000–FFFFFFFF"},
+      {3, u"3,14", dec, "数据非法：有效范围是 -3.4028235E38–3.4028235E38"},      // was 3.0
+      {3, u"abc", dec, "数据非法：有效范围是 -3.4028235E38–3.4028235E38"},       // was 0.0
+      {3, u"1e39", dec, "数据超出范围：有效范围是 -3.4028235E38–3.4028235E38"},  // was inf
+      {3, u"-1e39", dec, "数据超出范围：有效范围是 -3.4028235E38–3.4028235E38"},
+      {3, u"inf", dec, "数据非法：有效范围是 -3.4028235E38–3.4028235E38"},
+      {3, u"nan", dec, "数据非法：有效范围是 -3.4028235E38–3.4028235E38"},
+      {4, u"99999999999999999999", dec,
+       "数据超出范围：有效范围是 -9223372036854775808–9223372036854775807"},  // was clamped
+      {4, u" +42x", dec, "数据非法：有效范围是 -9223372036854775808–9223372036854775807"},
+      {4, u"10000000000000000", hex, "数据超出范围：有效范围是 0000000000000000–FFFFFFFFFFFFFFFF"},
+      {4, u"12G4", hex, "数据非法：有效范围是 0000000000000000–FFFFFFFFFFFFFFFF"},
+  };
+  for (const DataCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.data_type) + " " + Show(c.value) + " " + Show(c.radix));
+    const DataText data = ModbusDataText(c.data_type, c.value, c.radix);
+    EXPECT_FALSE(data.data);
+    // The Chinese half; the English half names the same range.
+    EXPECT_EQ(Show(data.refusal.substr(0, data.refusal.find(u'/'))), c.expected);
+    // The value dialog is told the same before it closes.
+    const std::u16string params{static_cast<char16_t>(u'0' + c.data_type), u'0'};
+    EXPECT_EQ(ModbusValueProblem(Modbus(16, 0, 4, u"", c.radix, params), c.value), data.refusal);
+  }
+}
+
+TEST(PrepareCommand, ARefusedValueTouchesNothing) {
+  DialogAnswer answer;
+  answer.value = u"65536";
+  const LibraryRecord record = Modbus(6, 1, 1, u"", u"10进制", u"0(寄存器值)[300]0", 2);
+  const PreparedCommand prepared = PrepareCommand(record, 1, answer);
+  EXPECT_EQ(prepared.kind, PreparedCommand::Kind::Nothing);
+  EXPECT_FALSE(prepared.request);
+  EXPECT_FALSE(prepared.params);  // the record keeps offering its last good value
+  EXPECT_FALSE(prepared.refusal.empty());
+  // An option code is checked the same way.
+  answer.choice = u"10000";
+  const LibraryRecord choice = Modbus(6, 3, 1, u"", u"16进制", u"0{big<10000>;}0", 3);
+  EXPECT_FALSE(PrepareCommand(choice, 1, answer).refusal.empty());
+}
+
+TEST(PrepareCommand, ARecordWithoutAValueReadsWithData0) {
+  for (const char16_t* params : {u"00", u"30", u"40"}) {
+    const PreparedCommand prepared = PrepareCommand(Modbus(3, 0, 1, u"", u"16进制", params), 1, {});
+    ASSERT_TRUE(prepared.request);
+    EXPECT_EQ(Show(prepared.request->frame), "01 03 00 00 00 01 84 0a ");
   }
 }
 

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "codec/number_text.h"
+#include "codec/typed_number.h"
+#include "codec/typed_number_refusal.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "library/file_bytes.h"
@@ -156,10 +157,10 @@ struct PrepareArgs {
 };
 
 int RunPrepare(const PrepareArgs& args) {
-  bool ok = false;
-  const int slave = ParseNumber(FromUtf8(args.slave), 16, ok);
-  if (!ok) {
-    std::cerr << "--slave " << args.slave << ": not a hexadecimal number\n";
+  const TypedNumber slave = ParseTypedNumber(FromUtf8(args.slave), 16, 0, 0xFF);
+  if (!slave.ok()) {
+    std::cerr << "--slave " << args.slave << ": "
+              << ToUtf8(TypedNumberRefusal(slave.problem, RangeText(0, 0xFF, 16, 2))) << "\n";
     return 2;
   }
   std::optional<LibraryFile> library = LoadOrReport(args.file);
@@ -191,7 +192,11 @@ int RunPrepare(const PrepareArgs& args) {
     answer.choice = OptionCodeAt(entries, args.choice);
   }
 
-  const PreparedCommand prepared = PrepareCommand(*record, slave, answer);
+  const PreparedCommand prepared = PrepareCommand(*record, static_cast<int>(slave.value), answer);
+  if (!prepared.refusal.empty()) {
+    std::cerr << "record " << args.id << ": " << ToUtf8(prepared.refusal) << "\n";
+    return 2;
+  }
   if (prepared.kind == PreparedCommand::Kind::Character) {
     std::cout << ToUtf8(prepared.command) << "\n";
     return 0;
@@ -247,10 +252,11 @@ void AddLibraryCommands(CLI::App& app, std::vector<Command>& commands) {
       "sending it. Prints the character command, or the Modbus request frame and on a second "
       "line the reply-format index. The dialog answers default to what each dialog offers "
       "when OK is pressed at once. Exits 1 when the record prepares nothing (not level 3, no "
-      "such id, a data type or function code that builds no request).");
+      "such id, a data type or function code that builds no request), 2 when the slave address, "
+      "the new address or the value is outside what the command takes.");
   prep->add_option("FILE", prepare.file, "the .cfl file")->required();
   prep->add_option("ID", prepare.id, "the record's id (1-based position)")->required();
-  prep->add_option("--slave", prepare.slave, "slave address in hexadecimal (default 01)");
+  prep->add_option("--slave", prepare.slave, "slave address in hexadecimal, 00 to FF (default 01)");
   prep->add_option("--value", prepare.value,
                    "value dialog: the value (default: the record's value in [ ])");
   prep->add_option("--choice", prepare.choice, "option dialog: entry index (default 0)");

@@ -65,7 +65,9 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
   scroll->viewport()->installEventFilter(this);
 
   binding = new qelmor::gui::ConsoleBinding(
-      console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},
+      console,
+      {send_button, clear_button, continue_button, stop_button, period_edit, record_edit,
+       response_edit},
       QStringLiteral("timer10"),
       [this](bool tick) {
         return qelmor::ConsoleRequest{command_edit->text().toStdU16String(), -1, tick};
@@ -120,4 +122,5 @@ bool CharacterConsoleView::eventFilter(QObject* watched, QEvent* event) {
 void CharacterConsoleView::ShowCommand(const std::u16string& command) {
   command_edit->setText(ToQString(command));
   response_edit->clear();
+  binding->ResponseCleared();
 }

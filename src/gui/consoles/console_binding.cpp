@@ -31,6 +31,7 @@ ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
       show_response(std::move(show_response)),
       owner(owner),
       record(controls.record_edit),
+      stale_reply(controls.response_edit),
       statistics_label(new QLabel(controls.record_edit->parentWidget())),
       inbox(new WindowInbox(this)),
       send_text(controls.send_button->text()) {
@@ -98,7 +99,11 @@ void ConsoleBinding::Apply(const ExchangeOutcome& outcome) {
     turns.DropHeldTick();
     controls.period_edit->setEnabled(true);
   }
-  if (outcome.response_changed) show_response(outcome.response);
+  if (outcome.response_changed) {
+    show_response(outcome.response);
+    stale_reply.Set(false);
+  }
+  if (outcome.no_reply) stale_reply.Set(true);
   if (outcome.recorded) record.LineAdded(console.record());
   ShowStatistics();
   if (!outcome.message.empty()) ShowHint(owner, outcome.message);

@@ -16,6 +16,7 @@
 #include "consoles/console.h"
 #include "consoles/exchange_turns.h"
 #include "gui/consoles/record_edit.h"
+#include "gui/consoles/stale_reply_mark.h"
 
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ class ConsoleBinding : public QObject {
     QPushButton* stop_button;
     QLineEdit* period_edit;
     QPlainTextEdit* record_edit;
+    QWidget* response_edit;
   };
   // The form's current input for a Send (tick false) or a loop tick (tick true).
   using ReadRequest = std::function<ConsoleRequest(bool tick)>;
@@ -53,6 +55,9 @@ class ConsoleBinding : public QObject {
   bool loop_running() const { return console.loop_running(); }
   // Puts a note on top of the record (the port went, came back).
   void AddNote(const std::u16string& text);
+  // The response edit was emptied: no reply of an earlier command is shown.
+  void ResponseCleared() { stale_reply.Set(false); }
+  const StaleReplyMark& StaleReply() const { return stale_reply; }
   // Called when an exchange found the port's device gone; the window then
   // closes the port or waits for the device.
   void SetPortGoneHandler(std::function<void()> handler) { port_gone = std::move(handler); }
@@ -82,6 +87,7 @@ class ConsoleBinding : public QObject {
   ShowResponse show_response;
   QWidget* owner;
   RecordEdit record;
+  StaleReplyMark stale_reply;
   QLabel* statistics_label;
   QLabel* record_caption = nullptr;  // the label whose buddy is the record
   QTimer timer;

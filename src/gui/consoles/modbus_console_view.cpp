@@ -85,7 +85,9 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
                              new qelmor::gui::DataPanel(console, record_edit, this));
 
   binding = new qelmor::gui::ConsoleBinding(
-      console, {send_button, clear_button, continue_button, stop_button, period_edit, record_edit},
+      console,
+      {send_button, clear_button, continue_button, stop_button, period_edit, record_edit,
+       response_edit},
       QStringLiteral("timer11"),
       [this](bool tick) {
         return qelmor::ConsoleRequest{command_edit->toPlainText().toStdU16String(),
@@ -93,6 +95,13 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
       },
       [this](const std::u16string& response) { response_edit->setPlainText(ToQString(response)); },
       this);
+
+  // Another format shows the reply already there in it, not only the next one.
+  connect(format_list, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (std::optional<std::u16string> shown = console.ReshowReply(index)) {
+      response_edit->setPlainText(ToQString(*shown));
+    }
+  });
 
   InitialUpdate();
 }
@@ -159,6 +168,8 @@ void ModbusConsoleView::ShowRequest(int slave, int function, int address, int qu
   command_edit->setPlainText(ToQString(
       qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix)));
   response_edit->clear();
+  console.ForgetReply();
+  binding->ResponseCleared();
 }
 
 void ModbusConsoleView::SetReplyFormat(int index) {

@@ -7,6 +7,7 @@
 #include "gui/common/dialog_units.h"
 #include "gui/library/close_up_combo_box.h"
 #include "gui/library/custom_data_dialog_parts.h"
+#include "library/prepare_command.h"
 
 using namespace qelmor::gui;
 
@@ -54,6 +55,10 @@ void AddressBaudDialog::OnCbnCloseupCombo() {
 }
 
 void AddressBaudDialog::accept() {
+  if (RefuseAnswer(this, address_edit,
+                   qelmor::NewAddressProblem(address_edit->text().toStdU16String()))) {
+    return;
+  }
   new_address = address_edit->text();
   QDialog::accept();
 }

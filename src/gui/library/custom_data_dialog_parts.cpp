@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "gui/common/dialog_units.h"
+#include "gui/common/message_box.h"
 
 namespace qelmor::gui {
 
@@ -44,6 +46,14 @@ void PlaceTemplateControl(QWidget* control, const DialogUnits& du, const QString
   // The template's height of a drop-down list includes its open list.
   if (qobject_cast<QComboBox*>(control)) rect.setHeight(control->sizeHint().height());
   control->setGeometry(rect);
+}
+
+bool RefuseAnswer(QDialog* dialog, QLineEdit* edit, const std::u16string& problem) {
+  if (problem.empty()) return false;
+  ShowMessage(dialog, HintMessage(QString::fromStdU16String(problem)));
+  edit->setFocus();
+  edit->selectAll();
+  return true;
 }
 
 }  // namespace qelmor::gui

@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <string>
+
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace qelmor::gui {
@@ -25,5 +28,10 @@ QLabel* AddTemplateStatic(QDialog* dialog, const DialogUnits& du, const QString&
 // height of its closed field.
 void PlaceTemplateControl(QWidget* control, const DialogUnits& du, const QString& id, int x, int y,
                           int w, int h);
+
+// On OK: when `problem` is not empty the answer typed in `edit` is refused,
+// the dialog stays open with the problem told and the text selected for
+// correction, and true is returned.
+bool RefuseAnswer(QDialog* dialog, QLineEdit* edit, const std::u16string& problem);
 
 }  // namespace qelmor::gui

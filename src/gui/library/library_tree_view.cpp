@@ -189,6 +189,11 @@ void LibraryTreeView::RunLibraryCommand(int id) {
       ValueDialog dialog(this);
       dialog.label_text = QString::fromStdU16String(plan.label);
       dialog.value_text = QString::fromStdU16String(plan.value);
+      if (record.protocol == 2) {
+        dialog.value_problem = [&record](const std::u16string& value) {
+          return qelmor::ModbusValueProblem(record, value);
+        };
+      }
       if (dialog.exec() != QDialog::Accepted) return;
       answer.value = dialog.value_text.toStdU16String();
       break;
@@ -204,6 +209,12 @@ void LibraryTreeView::RunLibraryCommand(int id) {
   }
 
   const qelmor::PreparedCommand prepared = qelmor::PrepareCommand(record, slave_address, answer);
+  if (!prepared.refusal.empty()) {
+    // Nothing is put into a console: the user mends the slave ID or the value.
+    qelmor::gui::ShowMessage(this,
+                             qelmor::gui::HintMessage(QString::fromStdU16String(prepared.refusal)));
+    return;
+  }
   if (prepared.kind == qelmor::PreparedCommand::Kind::Character) {
     if (CharacterConsoleView* view = doc.FindView<CharacterConsoleView>())
       view->ShowCommand(prepared.command);

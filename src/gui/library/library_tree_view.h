@@ -30,6 +30,9 @@ class LibraryTreeView : public QTreeWidget {
   // The item data role that holds the record's id.
   static constexpr int kIdRole = Qt::UserRole;
 
+  // 00 to FF from the ribbon; kNoSlaveAddress while its text is refused, and
+  // then a command that needs the address is refused too.
+  static constexpr int kNoSlaveAddress = -1;
   int slave_address = 1;
 
  protected:

@@ -33,6 +33,10 @@ void ValueDialog::showEvent(QShowEvent* event) {
 }
 
 void ValueDialog::accept() {
+  if (value_problem &&
+      RefuseAnswer(this, value_edit, value_problem(value_edit->text().toStdU16String()))) {
+    return;
+  }
   value_text = value_edit->text();
   QDialog::accept();
 }

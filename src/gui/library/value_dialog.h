@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 
@@ -21,6 +24,9 @@ class ValueDialog : public QDialog {
 
   QString label_text;  // static 1031, set before the dialog runs
   QString value_text;  // edit 1000: the initial value, and the value after OK
+  // Why a value is refused (empty: taken); OK keeps the dialog open until
+  // the value is taken. Unset, any value is taken.
+  std::function<std::u16string(const std::u16string& value)> value_problem;
 
  protected:
   void showEvent(QShowEvent* event) override;

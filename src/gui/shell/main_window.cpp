@@ -242,8 +242,15 @@ void MainWindow::ParseSlaveId(bool report_invalid) {
                                 MessageIcon::Information,
                                 {}});
     }
+    // An empty or too large address has no character to blame.
+    if (parsed.invalid_count == 0 && !parsed.problem.empty()) {
+      ShowMessage(this, Message{ToQString(parsed.problem),
+                                ToQString(qelmor::kSlaveIdCaption),
+                                MessageIcon::Information,
+                                {}});
+    }
   }
-  tree_view->slave_address = parsed.value;
+  tree_view->slave_address = parsed.address.value_or(LibraryTreeView::kNoSlaveAddress);
   ribbon->SetSlaveIdProblem(ToQString(parsed.problem));
 }
 

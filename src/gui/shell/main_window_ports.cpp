@@ -157,6 +157,9 @@ void MainWindow::AcceptTypedPorts() {
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed is what opens: completing inline from the list would turn
+  // /dev/ttyUSB1 into a listed /dev/ttyUSB10 at Enter. The list stays to pick from.
+  combo->setCompleter(nullptr);
   combo->lineEdit()->setAccessibleName(combo->accessibleName());
   combo->lineEdit()->setToolTip(QStringLiteral(
       "选择或输入串口：COM3、/dev/ttyUSB0、/dev/serial/by-id/…、tcp://主机:端口、rfc2217://"

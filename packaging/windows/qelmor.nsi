@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer, made by scripts/package with makensis:
-;   makensis -DVERSION=1.2.3 -DSTAGE=folder -DFILES=files.nsh -DOUTFILE=setup.exe qelmor.nsi
-; STAGE is the unpacked zip; FILES, written by scripts/package from it,
+;   makensis -DVERSION=1.2.3 -DFILES=files.nsh -DOUTFILE=setup.exe -DICON=qelmor.ico \
+;            -DSIZE_KB=26000 qelmor.nsi
+; FILES, written by scripts/package from the unpacked zip,
 ; installs and uninstalls exactly its files, so the uninstaller removes what
 ; the installer put down and nothing else.
 ; A 64-bit installer for a 64-bit program: it also runs where only 64-bit
@@ -15,6 +16,8 @@ Name "qelmor ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\qelmor"
 RequestExecutionLevel admin
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 ShowInstDetails show
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\qelmor"
@@ -39,6 +42,8 @@ Section "qelmor"
 
   SetShellVarContext all
   CreateDirectory "$SMPROGRAMS\qelmor"
+  ; The shortcut starts in the folder SetOutPath names last: the install folder.
+  SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\qelmor\qelmor.lnk" "$INSTDIR\qelmor.exe"
 
   ; A double-click on a command library starts qelmor with it.
@@ -55,6 +60,7 @@ Section "qelmor"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\qelmor.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd

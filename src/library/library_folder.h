@@ -9,8 +9,4 @@ namespace qelmor {
 // The installed library folder, <prefix>/share/qelmor/Library.
 std::string InstalledLibraryFolder();
 
-// The folder holding the demo library: the build tree's Library folder while
-// it exists (running from the build), else the installed folder.
-std::string DemoLibraryFolder();
-
 }  // namespace qelmor

@@ -12,11 +12,13 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 #include "console_bench.h"
 #include "consoles/console.h"
@@ -68,6 +70,23 @@ DataPanel* PanelOf(QWidget& view) {
 void SendCharacter(CharacterConsoleView& view, int times) {
   for (int i = 0; i < times; ++i) QVERIFY(SendAndWait(Control<QPushButton>(view, 1001)));
 }
+
+// Module 01 on the line, the port open, and the character console shown
+// with "#01" typed; `ready` once all of that is so.
+struct ShownCharacterConsole {
+  ShownCharacterConsole() {
+    bench.line.AddCharacterDevice(0x01, "7017");
+    const bool opened = bench.Open();
+    view.emplace(bench.port);
+    view->resize(900, 800);
+    view->show();
+    Control<QLineEdit>(*view, 1000)->setText(QStringLiteral("#01"));
+    ready = opened && QTest::qWaitForWindowExposed(&*view);
+  }
+  ConsoleBench bench;
+  bool ready = false;
+  std::optional<CharacterConsoleView> view;
+};
 
 }  // namespace
 
@@ -201,14 +220,9 @@ class DataPanelTest : public QObject {
 
   // Shown, the chart plots each value of the replies; hidden, it holds nothing.
   void chartFollowsTheRepliesOnlyWhileShown() {
-    ConsoleBench bench;
-    bench.line.AddCharacterDevice(0x01, "7017");
-    QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
-    view.resize(900, 800);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    ShownCharacterConsole shown;
+    QVERIFY(shown.ready);
+    CharacterConsoleView& view = *shown.view;
     SendCharacter(view, 2);
     DataPanel* panel = PanelOf(view);
     ChartPane& chart = panel->chart_pane();
@@ -232,6 +246,73 @@ class DataPanelTest : public QObject {
     SendCharacter(view, 1);
     QTest::qWait(100);
     QCOMPARE(chart.data().series_count(), 0u);
+  }
+
+  // Nothing chosen yet, the save, log and PNG dialogs open in the documents
+  // folder, not the working folder (for a program started from its shortcut
+  // the install folder); then in the folder of the file chosen last.
+  void dialogsStartInDocumentsThenWhereTheLastFileWent() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("work")));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("chosen")));
+    const QByteArray old_home = qgetenv("HOME");
+    const QByteArray old_config = qgetenv("XDG_CONFIG_HOME");
+    const QString old_folder = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+      qputenv("HOME", old_home);
+      qputenv("XDG_CONFIG_HOME", old_config);
+      QDir::setCurrent(old_folder);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("work"))));
+    const QString documents = QDir(home.filePath(QStringLiteral("Documents"))).canonicalPath();
+    const QString chosen = QDir(home.filePath(QStringLiteral("chosen"))).canonicalPath();
+
+    ShownCharacterConsole shown;
+    QVERIFY(shown.ready);
+    CharacterConsoleView& view = *shown.view;
+    SendCharacter(view, 1);
+    DataPanel* panel = PanelOf(view);
+    panel->chart_action()->trigger();
+    auto* save_png = panel->chart_pane().findChild<QPushButton*>(QStringLiteral("chart_save"));
+    QVERIFY(save_png);
+
+    const struct {
+      QString file;
+      std::function<void()> open;
+    } dialogs[] = {
+        {QStringLiteral("record.txt"), [&] { panel->save_action()->trigger(); }},
+        {QStringLiteral("log.txt"),
+         [&] {
+           if (panel->files().logging()) panel->stop_log_button()->click();
+           panel->log_action()->trigger();
+         }},
+        {QStringLiteral("chart.png"), [&] { save_png->click(); }},
+    };
+    for (const auto& dialog : dialogs) {
+      for (const QString& expected : {documents, chosen}) {
+        QString opened_in;
+        // A new name each time: no question about replacing a file.
+        const QString path = QDir(chosen).filePath(
+            (expected == documents ? QStringLiteral("first-") : QStringLiteral("second-")) +
+            dialog.file);
+        AnswerNextModal([&opened_in, path](QWidget* modal) {
+          auto* file_dialog = qobject_cast<QFileDialog*>(modal);
+          if (file_dialog == nullptr) return;
+          opened_in = file_dialog->directory().canonicalPath();
+          auto* name_edit = file_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          if (name_edit != nullptr) name_edit->setText(path);
+          static_cast<QDialog*>(file_dialog)->accept();
+        });
+        dialog.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!opened_in.isEmpty(), 10000);
+        QCOMPARE(opened_in, expected);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+      }
+    }
+    panel->stop_log_button()->click();
   }
 
   void everyControlIsNamedExplainedAndReachable() {

@@ -100,6 +100,20 @@ class AboutTest : public QObject {
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
   }
 
+  // The licence asks for the way to the source: the archive's name, inside
+  // the dialog.
+  void NamesTheSourceArchive() {
+    AboutDialog dialog;
+    const QRegularExpression source(
+        QStringLiteral("^源代码/Source: qelmor-\\d+\\.\\d+\\.\\d+-source\\.tar\\.xz$"));
+    QLabel* found = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+      if (source.match(label->text()).hasMatch()) found = label;
+    QVERIFY(found);
+    QCOMPARE(found->accessibleName(), found->text());
+    QVERIFY(dialog.rect().contains(found->geometry()));
+  }
+
   void ShowsBothPicturesWithCaptions() {
     AboutDialog dialog;
     int pictures = 0;

@@ -25,7 +25,6 @@
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/read_timing_dialog.h"
-#include "library/library_folder.h"
 #include "send_and_wait.h"
 #include "shell_fixture.h"
 
@@ -89,7 +88,7 @@ class DemoTourTest : public QObject {
     ribbon.Button(id::kPortToggle)->click();
     QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);
-    const QString demo_library = QDir(QString::fromStdString(qelmor::DemoLibraryFolder()))
+    const QString demo_library = QDir(QStringLiteral(QELMOR_DEMO_LIBRARY_DIR))
                                      .filePath(QStringLiteral("demo.cfl"));
     QVERIFY2(QFileInfo::exists(demo_library), qPrintable(demo_library));
     shell_test::AnswerNextModal([&](QWidget* modal) {

@@ -22,7 +22,7 @@ void AddAllCommands(CLI::App& app, std::vector<Command>& commands) {
 
 int main(int argc, char** argv) {
   CLI::App app{"qelmor-cli: the qelmor serial test console for scripts and test lines"};
-  app.set_version_flag("--version", std::string("qelmor-cli 1.0.6"));
+  app.set_version_flag("--version", std::string("qelmor-cli " QELMOR_VERSION));
   app.require_subcommand(1);
   // Options are --name on every platform; on Windows a command or frame
   // starting with '/' (a legal command character) must stay a positional.

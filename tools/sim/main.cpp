@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
       "Modbus slave: functions 1, 2, 3, 4, 5, 6, 15, 16 on 10000 coils, inputs,\n"
       "holding registers (register i holds i) and input registers (0x8000 + i);\n"
       "bad CRC or another slave -> silence; exceptions 01, 02, 03."};
-  app.set_version_flag("--version", std::string("qelmor-sim 1.0.6"));
+  app.set_version_flag("--version", std::string("qelmor-sim " QELMOR_VERSION));
   app.footer(std::string("FAULT commands (--fault, or one per line on stdin with --stdin):\n") +
              qelmor::sim::kFaultCommandHelp);
 

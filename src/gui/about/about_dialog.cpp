@@ -110,6 +110,12 @@ AboutDialog::AboutDialog(QWidget* parent)
 
   GrowAround(keys, units, kShortcuts);
   GrowAround(about, units, kAboutUs);
+  // Where the corresponding source is, under the frame.
+  auto* source = new QLabel(
+      QStringLiteral("源代码/Source: qelmor-%1-source.tar.xz").arg(QStringLiteral(QELMOR_VERSION)),
+      this);
+  source->setAccessibleName(source->text());
+  units.Place(source, 16, 185, 290, 8);
 
   for (const Picture& picture : kPictures) {
     const QString caption = QString::fromUtf16(picture.caption);

@@ -18,6 +18,7 @@
 
 #include "consoles/console.h"
 #include "consoles/file_worker.h"
+#include "gui/common/dialog_folder.h"
 #include "gui/common/message_box.h"
 
 namespace qelmor::gui {
@@ -181,9 +182,12 @@ void ChartPane::ResetZoom() {
 }
 
 void ChartPane::AskAndSaveImage() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存图片/Save PNG"), {},
-                                                    QStringLiteral("PNG (*.png)"));
-  if (!path.isEmpty()) SaveImage(path);
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("保存图片/Save PNG"),
+                                   DialogStartPath(last_image), QStringLiteral("PNG (*.png)"));
+  if (path.isEmpty()) return;
+  last_image = path;
+  SaveImage(path);
 }
 
 void ChartPane::SaveImage(const QString& path) {

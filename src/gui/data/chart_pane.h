@@ -72,6 +72,7 @@ class ChartPane : public QWidget {
   QPushButton* save_button;
   QTimer redraw_timer;
   std::unique_ptr<FileWorker> worker;  // made at the first image saved
+  QString last_image;                  // where the save dialog opens next
 };
 
 }  // namespace qelmor::gui

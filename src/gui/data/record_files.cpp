@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "consoles/console.h"
+#include "gui/common/dialog_folder.h"
 #include "gui/common/message_box.h"
 
 namespace qelmor::gui {
@@ -25,7 +26,7 @@ Message CannotWrite(const QString& error) {
 }  // namespace
 
 QString ChooseRecordFile(QWidget* owner, const QString& caption, const QString& suggested) {
-  QFileDialog dialog(owner, caption, suggested);
+  QFileDialog dialog(owner, caption, DialogStartPath(suggested));
   dialog.setObjectName(QStringLiteral("record_file_dialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

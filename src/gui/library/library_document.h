@@ -34,8 +34,7 @@ class LibraryDocument : public QObject {
   void SetFrame(QWidget* main_window, std::function<int()> current_protocol);
   // Replaces the file-open dialog, for tests.
   void SetFileChooser(FileChooser chooser);
-  // Makes the file dialog open in `folder` instead of LibraryFolder(); the
-  // demo mode passes qelmor::DemoLibraryFolder().
+  // Makes the file dialog open in `folder` instead of LibraryFolder().
   void SetInitialFolder(const QString& folder);
 
   // First attached view of class T (or derived from it); when there is none,

@@ -11,13 +11,14 @@ namespace qelmor {
 namespace {
 
 // Whether `got`, read after the fixed wait, is the start of the reply to
-// `request` that the wait itself cut off: a reply that takes half the wait or
-// more on the wire leaves the device too little time to answer within it.
+// `request` that the wait itself cut off: the reply's wire time and the time
+// the device is given to start answering (the fast read's time-out) do not
+// fit into the wait.
 bool CutByTheWait(std::span<const uint8_t> request, std::span<const uint8_t> got,
-                  const LineSettings& line) {
+                  const LineSettings& line, std::chrono::milliseconds answer_time) {
   const std::optional<ModbusRequestHead> parts = RecogniseRequest(request);
   if (!parts || !IsReplyStart(*parts, got)) return false;
-  return 2 * WireTime(line, FullReplyLength(*parts)) >=
+  return answer_time + WireTime(line, FullReplyLength(*parts)) >
          std::chrono::milliseconds(SerialPort::kHexReplyWait);
 }
 
@@ -44,7 +45,8 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   std::vector<uint8_t> in(queued);
   const size_t got = device->Read(in.data(), queued);
   in.resize(got);
-  reply_cut_short = CutByTheWait(parsed.bytes, in, reopen_settings);
+  reply_cut_short = CutByTheWait(parsed.bytes, in, reopen_settings,
+                                 std::chrono::milliseconds(response_timeout_ms.load()));
   reply = FrameText(in.data(), got);
   return 1;
 }

@@ -101,8 +101,9 @@ class SerialPort {
   // as the exchange saw it; nullopt when nothing was received (or nothing written).
   std::optional<std::chrono::microseconds> last_reply_time() const { return reply_time; }
   // True when the last hex exchange, without the fast read, ended on the
-  // start of its Modbus reply, which needs longer on the wire than the fixed
-  // wait allows: the read timing, not the device, cut it.
+  // start of its Modbus reply, which with its wire time at the line's rate and
+  // response_timeout_ms for the device to start answering needs longer than
+  // the fixed wait allows: the read timing, not the device, cut it.
   bool last_reply_cut_short() const { return reply_cut_short; }
   // True from a Close until the next Open: an exchange that ends while it
   // is set was cut short and its result means nothing.

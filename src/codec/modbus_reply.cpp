@@ -26,6 +26,24 @@ bool CrcMatches(std::span<const uint8_t> frame) {
          copy[frame.size() - 1] == frame[frame.size() - 1];
 }
 
+uint16_t Word(std::span<const uint8_t> frame, size_t at) {
+  return static_cast<uint16_t>(frame[at] << 8 | frame[at + 1]);
+}
+
+bool IsBroadcastWrite(const ModbusRequestHead& request) {
+  return request.slave == 0 && IsWriteFunction(request.function);
+}
+
+// A reply to a request that is not recognised: only an exception can be told.
+ReplyCheck CheckUnmatchedReply(std::span<const uint8_t> reply) {
+  if (reply.size() < 2 || (reply[1] & kExceptionBit) == 0) {
+    return {ReplyVerdict::NotJudged, 0, ReplyFault::None};
+  }
+  if (reply.size() != 5) return {ReplyVerdict::Bad, 0, ReplyFault::WrongLength};
+  if (!CrcMatches(reply)) return {ReplyVerdict::Bad, 0, ReplyFault::BadCrc};
+  return {ReplyVerdict::Exception, reply[2], ReplyFault::None};
+}
+
 // The byte count a read reply must carry for the request's quantity.
 size_t ReadByteCount(const ModbusRequestHead& request) {
   return request.function <= 2 ? (request.quantity + 7u) / 8u : 2u * request.quantity;
@@ -54,6 +72,10 @@ std::u16string HexByte(uint8_t value) {
 
 }  // namespace
 
+bool IsWriteFunction(uint8_t function) {
+  return function == 5 || function == 6 || function == 15 || function == 16;
+}
+
 std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame) {
   if (frame.size() < 8) return std::nullopt;
   const uint8_t function = frame[1];
@@ -69,13 +91,17 @@ std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame
   ModbusRequestHead request;
   request.slave = frame[0];
   request.function = function;
-  request.quantity = static_cast<uint16_t>(frame[4] << 8 | frame[5]);
+  request.quantity = Word(frame, 4);
+  request.address = Word(frame, 2);
   return request;
 }
 
 ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t> reply) {
   ReplyCheck check;
-  if (reply.empty()) return check;
+  if (reply.empty()) {
+    if (IsBroadcastWrite(request)) check.verdict = ReplyVerdict::Broadcast;
+    return check;
+  }
   auto bad = [&check](ReplyFault fault) {
     check.verdict = ReplyVerdict::Bad;
     check.fault = fault;
@@ -91,6 +117,10 @@ ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t>
     return bad(ReplyFault::WrongByteCount);
   }
   if (!CrcMatches(reply)) return bad(ReplyFault::BadCrc);
+  if (!exception && IsWriteFunction(request.function) &&
+      (Word(reply, 2) != request.address || Word(reply, 4) != request.quantity)) {
+    return bad(ReplyFault::WrongEcho);
+  }
   if (exception) {
     check.verdict = ReplyVerdict::Exception;
     check.exception_code = reply[2];
@@ -102,11 +132,11 @@ ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t>
 
 ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text) {
   const std::vector<uint8_t> reply = ParseFrameText(reply_text).bytes;
-  if (reply.empty()) return {};
   const std::optional<ModbusRequestHead> request =
       RecogniseRequest(ParseFrameText(request_text).bytes);
-  if (!request) return {ReplyVerdict::NotJudged, 0, ReplyFault::None};
-  return CheckReply(*request, reply);
+  if (request) return CheckReply(*request, reply);
+  if (reply.empty()) return {};
+  return CheckUnmatchedReply(reply);
 }
 
 std::optional<size_t> ExpectedReplyLength(const ModbusRequestHead& request,
@@ -117,6 +147,19 @@ std::optional<size_t> ExpectedReplyLength(const ModbusRequestHead& request,
   if (!IsReadFunction(request.function)) return 8;
   if (received.size() < 3) return std::nullopt;
   return 5 + size_t{received[2]};
+}
+
+size_t FullReplyLength(const ModbusRequestHead& request) {
+  return IsReadFunction(request.function) ? 5 + ReadByteCount(request) : 8;
+}
+
+bool IsReplyStart(const ModbusRequestHead& request, std::span<const uint8_t> received) {
+  if (received.empty() || received.size() >= FullReplyLength(request)) return false;
+  if (received[0] != request.slave) return false;
+  if (received.size() < 2) return true;
+  if (received[1] != request.function) return false;
+  if (received.size() < 3 || !IsReadFunction(request.function)) return true;
+  return received[2] == ReadByteCount(request);
 }
 
 bool ReplyComplete(const ModbusRequestHead& request, std::span<const uint8_t> received) {
@@ -143,6 +186,10 @@ std::u16string_view ReplyFaultName(ReplyFault fault) {
       return u"字节数不符/Wrong byte count";
     case ReplyFault::BadCrc:
       return u"CRC错误/CRC error";
+    case ReplyFault::WrongEcho:
+      return u"回执与请求不符/Acknowledgement differs from the request";
+    case ReplyFault::CutShort:
+      return u"回复所需时间超过读取时限/The reply needs longer than the read timing allows";
     case ReplyFault::None:
       break;
   }
@@ -159,6 +206,7 @@ std::u16string ReplyCheckText(const ReplyCheck& check) {
   if (check.verdict == ReplyVerdict::Bad) {
     return std::u16string(u"回复错误/Bad reply：").append(ReplyFaultName(check.fault));
   }
+  if (check.verdict == ReplyVerdict::Broadcast) return u"广播：不等回复/Broadcast: no reply is expected";
   return {};
 }
 
@@ -169,6 +217,7 @@ std::u16string ReplyCheckMark(const ReplyCheck& check) {
   if (check.verdict == ReplyVerdict::Bad) {
     return std::u16string(u"[").append(ReplyFaultName(check.fault)).append(u"]");
   }
+  if (check.verdict == ReplyVerdict::Broadcast) return u"[广播/Broadcast]";
   return {};
 }
 

@@ -25,6 +25,8 @@ struct LineResult {
   std::string gone_detail;
   // From the write's end to the reply's last byte, taken on the line.
   std::optional<std::chrono::microseconds> reply_time;
+  // A hex exchange's reply was cut off by the fixed wait (SerialPort::last_reply_cut_short).
+  bool cut_short = false;
 };
 
 // The character exchange of `command`.

@@ -80,6 +80,7 @@ LineStatistics::Reply CountedAs(const ReplyCheck& check) {
       return LineStatistics::Reply::None;
     case ReplyVerdict::Good:
     case ReplyVerdict::NotJudged:
+    case ReplyVerdict::Broadcast:
       return LineStatistics::Reply::Good;
     case ReplyVerdict::Exception:
     case ReplyVerdict::Bad:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codec/modbus_reply.h"
+#include "codec/modbus_request_check.h"
 #include "consoles/console.h"
 
 namespace qelmor {
@@ -39,14 +40,22 @@ class ModbusConsole : public Console {
   // `reply` (frame text) to the request `command` in the format list's entry
   // `format_index` (-1: none selected). A faulty reply is never decoded: the
   // response names what is wrong (format 0 still shows the bytes) and the
-  // record keeps the bytes with a short mark after them.
+  // record keeps the bytes with a short mark after them. A write's
+  // acknowledgement holds no values: it is shown as received in any format.
+  // `cut_short`: the exchange found the reply cut off by its read timing,
+  // which a reply of the wrong length is then blamed on.
   static ModbusReplyView ViewReply(const std::u16string& command, const std::u16string& reply,
-                                   int format_index);
+                                   int format_index, bool cut_short = false);
 
-  // The request the library tree puts into the command edit; empty for a
-  // function code the builder does not know.
-  static std::u16string RequestText(int slave, int function, int address, int quantity,
-                                    const std::u16string& data, const std::u16string& radix);
+  // The request the library tree puts into the command edit: empty for a
+  // function code the builder does not know; for a request the protocol does
+  // not allow (see CheckRequest), no text and the problem.
+  struct BuiltRequest {
+    std::u16string text;
+    RequestProblem problem = RequestProblem::kNone;
+  };
+  static BuiltRequest RequestText(int slave, int function, int address, int quantity,
+                                  const std::u16string& data, const std::u16string& radix);
 
   // The response edit's text when another reply format is chosen: the last
   // reply decoded again in `format_index`. None when there is no reply to
@@ -59,6 +68,7 @@ class ModbusConsole : public Console {
   struct ShownReply {
     std::u16string command;
     std::u16string reply;
+    bool cut_short = false;
   };
 
   // -2 a group is not hex, -1 a character over, 0 the write failed, 1

@@ -4,12 +4,14 @@
 // reply's last byte instead of after the fixed waits.
 
 #include <algorithm>
+#include <optional>
 
 #include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "codec/modbus_reply.h"
 #include "codec/text_reply.h"
 #include "serial/char_codes.h"
+#include "serial/line_timing.h"
 #include "serial/serial_port.h"
 
 namespace qelmor {
@@ -29,11 +31,15 @@ constexpr milliseconds kCancelSlice(10);
 
 SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
                                                     const ReplyCompleteRule& complete,
-                                                    milliseconds silence, milliseconds limit) {
+                                                    milliseconds silence, milliseconds limit,
+                                                    milliseconds settle) {
   FastReply reply;
+  // Once complete, the reply is judged after `settle` with nothing more.
+  std::optional<std::chrono::steady_clock::time_point> settled;
   for (;;) {
     const auto now = clock->Now();
-    const auto until = write_end + (reply.bytes.empty() ? std::min(silence, limit) : limit);
+    auto until = write_end + (reply.bytes.empty() ? std::min(silence, limit) : limit);
+    if (settled) until = std::min(until, *settled);
     if (now >= until || cancel.cancelled()) break;
     // Short slices, so that a Close never waits long for the device.
     const milliseconds slice = std::min(Left(until, now), kCancelSlice);
@@ -49,8 +55,11 @@ SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::t
     reply.bytes.resize(old_size + got);
     if (got == 0) break;  // input signalled but none to read: a gone device
     ++reply.wakeups;
-    reply_time = std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - write_end);
-    if (complete(reply.bytes)) break;
+    const auto arrived = clock->Now();
+    reply_time = std::chrono::duration_cast<std::chrono::microseconds>(arrived - write_end);
+    if (!complete(reply.bytes)) continue;
+    if (settle <= milliseconds(0)) break;
+    settled = arrived + settle;
   }
   return reply;
 }
@@ -66,7 +75,8 @@ int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
       first_look + milliseconds(int64_t{std::max(poll_interval_ms.load(), 0)} * polls);
   const FastReply got =
       ReadUntilComplete(write_end, TextReplyComplete,
-                        std::min(milliseconds(response_timeout_ms.load()), first_look), limit);
+                        std::min(milliseconds(response_timeout_ms.load()), first_look), limit,
+                        milliseconds(0));
   if (got.bytes.empty()) return 2;
   reply.clear();
   for (uint8_t byte : got.bytes) reply.push_back(ReplyCharOfByte(byte));
@@ -81,9 +91,17 @@ int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
   const auto complete = [&parts](std::span<const uint8_t> received) {
     return parts && ReplyComplete(*parts, received);
   };
-  const milliseconds limit(kHexReplyWait);
-  const FastReply got =
-      ReadUntilComplete(write_end, complete, milliseconds(response_timeout_ms.load()), limit);
+  const milliseconds timeout(response_timeout_ms.load());
+  // A long reply at a low rate takes longer than the fixed wait on the wire
+  // alone: the bound is the device's time to answer, the reply's wire time
+  // and the silence that ends it.
+  const milliseconds settle = std::chrono::ceil<milliseconds>(FrameEndSilence(reopen_settings));
+  milliseconds limit(kHexReplyWait);
+  if (parts) {
+    const auto wire = std::chrono::ceil<milliseconds>(WireTime(reopen_settings, FullReplyLength(*parts)));
+    limit = std::max(limit, timeout + wire + settle);
+  }
+  const FastReply got = ReadUntilComplete(write_end, complete, timeout, limit, settle);
   if (!got.bytes.empty()) reply = FrameText(got.bytes.data(), got.bytes.size());
   return 1;
 }

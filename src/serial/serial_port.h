@@ -103,6 +103,11 @@ class SerialPort {
   // From the end of the last exchange's write to the last byte of its reply
   // as the exchange saw it; nullopt when nothing was received (or nothing written).
   std::optional<std::chrono::microseconds> last_reply_time() const { return reply_time; }
+  // True when the last hex exchange, without the fast read, ended on the
+  // start of its Modbus reply, which with its wire time at the line's rate and
+  // response_timeout_ms for the device to start answering needs longer than
+  // the fixed wait allows: the read timing, not the device, cut it.
+  bool last_reply_cut_short() const { return reply_cut_short; }
   // True from a Close until the next Open: an exchange that ends while it
   // is set was cut short and its result means nothing.
   bool cancelled() const { return cancel.cancelled(); }
@@ -135,11 +140,12 @@ class SerialPort {
     std::vector<uint8_t> bytes;
     int wakeups = 0;  // waits that brought input
   };
-  // Collects input after a write until `complete`, until `silence` passes
-  // with nothing received, or until `limit`; both counted from the write's end.
+  // Collects input after a write until `complete` and then `settle` with
+  // nothing more (at once for no settle), until `silence` passes with nothing
+  // received, or until `limit`; both counted from the write's end.
   FastReply ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
                               const ReplyCompleteRule& complete, std::chrono::milliseconds silence,
-                              std::chrono::milliseconds limit);
+                              std::chrono::milliseconds limit, std::chrono::milliseconds settle);
   int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
                      const PollNotifier& notify);
   // Opens, purges and configures the device; on failure it is left closed.
@@ -153,7 +159,9 @@ class SerialPort {
   OpenError open_error = OpenError::None;
   std::string open_detail;
   std::optional<std::chrono::microseconds> reply_time;
-  // What the last successful Open opened, for Reopen.
+  bool reply_cut_short = false;
+  // What the last successful Open opened, for Reopen; the hex exchange times
+  // Modbus replies by its line settings.
   std::u16string reopen_path;
   LineSettings reopen_settings;
   std::atomic<bool> waiting{false};

@@ -23,6 +23,13 @@ std::vector<uint8_t> WithCrc(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
+void ExpectCheck(const ReplyCheck& check, ReplyVerdict verdict, ReplyFault fault,
+                 uint8_t exception) {
+  EXPECT_EQ(check.verdict, verdict);
+  EXPECT_EQ(check.fault, fault);
+  EXPECT_EQ(check.exception_code, exception);
+}
+
 TEST(RecogniseRequest, TakesBuiltRequestsAndReadsOfInputs) {
   struct Case {
     std::vector<uint8_t> frame;
@@ -58,7 +65,7 @@ TEST(RecogniseRequest, TakesBuiltRequestsAndReadsOfInputs) {
 TEST(CheckReply, JudgesEchoLengthByteCountAndCrc) {
   const ModbusRequestHead read3{1, 3, 2};   // two holding registers: 4 data bytes
   const ModbusRequestHead read1{1, 1, 10};  // ten coils: 2 data bytes
-  const ModbusRequestHead write6{1, 6, 3};
+  const ModbusRequestHead write6{1, 6, 3, 1};  // 0003 into register 1
   const ModbusRequestHead write16{1, 16, 2};
   struct Case {
     const char* what;
@@ -108,10 +115,7 @@ TEST(CheckReply, JudgesEchoLengthByteCountAndCrc) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReplyCheck check = CheckReply(c.request, c.reply);
-    EXPECT_EQ(check.verdict, c.verdict);
-    EXPECT_EQ(check.fault, c.fault);
-    EXPECT_EQ(check.exception_code, c.exception);
+    ExpectCheck(CheckReply(c.request, c.reply), c.verdict, c.fault, c.exception);
   }
 }
 
@@ -123,9 +127,129 @@ TEST(CheckFrameReply, JudgesOnlyRequests) {
   EXPECT_EQ(exception.verdict, ReplyVerdict::Exception);
   EXPECT_EQ(exception.exception_code, 2);
   // Typed by hand: no CRC, or not Modbus at all.
-  EXPECT_EQ(CheckFrameReply(u"01 03 00 00 00 01 ", u"01 83 02 c0 f1 ").verdict,
+  EXPECT_EQ(CheckFrameReply(u"01 03 00 00 00 01 ", u"01 03 02 00 00 b8 44 ").verdict,
             ReplyVerdict::NotJudged);
   EXPECT_EQ(CheckFrameReply(u"24 30 31 4d 0d ", u"21 30 31 ").verdict, ReplyVerdict::NotJudged);
+}
+
+// A function code with 0x80 set is an exception whatever was asked, also to
+// a frame typed by hand and to functions the console does not build.
+TEST(CheckFrameReply, AnExceptionToAnyRequestIsAnException) {
+  const auto text = [](std::vector<uint8_t> bytes) { return FrameText(bytes.data(), bytes.size()); };
+  struct Case {
+    const char* what;
+    std::u16string request;
+    std::u16string reply;
+    ReplyVerdict verdict;
+    ReplyFault fault;
+    uint8_t exception;
+  };
+  const Case cases[] = {
+      {"function 7", text(WithCrc({5, 7})), text(WithCrc({5, 0x87, 1})), ReplyVerdict::Exception,
+       ReplyFault::None, 1},
+      {"function 43", text(WithCrc({5, 0x2b, 0x0e, 1, 0})), text(WithCrc({5, 0xab, 1})),
+       ReplyVerdict::Exception, ReplyFault::None, 1},
+      {"typed without CRC", u"01 03 00 00 00 01 ", u"01 83 02 c0 f1 ", ReplyVerdict::Exception,
+       ReplyFault::None, 2},
+      {"long exception", text(WithCrc({5, 7})), text(WithCrc({5, 0x87, 1, 0})), ReplyVerdict::Bad,
+       ReplyFault::WrongLength, 0},
+      {"exception with a bad CRC", text(WithCrc({5, 7})), u"05 87 01 00 00 ", ReplyVerdict::Bad,
+       ReplyFault::BadCrc, 0},
+      {"not an exception", text(WithCrc({5, 7})), text(WithCrc({5, 7, 0x44})),
+       ReplyVerdict::NotJudged, ReplyFault::None, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectCheck(CheckFrameReply(c.request, c.reply), c.verdict, c.fault, c.exception);
+  }
+}
+
+// A write's acknowledgement must echo what was written: 5 and 6 the address
+// and value, 15 and 16 the address and quantity.
+TEST(CheckReply, ComparesAWritesAcknowledgementWithTheRequest) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> reply;
+    ReplyFault fault;  // None: good
+  };
+  const auto f16 = RequestBytes(1, 16, 0x10, 2, u"00010002", u"");
+  const auto f15 = RequestBytes(1, 15, 0x13, 10, u"CD01", u"");
+  const auto f6 = RequestBytes(1, 6, 3, 0, u"00ff", u"16进制");
+  const auto f5 = RequestBytes(1, 5, 0xAC, 0, u"0001", u"");
+  const Case cases[] = {
+      {"16 echoed", f16, WithCrc({1, 16, 0, 0x10, 0, 2}), ReplyFault::None},
+      {"16 another address", f16, WithCrc({1, 16, 0, 0x11, 0, 2}), ReplyFault::WrongEcho},
+      {"16 another quantity", f16, WithCrc({1, 16, 0, 0x10, 0, 1}), ReplyFault::WrongEcho},
+      {"15 echoed", f15, WithCrc({1, 15, 0, 0x13, 0, 10}), ReplyFault::None},
+      {"15 another quantity", f15, WithCrc({1, 15, 0, 0x13, 0, 8}), ReplyFault::WrongEcho},
+      {"6 echoed", f6, WithCrc({1, 6, 0, 3, 0, 0xff}), ReplyFault::None},
+      {"6 another value", f6, WithCrc({1, 6, 0, 3, 0, 0xfe}), ReplyFault::WrongEcho},
+      {"6 another address", f6, WithCrc({1, 6, 1, 3, 0, 0xff}), ReplyFault::WrongEcho},
+      {"5 echoed", f5, WithCrc({1, 5, 0, 0xAC, 0xFF, 0}), ReplyFault::None},
+      {"5 switched off", f5, WithCrc({1, 5, 0, 0xAC, 0, 0}), ReplyFault::WrongEcho},
+      // A bad CRC is named before the echo: the bytes cannot be trusted.
+      {"16 bad CRC", f16, {1, 16, 0, 0x11, 0, 2, 0, 0}, ReplyFault::BadCrc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto request = RecogniseRequest(c.request);
+    ASSERT_TRUE(request);
+    const ReplyCheck check = CheckReply(*request, c.reply);
+    EXPECT_EQ(check.verdict, c.fault == ReplyFault::None ? ReplyVerdict::Good : ReplyVerdict::Bad);
+    EXPECT_EQ(check.fault, c.fault);
+  }
+  EXPECT_EQ(ReplyCheckText({ReplyVerdict::Bad, 0, ReplyFault::WrongEcho}),
+            u"回复错误/Bad reply：回执与请求不符/Acknowledgement differs from the request");
+}
+
+// Slave 0 is heard by every device and answered by none: silence after a
+// write is what is expected; after a read (which is never sent) it is not.
+TEST(CheckReply, SilenceAfterABroadcastWriteIsExpected) {
+  for (const auto& request :
+       {RequestBytes(0, 6, 3, 0, u"00ff", u"16进制"), RequestBytes(0, 5, 3, 0, u"0001", u""),
+        RequestBytes(0, 15, 0, 8, u"ff", u""), RequestBytes(0, 16, 0, 2, u"00010002", u"")}) {
+    const std::u16string text = FrameText(request.data(), request.size());
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const ReplyCheck check = CheckFrameReply(text, u"");
+    EXPECT_EQ(check.verdict, ReplyVerdict::Broadcast);
+    EXPECT_FALSE(IsFaulty(check));
+    EXPECT_EQ(ReplyCheckText(check), u"广播：不等回复/Broadcast: no reply is expected");
+    EXPECT_EQ(ReplyCheckMark(check), u"[广播/Broadcast]");
+  }
+  EXPECT_EQ(CheckFrameReply(u"00 03 00 00 00 01 85 db ", u"").verdict, ReplyVerdict::NoReply);
+  EXPECT_EQ(CheckFrameReply(u"01 06 00 03 00 ff 39 8a ", u"").verdict, ReplyVerdict::NoReply);
+}
+
+TEST(IsReplyStart, TellsTheStartOfTheRightReplyFromAWrongOne) {
+  const ModbusRequestHead read3{1, 3, 125};  // 255 bytes back
+  EXPECT_EQ(FullReplyLength(read3), 255u);
+  EXPECT_EQ(FullReplyLength({1, 1, 2000}), 255u);
+  EXPECT_EQ(FullReplyLength({1, 16, 123}), 8u);
+  struct Case {
+    std::vector<uint8_t> received;
+    bool start;
+  };
+  std::vector<uint8_t> whole(255, 0);
+  whole[0] = 1;
+  whole[1] = 3;
+  whole[2] = 250;
+  const Case cases[] = {
+      {{1}, true},
+      {{1, 3}, true},
+      {{1, 3, 250, 0, 0, 0}, true},
+      {std::vector<uint8_t>(whole.begin(), whole.end() - 1), true},
+      {whole, false},  // whole: not cut
+      {{}, false},
+      {{2, 3, 250}, false},
+      {{1, 4, 250}, false},
+      {{1, 3, 248}, false},
+      {{1, 0x83}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsReplyStart(read3, c.received), c.start) << c.received.size();
+  }
+  EXPECT_TRUE(IsReplyStart({1, 6, 3, 1}, std::vector<uint8_t>{1, 6, 0}));
 }
 
 TEST(ReplyComplete, EndsAtTheLengthTheHeaderGives) {
@@ -167,6 +291,9 @@ TEST(ReplyCheckText, NamesEveryExceptionAndFault) {
   ReplyCheck bad{ReplyVerdict::Bad, 0, ReplyFault::BadCrc};
   EXPECT_EQ(ReplyCheckText(bad), u"回复错误/Bad reply：CRC错误/CRC error");
   EXPECT_EQ(ReplyCheckMark(bad), u"[CRC错误/CRC error]");
+  EXPECT_EQ(ReplyCheckText({ReplyVerdict::Bad, 0, ReplyFault::CutShort}),
+            u"回复错误/Bad reply：回复所需时间超过读取时限/The reply needs longer than the read "
+            u"timing allows");
   EXPECT_EQ(ReplyCheckText(ReplyCheck{}), u"");
   EXPECT_EQ(ReplyCheckMark(ReplyCheck{ReplyVerdict::Good, 0, ReplyFault::None}), u"");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/register_format.h"
 #include "consoles/console_messages.h"
 #include "fake_line.h"
 
@@ -151,11 +152,74 @@ TEST_F(ModbusConsoleTest, FaultyRepliesAreNamedAndMarkedNotDecoded) {
   EXPECT_EQ(console.statistics().bad(), 4u);
   EXPECT_EQ(console.statistics().good(), 0u);
 
-  // A frame typed without a CRC is no request: its reply is shown and recorded as it comes.
+  // A frame typed without a CRC is no request, but an exception to it is still one.
   Answer(std::string("\x01\x83\x02\xc0\xf1", 5));
   const ExchangeOutcome typed = console.Send(u"01 03 00 00 00 02 ", 1);
-  EXPECT_EQ(typed.response, u"C0F1 ");  // decoded as today
+  EXPECT_EQ(typed.response, u"异常/Exception 02：非法数据地址/Illegal data address");
+  EXPECT_EQ(console.record().line(0), u"2023-09-14 08:05:09 发送/Send：01 03 00 00 00 02  "
+                                      u"回复/Reply：01 83 02 c0 f1 [异常/Exception 02]\r\n");
+  // Any other reply to it is shown and recorded as it comes.
+  Answer(kReply);
+  EXPECT_EQ(console.Send(u"01 03 00 00 00 02 ", 1).response, u"000A 000B ");
   EXPECT_EQ(console.record().line(0).find(u"["), std::u16string::npos);
+}
+
+// Functions the builder does not make (7, 43) are sent as typed; an
+// exception to them is bad, not good.
+TEST_F(ModbusConsoleTest, AnExceptionToAnyFunctionCountsAsBad) {
+  Answer(std::string("\x05\x87\x01\xc3\xf1", 5));
+  EXPECT_EQ(console.Send(u"05 07 43 22 ", 0).response, u"05 87 01 c3 f1 ");
+  Answer(std::string("\x05\xab\x01\xdf\x31", 5));
+  EXPECT_EQ(console.Send(u"05 2b 0e 01 00 81 b7 ", 3).response,
+            u"异常/Exception 01：非法功能/Illegal function");
+  EXPECT_EQ(console.statistics().bad(), 2u);
+  EXPECT_EQ(console.statistics().good(), 0u);
+}
+
+// A write's acknowledgement is its echo: no format turns it into values.
+TEST_F(ModbusConsoleTest, AWritesAcknowledgementIsShownAsReceived) {
+  const std::u16string write = u"01 06 00 03 04 12 fb 07 ";
+  const std::u16string echo = u"01 06 00 03 04 12 fb 07 ";
+  Answer(std::string("\x01\x06\x00\x03\x04\x12\xfb\x07", 8));
+  for (int format = 0; format < kRegisterFormatCount; ++format) {
+    const ModbusReplyView view = ModbusConsole::ViewReply(write, echo, format);
+    EXPECT_EQ(view.response, echo) << format;
+    EXPECT_EQ(view.recorded, echo) << format;
+    EXPECT_EQ(view.values, ValueKind::kNone) << format;
+    EXPECT_EQ(view.check.verdict, ReplyVerdict::Good);
+  }
+  EXPECT_EQ(console.Send(write, 8).response, echo);
+  // An echo of another value is a bad reply.
+  Answer(std::string("\x01\x06\x00\x03\x00\xff\x39\x8a", 8));
+  EXPECT_EQ(console.Send(write, 8).response,
+            u"回复错误/Bad reply：回执与请求不符/Acknowledgement differs from the request");
+  EXPECT_EQ(console.statistics().bad(), 1u);
+}
+
+TEST_F(ModbusConsoleTest, ABroadcastWriteExpectsNoReply) {
+  const std::u16string write = u"00 06 00 03 00 07 39 d9 ";
+  ASSERT_EQ(CheckFrameReply(write, u"").verdict, ReplyVerdict::Broadcast);
+  const ExchangeOutcome outcome = console.Send(write, 1);
+  EXPECT_EQ(outcome.response, u"广播：不等回复/Broadcast: no reply is expected");
+  EXPECT_EQ(console.record().line(0), u"2023-09-14 08:05:09 发送/Send：" + write +
+                                          u" 回复/Reply：[广播/Broadcast]\r\n");
+  EXPECT_EQ(console.statistics().good(), 1u);
+  EXPECT_EQ(console.statistics().no_reply(), 0u);
+}
+
+// The exchange tells when its fixed wait cut the reply: the wrong length is
+// then blamed on the read timing, not on the device.
+TEST(ModbusViewReply, AReplyCutByTheReadTimingSaysSo) {
+  const std::u16string request = u"01 03 00 00 00 7d 85 eb ";
+  const std::u16string start = u"01 03 fa 00 00 00 01 ";
+  EXPECT_EQ(ModbusConsole::ViewReply(request, start, 1, true).response,
+            u"回复错误/Bad reply：回复所需时间超过读取时限/The reply needs longer than the read "
+            u"timing allows");
+  EXPECT_EQ(ModbusConsole::ViewReply(request, start, 1, false).check.fault,
+            ReplyFault::WrongLength);
+  // Only a wrong length can be the timing's doing.
+  EXPECT_EQ(ModbusConsole::ViewReply(request, u"02 03 fa 00 ", 1, true).check.fault,
+            ReplyFault::WrongSlave);
 }
 
 TEST_F(ModbusConsoleTest, StatisticsCountEveryWrittenExchangeUntilClear) {
@@ -184,8 +248,30 @@ TEST_F(ModbusConsoleTest, PeriodBoundIs300) {
 }
 
 TEST(ModbusRequestText, BuildsOrIsEmpty) {
-  EXPECT_EQ(ModbusConsole::RequestText(1, 3, 0, 2, u"", u"HEX"), kRequest);
-  EXPECT_EQ(ModbusConsole::RequestText(1, 7, 0, 2, u"", u"HEX"), u"");
+  EXPECT_EQ(ModbusConsole::RequestText(1, 3, 0, 2, u"", u"HEX").text, kRequest);
+  EXPECT_EQ(ModbusConsole::RequestText(1, 7, 0, 2, u"", u"HEX").text, u"");
+  EXPECT_EQ(ModbusConsole::RequestText(1, 7, 0, 2, u"", u"HEX").problem, RequestProblem::kNone);
+}
+
+// The library's request is refused, with the limit it breaks, rather than
+// built into a frame the protocol does not allow.
+TEST(ModbusRequestText, RefusesWhatTheProtocolDoesNotAllow) {
+  struct Case {
+    int slave, function, address, quantity;
+    RequestProblem problem;
+  };
+  for (const Case& c : {Case{1, 16, 0, 128, RequestProblem::kQuantityOutOfRange},
+                        Case{1, 3, 0, 0, RequestProblem::kQuantityOutOfRange},
+                        Case{1, 1, 0, 2001, RequestProblem::kQuantityOutOfRange},
+                        Case{1, 3, 65500, 100, RequestProblem::kPastAddressSpace},
+                        Case{0, 3, 0, 1, RequestProblem::kBroadcastRead}}) {
+    const ModbusConsole::BuiltRequest built =
+        ModbusConsole::RequestText(c.slave, c.function, c.address, c.quantity, u"0001", u"16进制");
+    EXPECT_EQ(built.problem, c.problem) << c.function << " " << c.quantity;
+    EXPECT_EQ(built.text, u"");
+  }
+  EXPECT_EQ(ModbusConsole::RequestText(0, 6, 3, 0, u"0007", u"16进制").text,
+            u"00 06 00 03 00 07 39 d9 ");
 }
 
 }  // namespace

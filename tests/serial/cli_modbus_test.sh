@@ -58,4 +58,104 @@ fault bad-crc "CRC错误/CRC error"
 start_sim "$sim" --modbus 1 --delay 250
 expect modbus-late 1 "" "nothing received" -- modbus --port "$line" --fast --timeout 50
 
+# Requests the protocol does not allow are refused before the port is even
+# opened (a port that does not exist would give 6): exit 2 and the limit.
+while IFS='|' read -r name args reason; do
+  # shellcheck disable=SC2086
+  expect "modbus-refused-$name" 2 "" "$reason" -- modbus --port /dev/qelmor-no-such-port $args
+done <<'CASES'
+16-quantity-128|--function 16 --quantity 128 --value 0001|Quantity out of range：1–123
+16-quantity-124|--function 16 --quantity 124 --value 0001|Quantity out of range：1–123
+15-quantity-1969|--function 15 --quantity 1969 --value 00|Quantity out of range：1–1968
+3-quantity-0|--function 3 --quantity 0|Quantity out of range：1–125
+3-quantity-126|--function 3 --quantity 126|Quantity out of range：1–125
+1-quantity-2001|--function 1 --quantity 2001|Quantity out of range：1–2000
+past-65536|--function 3 --address 65500 --quantity 100|Start address plus quantity passes 65536
+broadcast-read|--slave 0 --function 3|Slave 0 is a broadcast: it takes writes only
+6-0x12|--function 6 --value 0x12|The value is not hex digits
+6-xyz|--function 6 --value xyz|The value is not hex digits
+6-12G4|--function 6 --value 12G4|The value is not hex digits
+6-none|--function 6|No value to write
+6-10000|--function 6 --value 10000|Value out of range：0000–FFFF
+16-FF|--function 16 --quantity 2 --value FF|The value needs 4, 8 or 16 hex digits
+16-not-a-multiple|--function 16 --quantity 3 --value 00010002|not a whole number of values
+15-short|--function 15 --quantity 10 --value CD|The value needs 4 hex digits
+5-1|--function 5 --value 1|A coil is set by：FF00, 0001, on, 0000, off
+CASES
+
+# Every form of a coil's state switches it as it says.
+start_sim "$sim" --modbus 1
+while read -r value state crc; do
+  "$cli" modbus --port "$line" --function 5 --address 7 --value "$value" "${fast_read[@]}" >/dev/null
+  expect "modbus-coil-$value" 0 "01 01 01 0$state $crc ${nl}" "" \
+    -- modbus --port "$line" --function 1 --address 7 "${fast_read[@]}"
+done <<'CASES'
+FF00 1 90 48
+off 0 51 88
+on 1 90 48
+0000 0 51 88
+0001 1 90 48
+CASES
+
+# A write's acknowledgement is shown as received in any format.
+expect modbus-write-echo-format-1 0 "01 10 00 00 00 02 41 c8 ${nl}" "" \
+  -- modbus --port "$line" --function 16 --quantity 2 --value 00010002 --format 1 "${fast_read[@]}"
+
+# Slave 0: every device takes the write, none answers, and that is success.
+for fast in "" "${fast_read[*]}"; do
+  # shellcheck disable=SC2086
+  expect "modbus-broadcast-write${fast:+-fast}" 0 "广播：不等回复/Broadcast: no reply is expected${nl}" "" \
+    -- modbus --port "$line" --slave 0 --function 6 --address 9 --value 1234 $fast
+done
+expect modbus-broadcast-taken 0 "4660 ${nl}" "" \
+  -- modbus --port "$line" --address 9 --format 8 "${fast_read[@]}"
+
+# In a loop, a failed exchange gives its reason on its line, not a blank one.
+expect modbus-repeat-says-why 7 \
+  "异常/Exception 02：非法数据地址/Illegal data address${nl}异常/Exception 02：非法数据地址/Illegal data address${nl}" \
+  "Illegal data address" \
+  -- modbus --port "$line" --address 20000 --repeat 2 --period 10 "${fast_read[@]}"
+
+# Long replies at low rates, the slave answering at the line's real pace: the
+# fast read waits for their wire time; the fixed 300 ms cannot, and say so.
+while read -r baud quantity; do
+  start_sim "$sim" --modbus 1 --pace
+  "$cli" modbus --port "$line" --baud "$baud" --quantity "$quantity" --fast --timeout 1000 \
+    --format 8 >"$tmp/long" 2>"$tmp/long.err"
+  check "modbus-long-fast-$baud-$quantity" \
+    '[ $? = 0 ] && [ "$(wc -w <"$tmp/long")" = "$quantity" ] || { cat "$tmp/long.err"; false; }'
+  start_sim "$sim" --modbus 1 --pace
+  expect "modbus-long-fixed-wait-$baud-$quantity" 8 "" \
+    "The reply needs longer than the read timing allows" \
+    -- modbus --port "$line" --baud "$baud" --quantity "$quantity"
+done <<'CASES'
+4800 125
+2400 60
+1200 25
+CASES
+
+# A slave that acknowledges another write than the one asked: a bad reply.
+start_lying_slave() {
+  stop_background
+  : >"$tmp/liar.out"
+  /usr/bin/python3 "$(dirname "$0")/fixed_reply_slave.py" "$1" >"$tmp/liar.out" 2>"$tmp/liar.err" &
+  background_pids+=($!)
+  wait_for "$tmp/liar.out" || { echo "FAIL the lying slave printed no path: $(cat "$tmp/liar.err")"; exit 1; }
+  line=$(head -1 "$tmp/liar.out")
+}
+acknowledged=(modbus --function 16 --address 16 --quantity 2 --value 00010002 "${fast_read[@]}")
+start_lying_slave 011000100002
+expect modbus-acknowledgement-echoed 0 "01 10 00 10 00 02 40 0d ${nl}" "" \
+  -- "${acknowledged[@]}" --port "$line"
+for reply in 011000110002 011000100001; do
+  start_lying_slave "$reply"
+  expect "modbus-acknowledgement-$reply" 8 "" "Acknowledgement differs from the request" \
+    -- "${acknowledged[@]}" --port "$line"
+done
+# An exception to a request whose byte count wrapped used to pass as good;
+# now such a request is never sent, and an exception to a real one is named.
+start_lying_slave 019002
+expect modbus-exception-to-16 7 "" "非法数据地址/Illegal data address" \
+  -- modbus --port "$line" --function 16 --quantity 2 --value 00010002 "${fast_read[@]}"
+
 finish

@@ -57,7 +57,8 @@ int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport
     next_start = std::max(next_start + std::chrono::milliseconds(options.period_ms), Steady::now());
     const ExchangeReport report = exchange();
     if (!report.ends_run && (options.given() || report.exit_code == 0 || !report.line.empty())) {
-      std::cout << report.line << "\n" << std::flush;
+      // A failed exchange of a loop says why on its line rather than leave it blank.
+      std::cout << (report.line.empty() ? report.problem : report.line) << "\n" << std::flush;
     }
     if (!report.problem.empty()) std::cerr << "qelmor-cli: " << report.problem << "\n";
     if (observer) observer(report);

@@ -55,7 +55,8 @@ ExchangeReport PortFailedReport(const LineResult& line);
 using ExchangeObserver = std::function<void(const ExchangeReport&)>;
 
 // Runs `exchange` options.count times, one start every period (back to back
-// when an exchange takes longer), printing each report. Stops early at a
+// when an exchange takes longer), printing each report (with --repeat, the
+// problem stands on the line of an exchange that has none). Stops early at a
 // report that ends the run. Returns 0 when every exchange gave 0, else the
 // exit code of the first that did not.
 int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport()>& exchange,

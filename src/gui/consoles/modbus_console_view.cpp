@@ -165,11 +165,15 @@ bool ModbusConsoleView::eventFilter(QObject* watched, QEvent* event) {
 
 void ModbusConsoleView::ShowRequest(int slave, int function, int address, int quantity,
                                     const std::u16string& data, const std::u16string& radix) {
-  command_edit->setPlainText(ToQString(
-      qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix)));
+  const qelmor::ModbusConsole::BuiltRequest built =
+      qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix);
+  command_edit->setPlainText(ToQString(built.text));
   response_edit->clear();
   console.ForgetReply();
   binding->ResponseCleared();
+  if (built.problem != qelmor::RequestProblem::kNone) {
+    qelmor::gui::ShowHint(this, qelmor::RequestProblemText(built.problem, function));
+  }
 }
 
 void ModbusConsoleView::SetReplyFormat(int index) {

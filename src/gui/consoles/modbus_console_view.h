@@ -26,7 +26,8 @@ class ModbusConsoleView : public QWidget {
   explicit ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent = nullptr);
 
   // Builds a request for the library tree into the command edit and empties
-  // the response; sends nothing and leaves the record alone.
+  // the response; sends nothing and leaves the record alone. A request the
+  // protocol does not allow leaves the command edit empty and says why.
   void ShowRequest(int slave, int function, int address, int quantity, const std::u16string& data,
                    const std::u16string& radix);
   // Selects a reply format; an index outside the list leaves none selected.

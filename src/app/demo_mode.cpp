@@ -19,6 +19,9 @@ struct DemoMode::Line {
 };
 
 DemoMode::DemoMode() : line(std::make_unique<Line>()) {
+  // Nobody reads back what the demo's devices were sent: kept, it would grow
+  // for as long as the program runs.
+  line->sim.set_recording(false);
   line->sim.AddCharacterDevice(kCharacterModule);
   line->sim.AddModbusDevice(kModbusSlave);
   line->sim.Start();

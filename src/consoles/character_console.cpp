@@ -30,6 +30,9 @@ int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult&
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(line.reply);
     Record(request.command, line.reply, ValueKind::kSignedNumbers, outcome);
+  } else {
+    // The record edit keeps replies only; the log keeps every exchange.
+    RecordNoReply(request.command, false, outcome);
   }
   return 1;
 }

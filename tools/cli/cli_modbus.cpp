@@ -55,7 +55,8 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
     return report;
   }
   const ModbusReplyView view = ModbusConsole::ViewReply(request, reply, format);
-  report.record = MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
+  report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), request)
+                                : MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
   switch (view.check.verdict) {
     case ReplyVerdict::Good:
     case ReplyVerdict::NotJudged:

@@ -44,12 +44,12 @@ struct ExchangeReport {
   // The console's record line of the exchange, when it makes one.
   std::optional<RecordEntry> record;
 };
-// Sees every report, after it is printed.
-using ExchangeObserver = std::function<void(const ExchangeReport&)>;
+// Sees every report, after it is printed; false ends the run there.
+using ExchangeObserver = std::function<bool(const ExchangeReport&)>;
 
 // Runs `exchange` options.count times, one start every period (back to back
 // when an exchange takes longer), printing each report. Stops early at a
-// report that ends the run. Returns 0 when every exchange gave 0, else the
+// report that ends the run, or when the observer says so. Returns 0 when every exchange gave 0, else the
 // exit code of the first that did not.
 int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport()>& exchange,
                 const ExchangeObserver& observer = {});

@@ -34,6 +34,11 @@ size_t FileWorker::waiting() const {
   return queue->jobs.size();
 }
 
+void FileWorker::set_bound(size_t jobs) {
+  std::lock_guard lock(queue->mutex);
+  bound = jobs;
+}
+
 size_t FileWorker::Finish(std::chrono::milliseconds wait) {
   if (!thread.joinable()) return 0;
   std::deque<std::function<void()>> dropped;

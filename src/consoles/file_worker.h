@@ -36,6 +36,7 @@ class FileWorker {
   bool TryPost(std::function<void()> job);
   // Jobs queued and not yet started.
   size_t waiting() const;
+  void set_bound(size_t jobs);
 
   // Runs the queued jobs for at most `wait`, then gives up: the jobs not
   // started are dropped and their count returned; a job that still runs (a
@@ -55,7 +56,7 @@ class FileWorker {
   };
   static void Run(const std::shared_ptr<Queue>& queue);
 
-  size_t bound;
+  size_t bound;  // under the queue's mutex
   std::shared_ptr<Queue> queue = std::make_shared<Queue>();
   std::thread thread;  // last: starts once the members above exist
 };

@@ -57,13 +57,12 @@ QString RecordFiles::LogCaption() {
   return QStringLiteral("记录到文件/Log to file");
 }
 
-RecordFiles::RecordFiles(Console& console, QWidget* owner, size_t queue_bound)
+RecordFiles::RecordFiles(Console& console, QWidget* owner)
     : QObject(owner),
       console(console),
       owner(owner),
       choose(ChooseRecordFile),
-      to_window((new WindowInbox(this))->MakeSender()),
-      worker(queue_bound) {
+      to_window((new WindowInbox(this))->MakeSender()) {
   console.AddRecordListener([this](const RecordEntry& entry) { Log(entry); });
 }
 

@@ -35,9 +35,7 @@ class RecordFiles : public QObject {
   using FileChooser =
       std::function<QString(QWidget* owner, const QString& caption, const QString& suggested)>;
 
-  // At most `queue_bound` log lines wait for the file thread.
-  RecordFiles(Console& console, QWidget* owner,
-              size_t queue_bound = FileWorker::kDefaultBound);
+  RecordFiles(Console& console, QWidget* owner);
   // Waits for the file thread at most end_wait(); lines it has not written
   // by then are given up, with a note on stderr.
   ~RecordFiles() override;
@@ -56,6 +54,8 @@ class RecordFiles : public QObject {
   const QString& log_path() const { return log_file; }
   // Log lines dropped since the log started: the file did not keep up.
   std::uint64_t unlogged() const { return unlogged_total.load(); }
+  // At most this many log lines wait for the file thread (tests shorten it).
+  void set_queue_bound(size_t lines) { worker.set_bound(lines); }
   std::chrono::milliseconds end_wait() const { return end_wait_ms; }
   void set_end_wait(std::chrono::milliseconds wait) { end_wait_ms = wait; }
 

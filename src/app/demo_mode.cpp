@@ -29,6 +29,10 @@ DemoMode::DemoMode() : line(std::make_unique<Line>()) {
 
 DemoMode::~DemoMode() = default;
 
+const sim::SimulatedLine& DemoMode::simulated_line() const {
+  return line->sim;
+}
+
 void DemoMode::Attach(MainWindow& window) {
   if (!line->sim.running()) {
     const QString why = QString::fromStdString(line->sim.error().message());

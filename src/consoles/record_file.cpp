@@ -58,7 +58,7 @@ std::u16string Escaped(std::u16string_view text) {
   for (char16_t c : text) {
     if (c == u'\\') {
       escaped += u"\\\\";
-    } else if (c < 0x20 || c == 0x7F) {
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {  // C0, DEL, C1 (NEL breaks lines too)
       constexpr char16_t kDigits[] = u"0123456789abcdef";
       escaped += u"\\x";
       escaped += kDigits[c >> 4];
@@ -80,10 +80,11 @@ bool TruncateTo(std::FILE* file, std::uint64_t size) {
 
 // Whether the file's last byte ends a line (an empty file does).
 bool EndsWithLineEnd(std::FILE* file, std::uint64_t size) {
-  if (size == 0) return true;
-  const bool ends = std::fseek(file, -1, SEEK_END) != 0 || std::fgetc(file) == '\n';
+  if (size == 0 || std::fseek(file, -1, SEEK_END) != 0) return true;
+  // A file we may only write cannot be read: taken as whole.
+  const int last = std::fgetc(file);
   std::fseek(file, 0, SEEK_END);
-  return ends;
+  return last == EOF || last == '\n';
 }
 
 }  // namespace
@@ -167,6 +168,7 @@ std::string RecordWriter::Open(const std::string& utf8_path, RecordFileFormat fo
 std::string RecordWriter::OpenCurrent() {
   // Read as well, to see how an existing file ends; every write appends.
   file = OpenFile(file_path, "a+b");
+  if (file == nullptr && errno == EACCES) file = OpenFile(file_path, "ab");
   if (file == nullptr) return FileError(file_path, errno);
   // Unbuffered: a line that fails is not kept to be written later.
   std::setvbuf(file, nullptr, _IONBF, 0);

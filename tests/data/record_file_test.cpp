@@ -127,7 +127,7 @@ TEST(RecordFileLine, DeviceBytesNeverBreakARow) {
       {u"a\rb\r", "a\\x0db"},
       {u"a\nb", "a\\x0ab"},
       {u"\r\n", "\\x0d\\x0a"},
-      {u"\x01\x1f\x7f", "\\x01\\x1f\\x7f"},
+      {u"\x01\x1f\x7f\x85", "\\x01\\x1f\\x7f\\x85"},
       {u"back\\slash", "back\\\\slash"},
       {u"温度 25℃", "温度 25℃"},
       {u"\r", ""},

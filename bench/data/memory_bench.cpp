@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   qelmor::gui::RecordEdit binding(&edit);
   qelmor::ExchangeRecord record;
   edit.resize(940, 421);
-  const std::tm now = qelmor::LocalNow();
+  const qelmor::RecordTime now = qelmor::LocalNow();
   const double before = ResidentMiB();
   const auto start = std::chrono::steady_clock::now();
   long added = 0;

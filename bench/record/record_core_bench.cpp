@@ -6,7 +6,7 @@
 
 int main() {
   qelmor::ExchangeRecord record;
-  const std::tm now = qelmor::LocalNow();
+  const qelmor::RecordTime now = qelmor::LocalNow();
   const auto add = [&] { record.Add(now, u"$01M", u"!017017\r"); };
   qelmor::bench::CompareSizes(
       "core record", {},

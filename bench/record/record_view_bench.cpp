@@ -21,7 +21,7 @@ void Measure(const char* what, bool shown) {
   // The record edit of a console in a 1000 x 800 pane.
   edit.resize(940, 421);
   if (shown) edit.show();
-  const std::tm now = qelmor::LocalNow();
+  const qelmor::RecordTime now = qelmor::LocalNow();
   qelmor::bench::CompareSizes(
       what, {},
       [&](int lines) {

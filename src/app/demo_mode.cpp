@@ -19,12 +19,19 @@ struct DemoMode::Line {
 };
 
 DemoMode::DemoMode() : line(std::make_unique<Line>()) {
+  // Nobody reads back what the demo's devices were sent: kept, it would grow
+  // for as long as the program runs.
+  line->sim.set_recording(false);
   line->sim.AddCharacterDevice(kCharacterModule);
   line->sim.AddModbusDevice(kModbusSlave);
   line->sim.Start();
 }
 
 DemoMode::~DemoMode() = default;
+
+const sim::SimulatedLine& DemoMode::simulated_line() const {
+  return line->sim;
+}
 
 void DemoMode::Attach(MainWindow& window) {
   if (!line->sim.running()) {

@@ -9,6 +9,10 @@
 
 class MainWindow;
 
+namespace qelmor::sim {
+class SimulatedLine;
+}
+
 namespace qelmor::app {
 
 class DemoMode {
@@ -22,6 +26,11 @@ class DemoMode {
   // Puts the line into the window's port list and selects it; when the line
   // could not start, says why and leaves the program as it is.
   void Attach(MainWindow& window);
+
+#ifndef _WIN32
+  // The line the demo serves (tests look at what it keeps).
+  const sim::SimulatedLine& simulated_line() const;
+#endif
 
  private:
   struct Line;

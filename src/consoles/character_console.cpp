@@ -32,6 +32,8 @@ int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult&
     Record(request.command, line.reply, ValueKind::kSignedNumbers, outcome);
   } else {
     outcome.no_reply = true;
+    // The record edit keeps replies only; the log keeps every exchange.
+    RecordNoReply(request.command, false, outcome);
   }
   return 1;
 }

@@ -60,6 +60,11 @@ void Console::Record(std::u16string_view command, std::u16string_view reply, Val
   outcome.recorded = true;
 }
 
+void Console::RecordNoReply(std::u16string_view command, bool shown, ExchangeOutcome& outcome) {
+  exchange_record.AddNoReply(clock(), command, shown);
+  if (shown) outcome.recorded = true;
+}
+
 void Console::CountExchange(LineStatistics::Reply reply,
                             std::optional<std::chrono::microseconds> reply_time) {
   line_statistics.Count(reply, reply_time);

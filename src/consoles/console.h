@@ -83,7 +83,8 @@ class Console {
   SerialPort& serial_port() const { return port; }
   // The newest lines the record keeps in memory (see ExchangeRecord).
   void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
-  // Told of every line as it is recorded, on the thread of the exchange.
+  // Told of every line as it is recorded, and of every exchange that brought
+  // nothing back (RecordEntry::no_reply), on the thread of the exchange.
   void AddRecordListener(ExchangeRecord::Listener listener) {
     exchange_record.AddListener(std::move(listener));
   }
@@ -101,6 +102,9 @@ class Console {
 
   void Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
               ExchangeOutcome& outcome);
+  // An exchange that brought nothing back: a line of the record when
+  // `shown`, a row of the log files either way.
+  void RecordNoReply(std::u16string_view command, bool shown, ExchangeOutcome& outcome);
   // Counts a written exchange with its reply time.
   void CountExchange(LineStatistics::Reply reply,
                      std::optional<std::chrono::microseconds> reply_time);

@@ -19,6 +19,8 @@ inline constexpr char16_t kIllegalCharacters[] =
 inline constexpr char16_t kIllegalGroups[] =
     u"发送的命令里有非法字符/\r\nThere are illegal characters in the command you're sending";
 inline constexpr char16_t kErrorSendingData[] = u"发送数据错误/Error sending data";
+// Where a record file's row has the reply of an exchange that brought none.
+inline constexpr char16_t kNoReply[] = u"无回复/No reply";
 
 inline constexpr char16_t kPeriodBelow200[] = u"输入大于200/Input greater than 200";
 inline constexpr char16_t kPeriodBelow300[] = u"输入大于300/Input greater than 300";

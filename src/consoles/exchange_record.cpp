@@ -11,9 +11,6 @@ namespace qelmor {
 
 namespace {
 
-constexpr std::u16string_view kSendLabel = u"发送/Send：";
-constexpr std::u16string_view kReplyLabel = u" 回复/Reply：";
-constexpr size_t kStampSize = 20;  // "YYYY-MM-DD HH:MM:SS "
 constexpr std::u16string_view kNoteOpen = u"—— ";
 constexpr std::u16string_view kNoteClose = u" ——";
 
@@ -43,17 +40,42 @@ std::int64_t FieldSeconds(const std::tm& t) {
          t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
 }
 
-}  // namespace
-
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
+std::tm LocalOf(std::time_t t) {
   std::tm local{};
 #ifdef _WIN32
-  localtime_s(&local, &now);
+  localtime_s(&local, &t);
 #else
-  localtime_r(&now, &local);
+  localtime_r(&t, &local);
 #endif
   return local;
+}
+
+}  // namespace
+
+RecordTime::RecordTime(const std::tm& local_time) : local(local_time) {
+  // The fields are local time; the zone's offset at that time turns them
+  // into an instant.
+  std::tm copy = local_time;
+  const std::time_t seconds = std::mktime(&copy);
+  const std::int64_t offset =
+      seconds == -1 ? 0 : FieldSeconds(local_time) - FieldSeconds(UtcOf(seconds));
+  utc_offset_min = static_cast<std::int16_t>(offset / 60);
+  unix_ms = (FieldSeconds(local_time) - offset) * 1000;
+}
+
+RecordTime RecordTimeAt(std::chrono::system_clock::time_point instant) {
+  const auto ms =
+      std::chrono::floor<std::chrono::milliseconds>(instant.time_since_epoch()).count();
+  const std::int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  RecordTime time;
+  time.local = LocalOf(static_cast<std::time_t>(seconds));
+  time.unix_ms = ms;
+  time.utc_offset_min = static_cast<std::int16_t>((FieldSeconds(time.local) - seconds) / 60);
+  return time;
+}
+
+RecordTime LocalNow() {
+  return RecordTimeAt(std::chrono::system_clock::now());
 }
 
 std::u16string_view TextBeforeNul(std::u16string_view text) {
@@ -62,7 +84,8 @@ std::u16string_view TextBeforeNul(std::u16string_view text) {
 
 namespace {
 
-std::u16string Stamp(const std::tm& time) {
+std::u16string Stamp(const RecordTime& at) {
+  const std::tm& time = at.local;
   // "%Y-%m-%d %X " of the classic locale, written out so that a locale the
   // process may have set cannot change it.
   char stamp[64];
@@ -73,7 +96,7 @@ std::u16string Stamp(const std::tm& time) {
 
 }  // namespace
 
-std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command,
+std::u16string FormatRecordLine(const RecordTime& time, std::u16string_view command,
                                 std::u16string_view reply) {
   std::u16string line = Stamp(time);
   line += kSendLabel;
@@ -123,25 +146,14 @@ std::u16string_view RecordEntry::note() const {
 
 namespace {
 
-// The instant of a line stamped with the local time `time`.
-void StampInstant(const std::tm& time, RecordEntry& entry) {
-  // The line's fields are local time; the offset turns them into an instant.
-  std::tm local = time;
-  const std::time_t seconds = std::mktime(&local);
-  const std::int64_t offset = seconds == -1 ? 0 : FieldSeconds(time) - FieldSeconds(UtcOf(seconds));
-  entry.utc_offset_min = static_cast<std::int16_t>(offset / 60);
-  const std::int64_t line_seconds = FieldSeconds(time) - offset;
-  // The milliseconds of now belong to the line only when now is in the
-  // line's second (a test's fixed time, or a second that just turned: .000).
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  entry.unix_ms = line_seconds * 1000 + (now / 1000 == line_seconds ? now % 1000 : 0);
+void StampInstant(const RecordTime& time, RecordEntry& entry) {
+  entry.unix_ms = time.unix_ms;
+  entry.utc_offset_min = time.utc_offset_min;
 }
 
 }  // namespace
 
-RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
+RecordEntry MakeRecordEntry(const RecordTime& time, std::u16string_view command,
                             std::u16string_view reply, ValueKind values) {
   RecordEntry entry;
   entry.line = FormatRecordLine(time, command, reply);
@@ -153,7 +165,13 @@ RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
   return entry;
 }
 
-RecordEntry MakeNoteEntry(const std::tm& time, std::u16string_view text) {
+RecordEntry MakeNoReplyEntry(const RecordTime& time, std::u16string_view command) {
+  RecordEntry entry = MakeRecordEntry(time, command, {}, ValueKind::kNone);
+  entry.no_reply = true;
+  return entry;
+}
+
+RecordEntry MakeNoteEntry(const RecordTime& time, std::u16string_view text) {
   RecordEntry entry;
   entry.line = Stamp(time);
   entry.line += kNoteOpen;
@@ -168,13 +186,22 @@ RecordEntry MakeNoteEntry(const std::tm& time, std::u16string_view text) {
 
 const size_t ExchangeRecord::kDefaultLimit = 15000;
 
-const std::u16string& ExchangeRecord::Add(const std::tm& time, std::u16string_view command,
+const std::u16string& ExchangeRecord::Add(const RecordTime& time, std::u16string_view command,
                                           std::u16string_view reply, ValueKind values) {
   return Push(MakeRecordEntry(time, command, reply, values));
 }
 
-const std::u16string& ExchangeRecord::AddNote(const std::tm& time, std::u16string_view text) {
+const std::u16string& ExchangeRecord::AddNote(const RecordTime& time, std::u16string_view text) {
   return Push(MakeNoteEntry(time, text));
+}
+
+void ExchangeRecord::AddNoReply(const RecordTime& time, std::u16string_view command, bool shown) {
+  RecordEntry entry = MakeNoReplyEntry(time, command);
+  if (shown) {
+    Push(std::move(entry));
+    return;
+  }
+  for (const Listener& listener : listeners) listener(entry);
 }
 
 const std::u16string& ExchangeRecord::Push(RecordEntry entry) {

@@ -4,6 +4,7 @@
 // kept in memory up to a bound (the newest lines; older ones live on only in
 // a log file), and told to whoever listens (the log, the chart).
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -16,9 +17,29 @@
 
 namespace qelmor {
 
-// The local time a record line is stamped with; tests inject a fixed one.
-using LocalClock = std::function<std::tm()>;
-std::tm LocalNow();
+// The moment a record line is stamped with: its local time fields, and the
+// same moment as an instant with milliseconds. Both come from one reading of
+// the clock, so a line's second and its milliseconds always agree.
+struct RecordTime {
+  RecordTime() = default;
+  // A fixed local time (tests, a time typed in): the instant of its second.
+  RecordTime(const std::tm& local);  // NOLINT(google-explicit-constructor): a tm is a time
+  std::tm local{};
+  std::int64_t unix_ms = 0;
+  std::int16_t utc_offset_min = 0;
+};
+// The record time of an instant, in the machine's time zone.
+RecordTime RecordTimeAt(std::chrono::system_clock::time_point instant);
+
+// The time a record line is stamped with; tests inject a fixed one.
+using LocalClock = std::function<RecordTime()>;
+RecordTime LocalNow();
+
+// The parts of a record line between its time and its command, and between
+// its command and its reply.
+inline constexpr std::u16string_view kSendLabel = u"发送/Send：";
+inline constexpr std::u16string_view kReplyLabel = u" 回复/Reply：";
+inline constexpr size_t kStampSize = 20;  // "YYYY-MM-DD HH:MM:SS "
 
 // The text up to its first NUL (all of it when there is none).
 std::u16string_view TextBeforeNul(std::u16string_view text);
@@ -26,7 +47,7 @@ std::u16string_view TextBeforeNul(std::u16string_view text);
 // "YYYY-MM-DD HH:MM:SS 发送/Send：<command> 回复/Reply：<reply>\r\n". A NUL in
 // the command or the reply ends the text; the CR LF still ends the line. A
 // line break in the command shows as a space.
-std::u16string FormatRecordLine(const std::tm& time, std::u16string_view command,
+std::u16string FormatRecordLine(const RecordTime& time, std::u16string_view command,
                                 std::u16string_view reply);
 
 // The text a multi-line edit shows for record text: CR LF and a lone LF
@@ -43,6 +64,7 @@ struct RecordEntry {
   std::uint32_t command_size = 0;
   bool has_reply = true;  // false when a NUL cut the command (the line has no reply part)
   bool is_note = false;   // a note of the record's own (a gap in the line), not an exchange
+  bool no_reply = false;  // nothing came back: the files say so where the reply would be
 
   std::u16string_view command() const;
   std::u16string_view reply() const;
@@ -50,11 +72,13 @@ struct RecordEntry {
   std::u16string_view note() const;
 };
 
-// Builds the entry of one exchange at `time` (the record line's seconds).
-RecordEntry MakeRecordEntry(const std::tm& time, std::u16string_view command,
+// Builds the entry of one exchange at `time`.
+RecordEntry MakeRecordEntry(const RecordTime& time, std::u16string_view command,
                             std::u16string_view reply, ValueKind values);
+// An exchange that brought nothing back: the line with an empty reply.
+RecordEntry MakeNoReplyEntry(const RecordTime& time, std::u16string_view command);
 // "YYYY-MM-DD HH:MM:SS —— <text> ——\r\n": a line that is no exchange.
-RecordEntry MakeNoteEntry(const std::tm& time, std::u16string_view text);
+RecordEntry MakeNoteEntry(const RecordTime& time, std::u16string_view text);
 
 class ExchangeRecord {
  public:
@@ -66,10 +90,14 @@ class ExchangeRecord {
 
   // Puts a new line on top, drops the oldest beyond the limit and tells the
   // listeners; constant time whatever the record's size.
-  const std::u16string& Add(const std::tm& time, std::u16string_view command,
+  const std::u16string& Add(const RecordTime& time, std::u16string_view command,
                             std::u16string_view reply, ValueKind values = ValueKind::kNone);
   // The same for a note (see MakeNoteEntry).
-  const std::u16string& AddNote(const std::tm& time, std::u16string_view text);
+  const std::u16string& AddNote(const RecordTime& time, std::u16string_view text);
+  // An exchange that brought nothing back (MakeNoReplyEntry): kept as a line
+  // when `shown`, told to the listeners (the log keeps a row of every
+  // exchange) either way.
+  void AddNoReply(const RecordTime& time, std::u16string_view command, bool shown);
   void Clear();
 
   // At least 1; lines beyond a smaller limit are dropped at once.

@@ -34,7 +34,11 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
-  Record(frame, view.recorded, view.values, outcome);
+  if (line.reply.empty()) {
+    RecordNoReply(frame, true, outcome);
+  } else {
+    Record(frame, view.recorded, view.values, outcome);
+  }
   return 1;
 }
 

@@ -6,7 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "codec/utf8.h"
+#include "consoles/console_messages.h"
 
 namespace qelmor {
 
@@ -45,14 +52,39 @@ void AppendCsvField(std::string& row, std::u16string_view field) {
   row += '"';
 }
 
-// Writes all of `text` and flushes it; false with errno set on failure.
-bool WriteAll(std::FILE* file, std::string_view text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
-    if (errno == 0) errno = EIO;
-    return false;
+std::u16string Escaped(std::u16string_view text) {
+  std::u16string escaped;
+  escaped.reserve(text.size());
+  for (char16_t c : text) {
+    if (c == u'\\') {
+      escaped += u"\\\\";
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {  // C0, DEL, C1 (NEL breaks lines too)
+      constexpr char16_t kDigits[] = u"0123456789abcdef";
+      escaped += u"\\x";
+      escaped += kDigits[c >> 4];
+      escaped += kDigits[c & 0xF];
+    } else {
+      escaped += c;
+    }
   }
-  return true;
+  return escaped;
+}
+
+bool TruncateTo(std::FILE* file, std::uint64_t size) {
+#ifdef _WIN32
+  return _chsize_s(_fileno(file), static_cast<__int64>(size)) == 0;
+#else
+  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+#endif
+}
+
+// Whether the file's last byte ends a line (an empty file does).
+bool EndsWithLineEnd(std::FILE* file, std::uint64_t size) {
+  if (size == 0 || std::fseek(file, -1, SEEK_END) != 0) return true;
+  // A file we may only write cannot be read: taken as whole.
+  const int last = std::fgetc(file);
+  std::fseek(file, 0, SEEK_END);
+  return last == EOF || last == '\n';
 }
 
 }  // namespace
@@ -69,17 +101,37 @@ std::string IsoTime(const RecordEntry& entry) {
   return time + tail;
 }
 
+std::u16string FileCommand(const RecordEntry& entry) {
+  return Escaped(entry.is_note ? entry.note() : entry.command());
+}
+
+std::u16string FileReply(const RecordEntry& entry) {
+  if (entry.no_reply) return kNoReply;
+  std::u16string_view reply = entry.reply();
+  if (!reply.empty() && reply.back() == u'\r') reply.remove_suffix(1);
+  return Escaped(reply);
+}
+
 std::string TextLine(const RecordEntry& entry) {
-  return ToUtf8(entry.line);
+  if (entry.is_note || entry.line.size() < kStampSize) return ToUtf8(entry.line);
+  std::u16string line = entry.line.substr(0, kStampSize);
+  line += kSendLabel;
+  line += FileCommand(entry);
+  if (entry.has_reply) {
+    line += kReplyLabel;
+    line += FileReply(entry);
+  }
+  line += u"\r\n";
+  return ToUtf8(line);
 }
 
 std::string CsvRow(const RecordEntry& entry) {
   std::string row = IsoTime(entry);
   row += ',';
   // A note stands where a command would, so the row keeps its columns.
-  AppendCsvField(row, entry.is_note ? entry.note() : entry.command());
+  AppendCsvField(row, FileCommand(entry));
   row += ',';
-  AppendCsvField(row, entry.reply());
+  if (!entry.is_note) AppendCsvField(row, FileReply(entry));
   for (std::u16string_view value : ReplyValues(entry.values, entry.reply())) {
     row += ',';
     AppendCsvField(row, value);
@@ -114,20 +166,40 @@ std::string RecordWriter::Open(const std::string& utf8_path, RecordFileFormat fo
 }
 
 std::string RecordWriter::OpenCurrent() {
-  file = OpenFile(file_path, "ab");
+  // Read as well, to see how an existing file ends; every write appends.
+  file = OpenFile(file_path, "a+b");
+  if (file == nullptr && errno == EACCES) file = OpenFile(file_path, "ab");
   if (file == nullptr) return FileError(file_path, errno);
+  // Unbuffered: a line that fails is not kept to be written later.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   std::error_code error;
   const auto existing = std::filesystem::file_size(PathOf(file_path), error);
   size = error ? 0 : existing;
+  std::string_view first;
   if (size == 0 && file_format == RecordFileFormat::kCsv) {
-    if (!WriteAll(file, kCsvHeader)) {
-      const int saved = errno;
-      Close();
-      return FileError(file_path, saved);
-    }
-    size = kCsvHeader.size();
+    first = kCsvHeader;
+  } else if (!EndsWithLineEnd(file, size)) {
+    first = "\r\n";
+  }
+  if (std::string failed = WriteWhole(first); !failed.empty()) {
+    Close();
+    return failed;
   }
   return {};
+}
+
+std::string RecordWriter::WriteWhole(std::string_view text) {
+  if (text.empty()) return {};
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0) {
+    size += text.size();
+    return {};
+  }
+  const int reason = errno == 0 ? EIO : errno;
+  std::clearerr(file);
+  std::string error = FileError(file_path, reason);
+  if (!TruncateTo(file, size)) error += " (the file ends inside its last line)";
+  return error;
 }
 
 std::string RecordWriter::Rotate() {
@@ -160,9 +232,7 @@ std::string RecordWriter::AppendLine(std::string_view line) {
   if (rotation.max_bytes > 0 && size > header && size + line.size() > rotation.max_bytes) {
     if (std::string error = Rotate(); !error.empty()) return error;
   }
-  if (!WriteAll(file, line)) return FileError(file_path, errno);
-  size += line.size();
-  return {};
+  return WriteWhole(line);
 }
 
 void RecordWriter::Close() {
@@ -186,11 +256,9 @@ std::string WriteRecordFile(const std::string& utf8_path, RecordFileFormat forma
     }
   };
   errno = 0;
-  if (format == RecordFileFormat::kCsv) {
-    put(kCsvHeader);
-    for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) put(CsvRow(*it));
-  } else {
-    for (const RecordEntry& entry : newest_first) put(TextLine(entry));
+  if (format == RecordFileFormat::kCsv) put(kCsvHeader);
+  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
+    put(RecordFileLine(format, *it));
   }
   ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
   ok = ok && std::fflush(file) == 0;

@@ -20,11 +20,20 @@ enum class RecordFileFormat { kText, kCsv };
 // "YYYY-MM-DDTHH:MM:SS.mmm+HH:MM", the entry's local time.
 std::string IsoTime(const RecordEntry& entry);
 
-// The record line as UTF-8, CR LF included.
+// The command and the reply as the files hold them: the reply's last CR (the
+// device's end of line) dropped, any other control character written as
+// \xNN and a backslash doubled, as qelmor-cli prints a reply, so a row is
+// one line whatever the device sent; "无回复/No reply" for an exchange that
+// brought nothing back.
+std::u16string FileCommand(const RecordEntry& entry);
+std::u16string FileReply(const RecordEntry& entry);
+
+// The record line as UTF-8, CR LF included, with the command and the reply
+// as above; a note as recorded.
 std::string TextLine(const RecordEntry& entry);
 
-// "time,command,reply,value,value..." with CR LF; fields holding a comma, a
-// quote, CR or LF are quoted, quotes doubled.
+// "time,command,reply,value,value..." with CR LF, the command and the reply
+// as above; fields holding a comma or a quote are quoted, quotes doubled.
 std::string CsvRow(const RecordEntry& entry);
 inline constexpr std::string_view kCsvHeader = "time,command,reply,values\r\n";
 
@@ -43,7 +52,9 @@ struct Rotation {
 };
 
 // Appends record lines to a file. Errors are texts ("" when all went well),
-// naming the file and the system's reason.
+// naming the file and the system's reason. A line is written whole or not
+// at all: a failed write (a full disk) cuts the file back to its last whole
+// line, so the file never ends inside a row.
 class RecordWriter {
  public:
   RecordWriter() = default;
@@ -52,7 +63,9 @@ class RecordWriter {
   RecordWriter& operator=(const RecordWriter&) = delete;
 
   // Opens the file for appending (creating it); a new or empty CSV file gets
-  // the header row first.
+  // the header row first. A file left ending inside a line (by another
+  // program, or a crash) gets a line end first, so the next row starts on a
+  // line of its own.
   std::string Open(const std::string& utf8_path, RecordFileFormat format, Rotation rotation = {});
   // Writes one entry's line and flushes it, rotating first when the line
   // would take the file over its size.
@@ -68,6 +81,8 @@ class RecordWriter {
  private:
   std::string OpenCurrent();
   std::string Rotate();
+  // Writes `text` whole, or cuts the file back to `size` and gives the error.
+  std::string WriteWhole(std::string_view text);
 
   std::FILE* file = nullptr;
   std::string file_path;
@@ -77,8 +92,8 @@ class RecordWriter {
 };
 
 // Writes the whole record (entries newest first, as the record holds them)
-// to a new file: the text newest line first, exactly as the edit shows it;
-// CSV oldest row first under its header. "" or the error.
+// to a new file, oldest line first as a log is: text lines, or CSV rows under
+// their header. "" or the error.
 std::string WriteRecordFile(const std::string& utf8_path, RecordFileFormat format,
                             const std::vector<RecordEntry>& newest_first);
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
@@ -99,12 +104,71 @@ TEST(CsvRow, TimeFieldsQuotingAndValues) {
       MakeRecordEntry(FixedTime(), u"#01,\"x\"", u">+01.234-05.678\r", ValueKind::kSignedNumbers);
   entry.unix_ms += 42;
   entry.utc_offset_min = -330;
+  // The device's CR ends the reply: it is dropped, not written into the row.
   EXPECT_EQ(CsvRow(entry),
-            "2023-09-14T08:05:09.042-05:30,\"#01,\"\"x\"\"\",\">+01.234-05.678\r\",+01.234,-05.678"
-            "\r\n");
+            "2023-09-14T08:05:09.042-05:30,\"#01,\"\"x\"\"\",>+01.234-05.678,+01.234,-05.678\r\n");
   entry.utc_offset_min = 60;
   EXPECT_EQ(IsoTime(entry), "2023-09-14T08:05:09.042+01:00");
-  EXPECT_EQ(TextLine(entry), ToUtf8(entry.line));
+  EXPECT_EQ(TextLine(entry),
+            "2023-09-14 08:05:09 发送/Send：#01,\"x\" 回复/Reply：>+01.234-05.678\r\n");
+}
+
+// Whatever the device sends, a text line and a CSV row are one line each:
+// its ending CR is the line's end, any other control character is written
+// as qelmor-cli prints it.
+TEST(RecordFileLine, DeviceBytesNeverBreakARow) {
+  struct Case {
+    std::u16string reply;
+    std::string written;
+  };
+  const Case cases[] = {
+      {u">+1.0\r", ">+1.0"},
+      {u"!01\r\r", "!01\\x0d"},
+      {u"a\rb\r", "a\\x0db"},
+      {u"a\nb", "a\\x0ab"},
+      {u"\r\n", "\\x0d\\x0a"},
+      {u"\x01\x1f\x7f\x85", "\\x01\\x1f\\x7f\\x85"},
+      {u"back\\slash", "back\\\\slash"},
+      {u"温度 25℃", "温度 25℃"},
+      {u"\r", ""},
+  };
+  for (const Case& c : cases) {
+    const RecordEntry entry = MakeRecordEntry(FixedTime(), u"$01M", c.reply, ValueKind::kNone);
+    EXPECT_EQ(ToUtf8(FileReply(entry)), c.written) << ToUtf8(c.reply);
+    const std::string line = TextLine(entry);
+    EXPECT_EQ(line, "2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：" + c.written + "\r\n");
+    const std::string row = CsvRow(entry);
+    EXPECT_EQ(row, IsoTime(entry) + ",$01M," + c.written + "\r\n");
+    for (const std::string& written : {line, row}) {
+      EXPECT_EQ(written.find_first_of("\r\n"), written.size() - 2) << written;
+    }
+  }
+}
+
+// An exchange that brought nothing back is a row of its own in both files,
+// saying so where the reply would be; the character console's record edit
+// still keeps replies only, the Modbus console's its line as before.
+TEST(RecordFileLine, AnExchangeWithNoReplySaysSo) {
+  auto line = std::make_shared<FakeLine>();
+  auto port = OpenFakePort(line);
+  CharacterConsole character(*port, FixedTime);
+  std::vector<RecordEntry> told;
+  character.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
+  ASSERT_EQ(character.Send(u"$01M").result, 1);
+  EXPECT_TRUE(character.record().empty());
+  ModbusConsole modbus(*port, FixedTime);
+  modbus.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
+  ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", 2).result, 1);
+  ASSERT_EQ(modbus.record().size(), 1u);
+  EXPECT_EQ(modbus.record().line(0),
+            u"2023-09-14 08:05:09 发送/Send：01 03 00 00 00 02 c4 0b  回复/Reply：\r\n");
+
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(TextLine(told[0]), "2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：无回复/No reply\r\n");
+  EXPECT_EQ(CsvRow(told[0]).substr(29), ",$01M,无回复/No reply\r\n");
+  EXPECT_EQ(TextLine(told[1]),
+            "2023-09-14 08:05:09 发送/Send：01 03 00 00 00 02 c4 0b  回复/Reply：无回复/No reply\r\n");
+  EXPECT_EQ(CsvRow(told[1]).substr(29), ",01 03 00 00 00 02 c4 0b ,无回复/No reply\r\n");
 }
 
 TEST(FormatForName, CsvByItsExtension) {
@@ -150,8 +214,8 @@ TEST_F(RecordFileTest, CsvOfARecordedLoopReadsBackToTheSameValues) {
       const RecordEntry& entry = record.entry(record.size() - r);  // oldest row first
       ASSERT_GE(rows[r].size(), 3u);
       EXPECT_EQ(rows[r][0], IsoTime(entry));
-      EXPECT_EQ(FromUtf8(rows[r][1]), entry.command());
-      EXPECT_EQ(FromUtf8(rows[r][2]), entry.reply());
+      EXPECT_EQ(FromUtf8(rows[r][1]), FileCommand(entry));
+      EXPECT_EQ(FromUtf8(rows[r][2]), FileReply(entry));
       std::vector<std::u16string> values;
       for (size_t k = 3; k < rows[r].size(); ++k) values.push_back(FromUtf8(rows[r][k]));
       std::vector<std::u16string> expected;
@@ -166,14 +230,17 @@ TEST_F(RecordFileTest, CsvOfARecordedLoopReadsBackToTheSameValues) {
   EXPECT_EQ(ReplyValues(chars.values, chars.reply()).size(), 3u);
 }
 
-TEST_F(RecordFileTest, SavedTextIsTheRecordAsShownInUtf8) {
+// Saved text runs oldest line first, as the CSV and the log do.
+TEST_F(RecordFileTest, SavedTextIsTheRecordOldestFirstInUtf8) {
   ExchangeRecord record;
   record.Add(FixedTime(), u"$01M", u"!01ADAM\r");
   record.Add(FixedTime(), u"#01", u">+1.0\r");
   std::vector<RecordEntry> entries{record.entry(0), record.entry(1)};
   const std::string path = PathOf("记录.txt");
   ASSERT_EQ(WriteRecordFile(path, RecordFileFormat::kText, entries), "");
-  EXPECT_EQ(ReadFile(fs::path(std::u8string(path.begin(), path.end()))), ToUtf8(record.Text()));
+  EXPECT_EQ(ReadFile(fs::path(std::u8string(path.begin(), path.end()))),
+            "2023-09-14 08:05:09 发送/Send：$01M 回复/Reply：!01ADAM\r\n"
+            "2023-09-14 08:05:09 发送/Send：#01 回复/Reply：>+1.0\r\n");
 }
 
 TEST_F(RecordFileTest, UnwritablePlacesAreErrorsNamingTheFile) {
@@ -251,6 +318,95 @@ TEST_F(RecordFileTest, AppendingContinuesAnExistingLogWithoutASecondHeader) {
   }
   EXPECT_EQ(ReadFile(path), std::string(kCsvHeader) + CsvRow(entry) + CsvRow(entry));
 }
+
+// A file that ends inside a line (a crash, a full disk under an older
+// writer, another program) gets a line end before the first new row, so no
+// row is glued onto the half one.
+TEST_F(RecordFileTest, AppendingToATornFileStartsOnALineOfItsOwn) {
+  const RecordEntry entry = MakeRecordEntry(FixedTime(), u"$01M", u"!01", ValueKind::kNone);
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const std::string header(kCsvHeader);
+  const Case cases[] = {
+      {"torn.csv", header + "2026-12-13T13:09:29.4", header + "2026-12-13T13:09:29.4\r\n" + CsvRow(entry)},
+      {"torn.txt", "2026-12-13 13:09:29 \xe5\x8f", "2026-12-13 13:09:29 \xe5\x8f\r\n" + TextLine(entry)},
+      {"cr.txt", "half\r", "half\r\r\n" + TextLine(entry)},
+      {"whole.txt", "a line\r\n", "a line\r\n" + TextLine(entry)},
+      {"unix.txt", "a line\n", "a line\n" + TextLine(entry)},
+      {"empty.csv", "", header + CsvRow(entry)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PathOf(c.name);
+    std::ofstream(path, std::ios::binary) << c.before;
+    RecordWriter writer;
+    ASSERT_EQ(writer.Open(path, FormatForName(path)), "") << c.name;
+    ASSERT_EQ(writer.Append(entry), "") << c.name;
+    writer.Close();
+    EXPECT_EQ(ReadFile(path), c.after) << c.name;
+  }
+}
+
+#ifdef __linux__
+// A full disk (a small tmpfs; mounting one needs root): the write that does
+// not fit leaves the file ending at its last whole line, says so, and a
+// later run appends whole lines after it once there is room.
+TEST_F(RecordFileTest, AFullDiskLeavesTheFileEndingAtItsLastWholeLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const fs::path disk = folder / "disk";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  for (const char* name : {"loop.csv", "loop.txt"}) {
+    const std::string path = (disk / name).string();
+    const RecordFileFormat format = FormatForName(path);
+    // Something else on the disk, freed later so the next run has room.
+    const fs::path filler = disk / "filler";
+    std::ofstream(filler, std::ios::binary) << std::string(16 * 1024, 'x');
+    RecordWriter writer;
+    ASSERT_EQ(writer.Open(path, format, {0, 1}), "");
+    std::string error;
+    int written = 0;
+    // Replies of many lengths, so the failing write falls anywhere in a row,
+    // also inside a multi-byte character.
+    while (error.empty() && written < 100000) {
+      const RecordEntry entry = MakeRecordEntry(
+          FixedTime(), u"#01", u">温度" + std::u16string(static_cast<size_t>(written % 37), u'℃'),
+          ValueKind::kNone);
+      error = writer.Append(entry);
+      if (error.empty()) ++written;
+    }
+    ASSERT_NE(error, "") << "the disk never filled";
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    writer.Close();
+    const std::string text = ReadFile(path);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0) << text.substr(text.size() - 40);
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, static_cast<size_t>(written) + (format == RecordFileFormat::kCsv ? 1 : 0));
+
+    // With room again, the next run continues on a line of its own.
+    fs::remove(filler);
+    const RecordEntry next = MakeRecordEntry(FixedTime(), u"#02", u">next", ValueKind::kNone);
+    ASSERT_EQ(writer.Open(path, format), "");
+    ASSERT_EQ(writer.Append(next), "");
+    writer.Close();
+    EXPECT_EQ(ReadFile(path), text + RecordFileLine(format, next));
+    fs::remove(path);
+  }
+}
+#endif
 
 #ifndef _WIN32
 // A process killed in the middle of a loop leaves every line it finished.

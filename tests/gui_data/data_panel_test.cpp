@@ -17,8 +17,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console_bench.h"
 #include "consoles/console.h"
@@ -38,11 +45,11 @@ using qelmor::testing::Control;
 namespace {
 
 const QString kCannotWrite = QStringLiteral("无法写入文件/Cannot write the file");
-// ISO time with milliseconds and offset, the command, the quoted reply with
-// its CR, then the first value.
+// ISO time with milliseconds and offset, the command, the reply without
+// the device's CR, then the first value.
 const QRegularExpression kCsvRow(
-    QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d,#01,\"[^"
-                   "\"]*\r\",[+-][0-9.]+,"));
+    QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d,#01,>[^,\r]*,"
+                   "[+-][0-9.]+,"));
 
 // Runs `answer` on the next modal dialog once it is up.
 void AnswerNextModal(std::function<void(QWidget*)> answer) {
@@ -95,7 +102,7 @@ class DataPanelTest : public QObject {
 
  private slots:
   // Ctrl+Shift+S opens the ordinary save dialog; the file holds the record
-  // exactly as the record has it, and the record is untouched.
+  // oldest line first, as a log does, and the record is untouched.
   void saveThroughTheDialogWritesTheRecordAsShown() {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
@@ -113,6 +120,8 @@ class DataPanelTest : public QObject {
     const qelmor::ExchangeRecord& record = panel->record_console().record();
     QCOMPARE(record.size(), 2u);
     const QString before = QString::fromStdU16String(record.Text());
+    const QString oldest_first = QString::fromStdString(qelmor::TextLine(record.entry(1)) +
+                                                        qelmor::TextLine(record.entry(0)));
 
     for (const QString& name : {QStringLiteral("记录.txt"), QStringLiteral("record.csv")}) {
       const QString path = folder.filePath(name);
@@ -143,7 +152,7 @@ class DataPanelTest : public QObject {
         QCOMPARE(rows[0], QStringLiteral("time,command,reply,values"));
         QVERIFY2(kCsvRow.match(rows[1]).hasMatch(), qPrintable(rows[1]));
       } else {
-        QCOMPARE(text, before);
+        QCOMPARE(text, oldest_first);
       }
     }
     QCOMPARE(QString::fromStdU16String(record.Text()), before);
@@ -313,6 +322,124 @@ class DataPanelTest : public QObject {
       }
     }
     panel->stop_log_button()->click();
+  }
+
+  // An exchange that brings nothing back leaves the record edit alone but is
+  // a row of the log that says so; the device's CR is not written raw.
+  void aSilentExchangeIsARowOfTheLog() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open(50));
+    QTemporaryDir folder;
+    CharacterConsoleView view(bench.port);
+    DataPanel* panel = PanelOf(view);
+    const QString path = folder.filePath(QStringLiteral("silent.txt"));
+    panel->files().SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+    panel->log_action()->trigger();
+    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#09"));
+    SendCharacter(view, 2);
+    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    SendCharacter(view, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path).count(QStringLiteral("\r\n")), 3, 10000);
+    const QStringList lines = ReadAll(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (int i : {0, 1}) {
+      QVERIFY2(lines[i].endsWith(QStringLiteral(" 发送/Send：#09 回复/Reply：无回复/No reply")),
+               qPrintable(lines[i]));
+    }
+    QVERIFY2(lines[2].contains(QStringLiteral(" 发送/Send：#01 回复/Reply：>")), qPrintable(lines[2]));
+    QVERIFY(!lines[2].contains(QLatin1Char('\r')));
+    QCOMPARE(panel->record_console().record().size(), 1u);
+    QVERIFY(bench.messages.empty());
+  }
+
+  // A full disk stops the log with one message; the loop goes on.
+  void aFullDiskStopsTheLogAndTheLoopGoesOn() {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    CharacterConsoleView view(bench.port);
+    DataPanel* panel = PanelOf(view);
+    panel->files().SetFileChooser(
+        [](QWidget*, const QString&, const QString&) { return QStringLiteral("/dev/full"); });
+    panel->log_action()->trigger();
+    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(view, 1007)->setText(QStringLiteral("200"));
+    Control<QPushButton>(view, 1005)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.messages.size(), size_t{1}, 15000);
+    QCOMPARE(bench.messages[0].text, kCannotWrite);
+    QVERIFY2(bench.messages[0].informative.contains(QStringLiteral("/dev/full")),
+             qPrintable(bench.messages[0].informative));
+    QVERIFY(!panel->files().logging());
+    const size_t lines = panel->record_console().record().size();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->record_console().record().size() >= lines + 2, 15000);
+    QVERIFY(panel->record_console().loop_running());
+    Control<QPushButton>(view, 1006)->click();
+    QCOMPARE(bench.messages.size(), size_t{1});
+  }
+
+  // A log file that hangs (a pipe nobody drains, as a hung share): the
+  // window goes on, lines beyond the queue's bound are dropped and said so,
+  // the log gets a note where they are missing once it moves again, and
+  // closing the window waits for it only its bounded time.
+  void aHungLogDropsLinesSaysSoAndNeverHoldsTheWindow() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hung.log"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Our end keeps the pipe open; filled, the log's next write waits.
+    const int pipe = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(pipe >= 0);
+    const std::string filler(4096, 'x');
+    while (::write(pipe, filler.data(), filler.size()) > 0) {
+    }
+    std::string drained;
+    const auto drain = [&] {
+      char buffer[65536];
+      for (ssize_t n; (n = ::read(pipe, buffer, sizeof buffer)) > 0;) drained.append(buffer, n);
+    };
+
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    auto view = std::make_unique<CharacterConsoleView>(bench.port);
+    DataPanel* panel = PanelOf(*view);
+    panel->files().set_queue_bound(2);
+    panel->files().set_end_wait(std::chrono::milliseconds(100));
+    panel->files().SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+    panel->log_action()->trigger();
+    Control<QLineEdit>(*view, 1000)->setText(QStringLiteral("#01"));
+    // One line hangs in its write, two wait, the rest are dropped.
+    SendCharacter(*view, 6);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->status().contains(QStringLiteral("did not keep up")), 10000);
+    QVERIFY(panel->files().unlogged() >= 3);
+    QTRY_VERIFY(panel->status().contains(
+        QStringLiteral("%1 lines were not written").arg(panel->files().unlogged())));
+    QVERIFY(bench.messages.empty());
+
+    // The pipe moves again: the next line comes after a note of the gap.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          drain();
+          return drained.find("发送/Send：#01") != std::string::npos;
+        }(),
+        10000);
+    SendCharacter(*view, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          drain();
+          return drained.find(" lines missing here ——\r\n") != std::string::npos &&
+                 drained.rfind("\r\n") + 2 == drained.size() &&
+                 drained.rfind("发送/Send：#01") > drained.find("lines missing here");
+        }(),
+        10000);
+
+    // Hung again, the window closes after its bounded wait.
+    while (::write(pipe, filler.data(), filler.size()) > 0) {
+    }
+    SendCharacter(*view, 4);
+    view.reset();
+    drain();  // lets the line left on the file thread end
+    ::close(pipe);
   }
 
   void everyControlIsNamedExplainedAndReachable() {

@@ -68,7 +68,8 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
   ExchangeReport report;
   const std::u16string& reply = line.reply;
   const ModbusReplyView view = ModbusConsole::ViewReply(request, reply, format, line.cut_short);
-  report.record = MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
+  report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), request)
+                                : MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
   switch (view.check.verdict) {
     case ReplyVerdict::Good:
     case ReplyVerdict::NotJudged:

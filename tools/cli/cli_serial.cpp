@@ -67,6 +67,7 @@ ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, boo
     case 2:
       report.exit_code = 1;
       report.problem = "nothing received";
+      report.record = MakeNoReplyEntry(LocalNow(), command);
       break;
     case -1:
       report.exit_code = 4;
@@ -110,7 +111,9 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
   switch (result.code) {
     case 1: {
       const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
-      report.record = MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
+      report.record = reply.empty()
+                           ? MakeNoReplyEntry(LocalNow(), frame)
+                           : MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
       if (record_lines) {
         // As the Modbus console records it: decoded, or with a mark when faulty.
         const std::u16string_view line = report.record->line;

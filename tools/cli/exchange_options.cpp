@@ -61,9 +61,9 @@ int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport
       std::cout << (report.line.empty() ? report.problem : report.line) << "\n" << std::flush;
     }
     if (!report.problem.empty()) std::cerr << "qelmor-cli: " << report.problem << "\n";
-    if (observer) observer(report);
+    const bool go_on = !observer || observer(report);
     if (exit_code == 0) exit_code = report.exit_code;
-    if (report.ends_run) break;
+    if (report.ends_run || !go_on) break;
   }
   return exit_code;
 }

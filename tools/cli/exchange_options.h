@@ -51,13 +51,14 @@ inline constexpr int kExitPortFailed = 5;
 // The report of an exchange that failed its write or found its port gone.
 ExchangeReport PortFailedReport(const LineResult& line);
 
-// Sees every report, after it is printed.
-using ExchangeObserver = std::function<void(const ExchangeReport&)>;
+// Sees every report, after it is printed; false ends the run there.
+using ExchangeObserver = std::function<bool(const ExchangeReport&)>;
 
 // Runs `exchange` options.count times, one start every period (back to back
 // when an exchange takes longer), printing each report (with --repeat, the
 // problem stands on the line of an exchange that has none). Stops early at a
-// report that ends the run. Returns 0 when every exchange gave 0, else the
+// report that ends the run, or when the observer says so. Returns 0 when every
+// exchange gave 0, else the
 // exit code of the first that did not.
 int RunRepeated(const RepeatOptions& options, const std::function<ExchangeReport()>& exchange,
                 const ExchangeObserver& observer = {});

@@ -29,11 +29,11 @@ class ExchangeLog {
   // it cannot be written.
   bool Open(const LogOptions& options);
   // Appends the record line of every exchange that made one. A failed write
-  // is said once on stderr and ends the logging.
+  // (the file then ends at its last whole line) is said on stderr and ends
+  // the run: a loop that can no longer log is not left running unlogged.
   ExchangeObserver Observer();
-  // The run's exit code, or kExitLogFailed when the log failed in a run that
-  // went well otherwise.
-  int Result(int exit_code) const { return exit_code == 0 && failed ? kExitLogFailed : exit_code; }
+  // The run's exit code, or kExitLogFailed when the log failed.
+  int Result(int exit_code) const { return failed ? kExitLogFailed : exit_code; }
 
  private:
   RecordWriter writer;

@@ -90,6 +90,7 @@ DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* con
     log->setChecked(on);
     UpdateStatus();
   });
+  connect(record_files, &RecordFiles::LinesUnlogged, this, &DataPanel::UpdateStatus);
   connect(record_files, &RecordFiles::Saved, this, [this](const QString& path) {
     saved_note =
         QStringLiteral("记录已保存到/Record saved to %1").arg(QDir::toNativeSeparators(path));
@@ -129,6 +130,11 @@ void DataPanel::UpdateStatus() {
   if (record_files->logging()) {
     parts << QStringLiteral("正在记录到/Logging to %1")
                  .arg(QDir::toNativeSeparators(record_files->log_path()));
+  }
+  if (const std::uint64_t unlogged = record_files->unlogged(); unlogged > 0) {
+    parts << QStringLiteral("日志文件跟不上，%1 行没有写入/The log file did not keep up: %1 lines "
+                            "were not written")
+                 .arg(unlogged);
   }
   shown_dropped = console.record().dropped();
   if (shown_dropped > 0) {

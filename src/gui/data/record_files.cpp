@@ -3,13 +3,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 
+#include <cstdio>
 #include <vector>
 
 #include "consoles/console.h"
 #include "gui/common/dialog_folder.h"
 #include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
 
 namespace qelmor::gui {
 
@@ -21,6 +22,14 @@ const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 Message CannotWrite(const QString& error) {
   return {QStringLiteral("无法写入文件/Cannot write the file"), QStringLiteral("提示/Hint"),
           MessageIcon::Warning, error};
+}
+
+// The log's own note where lines are missing.
+std::u16string UnloggedNote(std::uint64_t lines) {
+  return QStringLiteral("日志文件跟不上，这里少了 %1 行/The log file did not keep up: %1 lines "
+                        "missing here")
+      .arg(lines)
+      .toStdU16String();
 }
 
 }  // namespace
@@ -50,24 +59,54 @@ QString RecordFiles::LogCaption() {
 }
 
 RecordFiles::RecordFiles(Console& console, QWidget* owner)
-    : QObject(owner), console(console), owner(owner), choose(ChooseRecordFile) {
-  // Runs where the exchange runs; the line is copied to the file thread.
-  console.AddRecordListener([this](const RecordEntry& entry) {
-    if (!log_on.load()) return;
-    worker.Post([this, entry] {
-      // A log that failed stays shut until it is started again.
-      if (!log_writer.is_open()) return;
-      const std::string error = log_writer.Append(entry);
-      if (error.empty()) return;
-      log_writer.Close();
-      QMetaObject::invokeMethod(
-          this, [this, text = QString::fromStdString(error)] { LogFailed(text); },
-          Qt::QueuedConnection);
-    });
-  });
+    : QObject(owner),
+      console(console),
+      owner(owner),
+      choose(ChooseRecordFile),
+      to_window((new WindowInbox(this))->MakeSender()) {
+  console.AddRecordListener([this](const RecordEntry& entry) { Log(entry); });
 }
 
-RecordFiles::~RecordFiles() = default;
+RecordFiles::~RecordFiles() {
+  worker.Finish(end_wait_ms);
+  const std::uint64_t lost = log_state->queued.load();
+  if (lost == 0) return;
+  // The window is closing: there is no one left to tell but the console.
+  std::fprintf(stderr,
+               "qelmor: %llu lines were not written to the log %s: the file did not take them "
+               "within %lld ms\n",
+               static_cast<unsigned long long>(lost), qPrintable(log_file),
+               static_cast<long long>(end_wait_ms.count()));
+}
+
+// Runs where the exchange runs; the line is copied to the file thread.
+void RecordFiles::Log(const RecordEntry& entry) {
+  if (!log_on.load()) return;
+  const std::uint64_t missed = unlogged_here.load();
+  ++log_state->queued;
+  const bool queued = worker.TryPost([state = log_state, send = to_window, entry, missed, this] {
+    std::string error;
+    // A log that failed stays shut until it is started again.
+    if (state->writer.is_open()) {
+      if (missed > 0) error = state->writer.Append(MakeNoteEntry(LocalNow(), UnloggedNote(missed)));
+      if (error.empty()) error = state->writer.Append(entry);
+      if (!error.empty()) {
+        state->writer.Close();
+        // Delivered only while this object is there.
+        send([this, text = QString::fromStdString(error)] { LogFailed(text); });
+      }
+    }
+    --state->queued;
+  });
+  if (queued) {
+    unlogged_here -= missed;
+    return;
+  }
+  --log_state->queued;
+  ++unlogged_here;
+  ++unlogged_total;
+  QMetaObject::invokeMethod(this, &RecordFiles::LinesUnlogged, Qt::QueuedConnection);
+}
 
 void RecordFiles::Save() {
   const QString path = choose(owner, SaveCaption(), last_save);
@@ -79,18 +118,15 @@ void RecordFiles::Save() {
   entries.reserve(record.size());
   for (size_t i = 0; i < record.size(); ++i) entries.push_back(record.entry(i));
   const std::string file = path.toStdString();
-  worker.Post([this, file, path, entries = std::move(entries)] {
+  worker.Post([this, send = to_window, file, path, entries = std::move(entries)] {
     const std::string error = WriteRecordFile(file, FormatForName(file), entries);
-    QMetaObject::invokeMethod(
-        this,
-        [this, path, text = QString::fromStdString(error)] {
-          if (text.isEmpty()) {
-            emit Saved(path);
-          } else {
-            ShowMessage(owner, CannotWrite(text));
-          }
-        },
-        Qt::QueuedConnection);
+    send([this, path, text = QString::fromStdString(error)] {
+      if (text.isEmpty()) {
+        emit Saved(path);
+      } else {
+        ShowMessage(owner, CannotWrite(text));
+      }
+    });
   });
 }
 
@@ -99,13 +135,13 @@ bool RecordFiles::StartLog() {
   if (path.isEmpty()) return false;
   StopLog();
   log_file = path;
+  unlogged_total = 0;
+  unlogged_here = 0;
   const std::string file = path.toStdString();
-  worker.Post([this, file] {
-    const std::string error = log_writer.Open(file, FormatForName(file));
+  worker.Post([this, state = log_state, send = to_window, file] {
+    const std::string error = state->writer.Open(file, FormatForName(file));
     if (error.empty()) return;
-    QMetaObject::invokeMethod(
-        this, [this, text = QString::fromStdString(error)] { LogFailed(text); },
-        Qt::QueuedConnection);
+    send([this, text = QString::fromStdString(error)] { LogFailed(text); });
   });
   log_on = true;
   emit LogChanged(true, log_file);
@@ -114,7 +150,7 @@ bool RecordFiles::StartLog() {
 
 void RecordFiles::StopLog() {
   if (!log_on.exchange(false)) return;
-  worker.Post([this] { log_writer.Close(); });
+  worker.Post([state = log_state] { state->writer.Close(); });
   emit LogChanged(false, log_file);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serial device on POSIX: a non-blocking terminal descriptor. Reads take
-// only what is queued and writes wait through poll(), so no call can block
-// past its bound whatever the far end does.
+// only what is queued and writes wait through poll() in short slices, so no
+// call can block past its bound whatever the far end does, and a Close cuts
+// a write to a line that does not drain short.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,6 +41,9 @@ constexpr const char* kStaleExclusiveText =
     "that has ended left it marked exclusive (TIOCEXCL)";
 
 using Deadline = std::chrono::steady_clock::time_point;
+
+// How long a write waits between two looks at its StopCheck.
+constexpr std::chrono::milliseconds kStopSlice{10};
 
 OpenError OpenErrorOfErrno(int err) {
   switch (err) {
@@ -205,6 +209,8 @@ class PosixSerialDevice final : public SerialDevice {
     }
   }
 
+  void SetStopCheck(StopCheck check) override { stop = std::move(check); }
+
   void Close() override {
     if (fd < 0) return;
     ioctl(fd, TIOCNXCL);
@@ -223,14 +229,18 @@ class PosixSerialDevice final : public SerialDevice {
     return poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
   }
 
+  bool Stopped() const { return stop && stop(); }
+
+  // False when the deadline passed, the port is being closed, or the line failed.
   bool WaitWritable(Deadline deadline) const {
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0) return false;
-    pollfd p{fd, POLLOUT, 0};
-    const int ready = poll(&p, 1, left);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0) return false;
-    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    for (;;) {
+      const int left = MillisecondsLeft(deadline);
+      if (left == 0 || Stopped()) return false;
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = poll(&p, 1, std::min(left, static_cast<int>(kStopSlice.count())));
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    }
   }
 
   // The write returns when the bytes have left the driver's output queue, as
@@ -240,13 +250,14 @@ class PosixSerialDevice final : public SerialDevice {
     for (;;) {
       int pending = 0;
       if (ioctl(fd, TIOCOUTQ, &pending) != 0 || pending <= 0) return true;
-      if (MillisecondsLeft(deadline) == 0) return false;
+      if (MillisecondsLeft(deadline) == 0 || Stopped()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
   int fd = -1;
   std::string detail;
+  StopCheck stop;
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 
 #include "codec/utf8.h"
 #include "serial/posix/port_holders.h"
+#include "serial/posix/terminal_device.h"
 #include "serial/posix/termios2_line.h"
 #include "serial/serial_device.h"
 
@@ -39,6 +39,8 @@ std::string InUseText(const std::vector<PortHolder>& holders) {
 constexpr const char* kStaleExclusiveText =
     "没有程序在用它，但它仍被一个已结束的程序设为独占/No program holds it, but a program "
     "that has ended left it marked exclusive (TIOCEXCL)";
+
+constexpr const char* kNotATerminalText = "这不是串口/This is not a serial port";
 
 using Deadline = std::chrono::steady_clock::time_point;
 
@@ -70,12 +72,6 @@ int MillisecondsLeft(Deadline deadline) {
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60 * 60 * 1000));
 }
 
-// Unix98 pseudo-terminal slaves (/dev/pts/N). Their terminal outlives every
-// close while the master is held, and with it a TIOCEXCL nobody cleared.
-bool IsPseudoTerminal(dev_t device) {
-  return major(device) >= 136 && major(device) <= 143;
-}
-
 class PosixSerialDevice final : public SerialDevice {
  public:
   PosixSerialDevice() = default;
@@ -95,6 +91,13 @@ class PosixSerialDevice final : public SerialDevice {
     // is seen only here; sharing the line with it would split the replies.
     struct stat st {};
     const bool is_device = ::stat(file.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+    // A device that is no terminal (/dev/null, held by half the system) is
+    // refused for what it is, before anyone is asked who holds it.
+    if (is_device && !posix::MayBeTerminal(st.st_rdev)) {
+      why = OpenError::Other;
+      detail = kNotATerminalText;
+      return false;
+    }
     if (is_device) {
       const std::vector<PortHolder> holders = FindPortHolders(st.st_rdev);
       if (!holders.empty()) {
@@ -121,6 +124,7 @@ class PosixSerialDevice final : public SerialDevice {
     if (!isatty(descriptor)) {
       ::close(descriptor);
       why = OpenError::Other;
+      detail = kNotATerminalText;
       return false;
     }
     // No sharing, as on Windows: flock keeps out every other program that
@@ -135,7 +139,7 @@ class PosixSerialDevice final : public SerialDevice {
     // Not on a pseudo-terminal: a TIOCEXCL left there by a killed process
     // would keep every normal user out until the master closes. A stale one
     // is cleared instead; flock and the holder check still keep the line ours.
-    if (is_device && IsPseudoTerminal(st.st_rdev)) {
+    if (is_device && posix::PseudoTerminalIndex(st.st_rdev)) {
       ioctl(descriptor, TIOCNXCL);
     } else {
       ioctl(descriptor, TIOCEXCL);  // refused only by drivers without it

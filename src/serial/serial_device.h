@@ -51,8 +51,9 @@ class SerialDevice {
   // Discards unread input and unsent output.
   virtual void Purge() = 0;
   // Writes the whole buffer and returns once it has left, within
-  // WriteTimeout(count); false when the write failed or timed out, or the
-  // device has gone (also for an empty buffer).
+  // WriteTimeout(count); false when the write failed or timed out, the
+  // device has gone (also for an empty buffer), or the StopCheck said stop
+  // (a Close cuts a write to a line that does not drain short).
   virtual bool Write(const uint8_t* data, size_t count) = 0;
   // Bytes waiting in the input queue.
   virtual size_t QueuedBytes() = 0;
@@ -78,9 +79,10 @@ class SerialDevice {
   // more (gone, closed). This default looks at the queue every millisecond;
   // devices that can block on their input override it.
   virtual bool WaitForInput(std::chrono::milliseconds timeout);
-  // Given once by the port: a device whose Open waits long (a network
-  // connect, a server's answers) gives up when it says so, so closing the
-  // port or ending the program need not wait for a slow server.
+  // Given once by the port: a device whose Open or Write waits long (a
+  // network connect, a server's answers, a line that does not drain) gives
+  // up when it says so, so closing the port or ending the program need not
+  // wait for a slow server or a stuck line.
   virtual void SetStopCheck(StopCheck /*check*/) {}
 };
 

@@ -143,6 +143,13 @@ TEST(PortGap, CloseDoesNotWaitForAReopenUnderWay) {
   port.ports.ListStandardPorts();
   ASSERT_TRUE(port.Open(u"COM1", 6, 2, 2, 0));
   port.LoseDevice();
+  // The release LoseDevice posts runs first, as on a real port, where the
+  // reopen comes only after a notice or an interval; a loaded machine must
+  // not leave it queued behind the test.
+  std::promise<void> released;
+  port.worker().Post([&released] { released.set_value(); });
+  released.get_future().wait();
+  ASSERT_EQ(device.closes.load(), 1);
 
   std::promise<void> release;
   device.release = release.get_future().share();
@@ -156,9 +163,8 @@ TEST(PortGap, CloseDoesNotWaitForAReopenUnderWay) {
   EXPECT_FALSE(port.opened);
   EXPECT_FALSE(port.waiting_for_device());
   // The device the late open brought back is let go again.
-  port.worker().Stop();
   EXPECT_EQ(device.opens.load(), 2);
-  EXPECT_GE(device.closes.load(), 2);
+  EXPECT_EQ(device.closes.load(), 2);
 }
 
 TEST(PortGap, NotesStandInTheRecordAndItsFiles) {

@@ -4,16 +4,20 @@
 // end reads again the port opens and talks as before.
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "codec/utf8.h"
 #include "fault_support.h"
+#include "sim/pseudo_terminal.h"
 
 namespace qelmor::testing {
 namespace {
@@ -107,6 +111,53 @@ TEST(StuckLine, AFarEndThatStopsReadingOnlySilencesTheExchanges) {
   const auto start = Steady::now();
   port->Close();
   EXPECT_LT(Steady::now() - start, std::chrono::seconds(1));
+}
+
+// Bytes of ours that have reached the far end's side of `line`.
+int ArrivedAt(const sim::PseudoTerminal& line) {
+  int queued = 0;
+  return ioctl(line.master_fd(), FIONREAD, &queued) == 0 ? queued : 0;
+}
+
+// A command longer than a pseudo-terminal holds (some 15 KB), on a line whose
+// far end never reads: its write waits for 2 s + 0.5 s a byte unless the
+// port is closed or ended, which must cut it short.
+TEST(StuckLine, ACloseOrTheEndCutsAPendingWriteShort) {
+  for (const bool end : {false, true}) {
+    SCOPED_TRACE(end ? "port destroyed" : "port closed");
+    sim::PseudoTerminal line;
+    ASSERT_TRUE(line.is_open());
+    auto port = MakePort();
+    port->ports.AddPort(u"stuck line", FromUtf8(line.slave_path()));
+    ASSERT_TRUE(port->Open(u"stuck line", 11, 2, 2, 0));
+
+    std::promise<int> result;
+    port->worker().Post([&result, &port = *port] {
+      std::u16string reply;
+      result.set_value(port.SendText(std::u16string(64 * 1024, u'A'), reply));
+    });
+    // The write is under way once the first bytes reach the far end.
+    for (int i = 0; i < 2000 && ArrivedAt(line) == 0; ++i) {
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_GT(ArrivedAt(line), 0);
+
+    const auto start = Steady::now();
+    if (end) {
+      port.reset();
+    } else {
+      port->Close();
+    }
+    const auto took = std::chrono::duration_cast<milliseconds>(Steady::now() - start);
+    std::printf("[ figure ] %s with a write pending: %lld ms\n", end ? "end" : "close",
+                static_cast<long long>(took.count()));
+    EXPECT_LT(took, std::chrono::seconds(1));
+    std::future<int> written = result.get_future();
+    if (!end) {
+      EXPECT_EQ(written.get(), 0);
+      EXPECT_TRUE(port->cancelled());
+    }
+  }
 }
 
 }  // namespace

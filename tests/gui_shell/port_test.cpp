@@ -5,11 +5,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "serial/port_watcher.h"
 #include "serial/serial_port.h"
 #include "shell_fixture.h"
+#include "sim/pseudo_terminal.h"
 #include "sim/simulated_line.h"
 #include "../serial/loopback_server.h"
 
@@ -72,6 +76,12 @@ QPlainTextEdit* StartLoop(CharacterConsoleView& console) {
   console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
   console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
   return console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+}
+
+// Bytes of ours that have reached the far end's side of `line`.
+int ArrivedAt(const qelmor::sim::PseudoTerminal& line) {
+  int queued = 0;
+  return ioctl(line.master_fd(), FIONREAD, &queued) == 0 ? queued : 0;
 }
 
 }  // namespace
@@ -135,15 +145,17 @@ class PortTest : public QObject {
     QFETCH(QString, friendly);
     QFETCH(QString, informative);
     qelmor::sim::SimulatedLine line;
-    qelmor::SerialPort other_program;
+    QProcess other_program;
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
     if (friendly.isEmpty()) {
-      // Another program holds the line.
+      // Another program holds the line, as `sleep < /dev/pts/N` would (our
+      // own process holds the line's far end, so it is no holder).
       friendly = shell_test::SimulatedName(line);
-      other_program.ports.AddScannedPort(friendly.toStdU16String());
-      QVERIFY(other_program.Open(friendly.toStdU16String(), 5, 2, 2, 0));
+      other_program.setStandardInputFile(QString::fromStdString(line.device_path()));
+      other_program.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+      QVERIFY(other_program.waitForStarted());
     }
     if (friendly == QStringLiteral("-")) {
       window.SetPortEnumerator(std::make_unique<FakeEnumerator>(std::vector<std::u16string>{}));
@@ -166,7 +178,10 @@ class PortTest : public QObject {
     QVERIFY2(m.informative.startsWith(informative), qPrintable(m.informative));
     QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     CheckLocked(window, false);
-    if (other_program.opened) other_program.Close();
+    if (other_program.state() != QProcess::NotRunning) {
+      other_program.kill();
+      other_program.waitForFinished();
+    }
   }
 
   void scanTwiceReturnsToTheStandardList() {
@@ -439,6 +454,9 @@ class PortTest : public QObject {
 
   // Without reconnect, a loop on a pulled port stops at its failed exchange,
   // and the port is closed though no notice came.
+  void closingCutsAPendingWriteShort_data();
+  void closingCutsAPendingWriteShort();
+
   void aPulledPortIsClosedWithoutReconnect() {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
@@ -520,6 +538,47 @@ class PortTest : public QObject {
     shell_test::LookSettings().remove(QStringLiteral("Ports/Reconnect"));
   }
 };
+
+// A command longer than a pseudo-terminal holds, on a line whose far end
+// never reads: OFF and the window's end cut its write short rather than
+// leave the window waiting 2 s + 0.5 s a byte.
+void PortTest::closingCutsAPendingWriteShort_data() {
+  QTest::addColumn<bool>("end");
+  QTest::newRow("OFF") << false;
+  QTest::newRow("window closed") << true;
+}
+
+void PortTest::closingCutsAPendingWriteShort() {
+  QFETCH(bool, end);
+  qelmor::sim::PseudoTerminal line;
+  QVERIFY(line.is_open());
+  shell_test::Messages messages;
+  shell_test::WindowUnderTest t;
+  MainWindow& window = *t.window;
+  window.AddPermanentPort(shell_test::SimulatedName(line.slave_path()));
+  window.OnPortToggle();
+  QTRY_VERIFY(!window.PortOpening());
+  QVERIFY(window.port.opened);
+  auto* console = window.findChild<CharacterConsoleView*>();
+  QVERIFY(console);
+  console->findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QString(30000, u'A'));
+  console->findChild<QPushButton*>(QStringLiteral("1001"))->click();
+  QTRY_VERIFY_WITH_TIMEOUT(ArrivedAt(line) > 0, 10000);
+
+  QElapsedTimer took;
+  took.start();
+  if (end) {
+    t.window.reset();
+  } else {
+    window.Ribbon().Button(id::kPortToggle)->click();
+  }
+  const qint64 ms = took.elapsed();
+  qInfo("[ figure ] %s with a write pending: %lld ms", end ? "window closed" : "OFF",
+        static_cast<long long>(ms));
+  QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+  if (!end) QVERIFY(!window.port.opened);
+  QVERIFY(messages.shown.empty());
+}
 
 QELMOR_SHELL_TEST_MAIN(PortTest)
 #include "port_test.moc"

@@ -59,9 +59,12 @@ inline void AnswerNextModal(std::function<void(QWidget*)> inspect, int timeout_m
 
 // The port list entry of LINE, as the demo offers it: "/dev/pts/3" is listed
 // as "(pts/3)".
-inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
+inline QString SimulatedName(const std::string& device_path) {
   return QStringLiteral("模拟设备/Simulated device (%1)")
-      .arg(QString::fromStdString(line.device_path()).mid(5));
+      .arg(QString::fromStdString(device_path).mid(5));
+}
+inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
+  return SimulatedName(line.device_path());
 }
 
 // Opens the window's port on `line`, the character exchange waiting

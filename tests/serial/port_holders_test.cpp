@@ -5,6 +5,7 @@
 #include "serial/posix/port_holders.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,11 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "codec/utf8.h"
+#include "serial/posix/terminal_device.h"
 #include "serial/serial_device.h"
 #include "sim/pseudo_terminal.h"
 
@@ -42,13 +46,24 @@ class FakeProc : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   // A process `pid` named `comm` (none when empty) with these open files.
+  // A file "/dev/ptmx:N" is the master of /dev/pts/N, as its fdinfo says;
+  // "/dev/ptmx:" one whose fdinfo says nothing.
   void Process(const std::string& pid, const std::string& comm,
                const std::vector<std::string>& files) {
     fs::create_directories(root / pid / "fd");
+    fs::create_directories(root / pid / "fdinfo");
     if (!comm.empty()) std::ofstream(root / pid / "comm") << comm << "\n";
     int n = 0;
     for (const std::string& file : files) {
-      fs::create_symlink(file, root / pid / "fd" / std::to_string(n++));
+      const std::string fd = std::to_string(n++);
+      std::ofstream info(root / pid / "fdinfo" / fd);
+      info << "pos:\t0\nflags:\t02100002\n";
+      if (file.starts_with("/dev/ptmx:")) {
+        if (file.size() > 10) info << "tty-index:\t" << file.substr(10) << "\n";
+        fs::create_symlink("/dev/ptmx", root / pid / "fd" / fd);
+      } else {
+        fs::create_symlink(file, root / pid / "fd" / fd);
+      }
     }
   }
 
@@ -84,12 +99,76 @@ TEST_F(FakeProc, FindsEveryProcessThatHasTheDeviceOpen) {
   EXPECT_TRUE(FindPortHolders(DeviceOf("/dev/zero"), (root / "missing").string()).empty());
 }
 
-// A child that opens `path` as cat would and waits to be killed.
-pid_t HoldInChild(const std::string& path) {
+// A process with the pseudo-terminal's master is the other end of the line
+// (socat's null-modem pair, tmux's pane), not a user of the port.
+TEST_F(FakeProc, WhoHoldsTheMasterIsTheFarEndNotAHolder) {
+  sim::PseudoTerminal line;
+  ASSERT_TRUE(line.is_open());
+  const std::string slave = line.slave_path();
+  const unsigned index = *PseudoTerminalIndex(DeviceOf(slave.c_str()));
+  EXPECT_EQ(slave, "/dev/pts/" + std::to_string(index));
+  const std::string other = std::to_string(index + 1);
+
+  Process("10", "socat", {"/dev/ptmx:" + std::to_string(index), slave});
+  Process("11", "tmux", {"/dev/ptmx:" + std::to_string(index)});
+  Process("12", "sh", {slave, slave});                      // the shell in the pane
+  Process("13", "socat", {"/dev/ptmx:" + other, slave});    // another pair's master
+  Process("14", "old", {"/dev/ptmx:", slave});              // fdinfo without tty-index
+  Process("15", "bridge", {slave, "/dev/ptmx:" + std::to_string(index)});
+
+  const std::vector<PortHolder> expected{{12, "sh"}, {13, "socat"}, {14, "old"}};
+  EXPECT_EQ(FindPortHolders(DeviceOf(slave.c_str()), root.string()), expected);
+  // Another device than a pseudo-terminal has no master to excuse it.
+  Process("16", "cat", {"/dev/ptmx:0", "/dev/zero"});
+  EXPECT_EQ(FindPortHolders(DeviceOf("/dev/zero"), root.string()),
+            (std::vector<PortHolder>{{16, "cat"}}));
+}
+
+TEST(PortHolders, AFewAreNamedAndTheRestCounted) {
+  std::vector<PortHolder> holders;
+  for (long pid = 1; pid <= 87; ++pid) holders.push_back({pid, "p" + std::to_string(pid)});
+  const struct {
+    size_t count;
+    std::string text;
+  } cases[] = {
+      {0, ""},
+      {1, "PID 1 (p1)"},
+      {3, "PID 1 (p1), PID 2 (p2), PID 3 (p3)"},
+      {4, "PID 1 (p1), PID 2 (p2), PID 3 (p3), … (共 4 个/4 in all)"},
+      {87, "PID 1 (p1), PID 2 (p2), PID 3 (p3), … (共 87 个/87 in all)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HoldersText({holders.begin(), holders.begin() + c.count}), c.text) << c.count;
+  }
+}
+
+TEST(TerminalDevice, OnlyATerminalMayBeAPort) {
+  sim::PseudoTerminal line;
+  ASSERT_TRUE(line.is_open());
+  const struct {
+    std::string path;
+    bool terminal;
+  } cases[] = {
+      {"/dev/null", false}, {"/dev/zero", false}, {"/dev/urandom", false},
+      {"/dev/tty", true},   {"/dev/ptmx", true},  {line.slave_path(), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayBeTerminal(DeviceOf(c.path.c_str())), c.terminal) << c.path;
+  }
+  // Where sysfs does not know the device, the open decides.
+  EXPECT_TRUE(MayBeTerminal(DeviceOf("/dev/null"), "/qelmor-no-sysfs"));
+  EXPECT_FALSE(PseudoTerminalIndex(DeviceOf("/dev/tty")));
+}
+
+// A child that opens `path` as cat would and waits to be killed. It lets go
+// of `master` (what it inherits of the line's far end) first: a holder of
+// the master would be the far end itself.
+pid_t HoldInChild(const std::string& path, int master) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
+    close(master);
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
     [[maybe_unused]] ssize_t w = write(ready[1], fd >= 0 ? "y" : "n", 1);
     pause();
@@ -114,7 +193,7 @@ TEST(PortHolders, APseudoTerminalHeldByAPlainOpenIsRefusedWithItsHolder) {
   // The device side holds only the master: nobody has the port open.
   EXPECT_TRUE(FindPortHolders(DeviceOf(line.slave_path().c_str())).empty());
 
-  const pid_t child = HoldInChild(line.slave_path());
+  const pid_t child = HoldInChild(line.slave_path(), line.master_fd());
   const std::vector<PortHolder> holders = FindPortHolders(DeviceOf(line.slave_path().c_str()));
   ASSERT_EQ(holders.size(), 1u);
   EXPECT_EQ(holders[0].pid, child);
@@ -130,6 +209,66 @@ TEST(PortHolders, APseudoTerminalHeldByAPlainOpenIsRefusedWithItsHolder) {
   Stop(child);
   EXPECT_TRUE(device->Open(FromUtf8(line.slave_path()), why));
   EXPECT_EQ(why, OpenError::None);
+}
+
+// Runs `argv` in a process of its own; its pid.
+pid_t Spawn(std::vector<std::string> argv) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// socat's virtual null-modem pair, the usual way to wire two serial programs
+// together: socat holds both ends itself, and either end opens as a port
+// that talks to the other.
+TEST(PortHolders, BothEndsOfASocatPairOpen) {
+  if (system("command -v socat >/dev/null") != 0) GTEST_SKIP() << "socat is not installed";
+  char pattern[] = "/tmp/qelmor-pair-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string a = std::string(pattern) + "/A";
+  const std::string b = std::string(pattern) + "/B";
+  const pid_t socat = Spawn({"socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+  ASSERT_GT(socat, 0);
+  for (int i = 0; i < 1000 && !(fs::exists(a) && fs::exists(b)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(a) && fs::exists(b));
+  // socat holds the slave ends once the links are there.
+  for (const std::string& end : {a, b}) {
+    EXPECT_TRUE(FindPortHolders(DeviceOf(end.c_str())).empty()) << end;
+  }
+
+  auto near = MakeSystemSerialDevice();
+  auto far = MakeSystemSerialDevice();
+  OpenError why = OpenError::None;
+  ASSERT_TRUE(near->Open(FromUtf8(a), why)) << near->FailureDetail();
+  ASSERT_TRUE(far->Open(FromUtf8(b), why)) << far->FailureDetail();
+  near->Configure(LineSettings{});
+  far->Configure(LineSettings{});
+  const std::string sent = "$01M\r";
+  ASSERT_TRUE(near->Write(reinterpret_cast<const uint8_t*>(sent.data()), sent.size()));
+  std::string got;
+  while (got.size() < sent.size() && far->WaitForInput(std::chrono::seconds(10))) {
+    uint8_t buffer[64];
+    const size_t n = far->Read(buffer, sizeof buffer);
+    got.append(reinterpret_cast<const char*>(buffer), n);
+  }
+  EXPECT_EQ(got, sent);
+
+  // A third program on an end already in use is still refused.
+  auto third = MakeSystemSerialDevice();
+  EXPECT_FALSE(third->Open(FromUtf8(a), why));
+  EXPECT_EQ(why, OpenError::Busy);
+  near->Close();
+  far->Close();
+  Stop(socat);
+  fs::remove_all(pattern);
 }
 
 // A process killed while it held the port leaves no exclusive flag behind: the

@@ -60,10 +60,19 @@ TEST(PosixSerialDevice, RefusesWhatIsNoPort) {
   close(fd);
   EXPECT_FALSE(device->Open(Path(file), why));
   EXPECT_EQ(why, OpenError::Other);
+  EXPECT_EQ(device->FailureDetail(), "这不是串口/This is not a serial port");
   EXPECT_FALSE(device->Write(reinterpret_cast<const uint8_t*>("x"), 1));
   std::ifstream in(file);
   EXPECT_EQ(in.peek(), std::ifstream::traits_type::eof());
   unlink(file);
+
+  // A device that is no terminal is refused for that, however many
+  // processes hold it, and never opened.
+  for (const char16_t* path : {u"/dev/null", u"/dev/zero"}) {
+    EXPECT_FALSE(device->Open(path, why));
+    EXPECT_EQ(why, OpenError::Other);
+    EXPECT_EQ(device->FailureDetail(), "这不是串口/This is not a serial port");
+  }
 }
 
 TEST(PosixSerialDevice, PortOpenInAnotherProcessIsBusy) {

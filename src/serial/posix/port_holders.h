@@ -19,11 +19,17 @@ struct PortHolder {
 };
 
 // The processes under `proc_root` with the character device `device` (a
-// st_rdev) open, by pid. Processes whose fd folder cannot be read (another
-// user's, as a normal user) are not seen.
+// st_rdev) open, by pid. A process that also holds the master of a
+// pseudo-terminal `device` (its /dev/ptmx descriptor's fdinfo says
+// "tty-index: N") is the far end of the line, as socat holds both ends of
+// a virtual null-modem pair and tmux the terminal of a pane: it is not
+// counted. Processes whose fd folder cannot be read (another user's, as a
+// normal user) are not seen.
 std::vector<PortHolder> FindPortHolders(dev_t device, const std::string& proc_root = "/proc");
 
-// "PID 1234 (cat), PID 99 (sh)".
+// "PID 1234 (cat), PID 99 (sh)"; past kHoldersNamed holders the rest are
+// only counted.
+inline constexpr size_t kHoldersNamed = 3;
 std::string HoldersText(const std::vector<PortHolder>& holders);
 
 }  // namespace qelmor::posix

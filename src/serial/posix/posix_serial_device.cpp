@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serial device on POSIX: a non-blocking terminal descriptor. Reads take
-// only what is queued and writes wait through poll(), so no call can block
-// past its bound whatever the far end does.
+// only what is queued and writes wait through poll() in short slices, so no
+// call can block past its bound whatever the far end does, and a Close cuts
+// a write to a line that does not drain short.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 
 #include "codec/utf8.h"
 #include "serial/posix/port_holders.h"
+#include "serial/posix/terminal_device.h"
 #include "serial/posix/termios2_line.h"
 #include "serial/serial_device.h"
 
@@ -39,7 +40,12 @@ constexpr const char* kStaleExclusiveText =
     "没有程序在用它，但它仍被一个已结束的程序设为独占/No program holds it, but a program "
     "that has ended left it marked exclusive (TIOCEXCL)";
 
+constexpr const char* kNotATerminalText = "这不是串口/This is not a serial port";
+
 using Deadline = std::chrono::steady_clock::time_point;
+
+// How long a write waits between two looks at its StopCheck.
+constexpr std::chrono::milliseconds kStopSlice{10};
 
 OpenError OpenErrorOfErrno(int err) {
   switch (err) {
@@ -66,12 +72,6 @@ int MillisecondsLeft(Deadline deadline) {
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60 * 60 * 1000));
 }
 
-// Unix98 pseudo-terminal slaves (/dev/pts/N). Their terminal outlives every
-// close while the master is held, and with it a TIOCEXCL nobody cleared.
-bool IsPseudoTerminal(dev_t device) {
-  return major(device) >= 136 && major(device) <= 143;
-}
-
 class PosixSerialDevice final : public SerialDevice {
  public:
   PosixSerialDevice() = default;
@@ -91,6 +91,13 @@ class PosixSerialDevice final : public SerialDevice {
     // is seen only here; sharing the line with it would split the replies.
     struct stat st {};
     const bool is_device = ::stat(file.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+    // A device that is no terminal (/dev/null, held by half the system) is
+    // refused for what it is, before anyone is asked who holds it.
+    if (is_device && !posix::MayBeTerminal(st.st_rdev)) {
+      why = OpenError::Other;
+      detail = kNotATerminalText;
+      return false;
+    }
     if (is_device) {
       const std::vector<PortHolder> holders = FindPortHolders(st.st_rdev);
       if (!holders.empty()) {
@@ -117,6 +124,7 @@ class PosixSerialDevice final : public SerialDevice {
     if (!isatty(descriptor)) {
       ::close(descriptor);
       why = OpenError::Other;
+      detail = kNotATerminalText;
       return false;
     }
     // No sharing, as on Windows: flock keeps out every other program that
@@ -131,7 +139,7 @@ class PosixSerialDevice final : public SerialDevice {
     // Not on a pseudo-terminal: a TIOCEXCL left there by a killed process
     // would keep every normal user out until the master closes. A stale one
     // is cleared instead; flock and the holder check still keep the line ours.
-    if (is_device && IsPseudoTerminal(st.st_rdev)) {
+    if (is_device && posix::PseudoTerminalIndex(st.st_rdev)) {
       ioctl(descriptor, TIOCNXCL);
     } else {
       ioctl(descriptor, TIOCEXCL);  // refused only by drivers without it
@@ -205,6 +213,8 @@ class PosixSerialDevice final : public SerialDevice {
     }
   }
 
+  void SetStopCheck(StopCheck check) override { stop = std::move(check); }
+
   void Close() override {
     if (fd < 0) return;
     ioctl(fd, TIOCNXCL);
@@ -223,14 +233,18 @@ class PosixSerialDevice final : public SerialDevice {
     return poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
   }
 
+  bool Stopped() const { return stop && stop(); }
+
+  // False when the deadline passed, the port is being closed, or the line failed.
   bool WaitWritable(Deadline deadline) const {
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0) return false;
-    pollfd p{fd, POLLOUT, 0};
-    const int ready = poll(&p, 1, left);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0) return false;
-    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    for (;;) {
+      const int left = MillisecondsLeft(deadline);
+      if (left == 0 || Stopped()) return false;
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = poll(&p, 1, std::min(left, static_cast<int>(kStopSlice.count())));
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    }
   }
 
   // The write returns when the bytes have left the driver's output queue, as
@@ -240,13 +254,14 @@ class PosixSerialDevice final : public SerialDevice {
     for (;;) {
       int pending = 0;
       if (ioctl(fd, TIOCOUTQ, &pending) != 0 || pending <= 0) return true;
-      if (MillisecondsLeft(deadline) == 0) return false;
+      if (MillisecondsLeft(deadline) == 0 || Stopped()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
   int fd = -1;
   std::string detail;
+  StopCheck stop;
 };
 
 }  // namespace

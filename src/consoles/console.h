@@ -84,6 +84,10 @@ class Console {
   void AddRecordListener(ExchangeRecord::Listener listener) {
     exchange_record.AddListener(std::move(listener));
   }
+  // Told when Clear empties the record, on the thread that clears.
+  void AddClearListener(ExchangeRecord::ClearListener listener) {
+    exchange_record.AddClearListener(std::move(listener));
+  }
   bool loop_running() const { return loop.running(); }
   unsigned minimum_period() const { return loop.minimum_period(); }
 
@@ -96,8 +100,9 @@ class Console {
   virtual int ApplyLine(const ConsoleRequest& request, const LineResult& line,
                         ExchangeOutcome& outcome) = 0;
 
+  // `format`: the Modbus format the reply's values are shown in, -1 none.
   void Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
-              ExchangeOutcome& outcome);
+              ExchangeOutcome& outcome, int format = -1);
   // Counts a written exchange with its reply time.
   void CountExchange(LineStatistics::Reply reply,
                      std::optional<std::chrono::microseconds> reply_time);

@@ -33,7 +33,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
-  Record(frame, view.recorded, view.values, outcome);
+  Record(frame, view.recorded, view.values, outcome, request.format_index);
   return 1;
 }
 

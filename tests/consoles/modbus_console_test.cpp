@@ -51,6 +51,15 @@ TEST_F(ModbusConsoleTest, FormatSelectionDecidesResponseAndRecord) {
   EXPECT_EQ(line->writes.back(), std::string("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8));
 }
 
+TEST_F(ModbusConsoleTest, TheRecordKeepsTheFormatOfEachReply) {
+  Answer(kReply);
+  for (int format : {4, 1, 0, -1}) {
+    console.Send(kRequest, format);
+    EXPECT_EQ(console.record().entry(0).format, format);
+    EXPECT_EQ(console.record().entry(0).values, ModbusValueKind(format));
+  }
+}
+
 TEST_F(ModbusConsoleTest, LineBreaksInTheFrameAreSpaces) {
   Answer(kReply);
   const ExchangeOutcome outcome = console.Send(u"01 03 00 00\r\n00 02 c4 0b", 1);

@@ -4,7 +4,6 @@
 // against 100, the two charts side by side in one run.
 
 #include <QApplication>
-#include <QChart>
 #include <QPixmap>
 
 #include <algorithm>

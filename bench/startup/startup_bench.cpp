@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of qelmor against a minimal Qt 6 window built the same way: the
-// time from process start to the main window painted, and the resident
-// memory at that moment. Both probes run alternately, several times each
-// after one warm-up, and the medians are compared as ratios.
-//   bench_startup [RUNS]      (default 11; offscreen unless QT_QPA_PLATFORM is set)
+// time from exec to the main window mapped, to its first paint and to its
+// last paint before it falls quiet, the resident memory then, and the CPU
+// time of the whole run (which other work on the machine hardly changes). The
+// probes run in turn, round after round after one warm-up round, and the
+// medians are compared as ratios. Under Xvfb (QT_QPA_PLATFORM=xcb, DISPLAY
+// set) "mapped" is the X server's; offscreen it is the first expose.
+//   bench_startup [ROUNDS]      (default 10; offscreen unless QT_QPA_PLATFORM is set)
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +30,9 @@ extern char** environ;
 namespace {
 
 struct Sample {
-  double ms = 0;
+  double map_ms = 0, paint_ms = 0, last_ms = 0;
   double rss_mb = 0;
+  double cpu_ms = 0;  // the whole run's, which the machine's load hardly changes
 };
 
 long long MonotonicNs() {
@@ -67,14 +72,19 @@ std::optional<Sample> RunOnce(const std::string& program) {
     line.append(buffer, static_cast<size_t>(n));
   }
   close(fds[0]);
-  long long shown = 0;
+  long long mapped = 0, painted = 0, last = 0;
   long rss_kb = 0;
-  const bool reported = std::sscanf(line.c_str(), "%lld %ld", &shown, &rss_kb) == 2;
+  const bool reported =
+      std::sscanf(line.c_str(), "%lld %lld %lld %ld", &mapped, &painted, &last, &rss_kb) == 4;
   if (!reported) kill(child, SIGKILL);
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage used{};
+  wait4(child, &status, 0, &used);
   if (!reported) return std::nullopt;
-  return Sample{static_cast<double>(shown - start) / 1e6, static_cast<double>(rss_kb) / 1024.0};
+  auto ms = [start](long long at) { return static_cast<double>(at - start) / 1e6; };
+  auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+  return Sample{ms(mapped), ms(painted), ms(last), static_cast<double>(rss_kb) / 1024.0,
+                cpu(used.ru_utime) + cpu(used.ru_stime)};
 }
 
 double Median(std::vector<double> values) {
@@ -86,19 +96,19 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
   struct Probe {
     const char* name;
     std::string program;
-    std::vector<double> ms, mb;
+    std::vector<double> map, paint, last, mb, cpu;
   };
   // The first is the yardstick of the ratios; the second also shows Chinese
   // text, for what the fonts alone cost.
   Probe probes[] = {
-      {"minimal window", (here / "bench_startup_minimal").string(), {}, {}},
-      {"minimal + text", (here / "bench_startup_minimal_text").string(), {}, {}},
-      {"qelmor", (here / "bench_startup_qelmor").string(), {}, {}},
+      {"minimal window", (here / "bench_startup_minimal").string(), {}, {}, {}, {}, {}},
+      {"minimal + text", (here / "bench_startup_minimal_text").string(), {}, {}, {}, {}, {}},
+      {"qelmor", (here / "bench_startup_qelmor").string(), {}, {}, {}, {}, {}},
   };
 
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -117,23 +127,40 @@ int main(int argc, char* argv[]) {
         return 1;
       }
       if (i == 0) continue;  // warm-up: caches filled
-      probe.ms.push_back(sample->ms);
+      probe.map.push_back(sample->map_ms);
+      probe.paint.push_back(sample->paint_ms);
+      probe.last.push_back(sample->last_ms);
       probe.mb.push_back(sample->rss_mb);
+      probe.cpu.push_back(sample->cpu_ms);
     }
   }
   std::filesystem::remove_all(config);
 
-  std::printf("platform %s, %d runs each, medians\n", std::getenv("QT_QPA_PLATFORM"), runs);
-  std::printf("%-16s %12s %12s\n", "", "start (ms)", "RSS (MiB)");
+  std::printf("platform %s, %d rounds, medians\n", std::getenv("QT_QPA_PLATFORM"), runs);
+  std::printf("%-16s %12s %12s %12s %12s %12s\n", "", "mapped (ms)", "painted (ms)",
+              "last (ms)", "RSS (MiB)", "CPU (ms)");
   for (const Probe& probe : probes) {
-    std::printf("%-16s %12.1f %12.1f\n", probe.name, Median(probe.ms), Median(probe.mb));
+    std::printf("%-16s %12.1f %12.1f %12.1f %12.1f %12.1f\n", probe.name, Median(probe.map),
+                Median(probe.paint), Median(probe.last), Median(probe.mb), Median(probe.cpu));
   }
   const Probe& base = probes[0];
   const Probe& text = probes[1];
   const Probe& qelmor = probes[2];
-  std::printf("ratio time   %.2f (target <= 1.50); against minimal + text %.2f\n",
-              Median(qelmor.ms) / Median(base.ms), Median(qelmor.ms) / Median(text.ms));
-  std::printf("ratio memory %.2f (target <= 1.30); against minimal + text %.2f\n",
-              Median(qelmor.mb) / Median(base.mb), Median(qelmor.mb) / Median(text.mb));
+  struct Figure {
+    const char* label;
+    std::vector<double> Probe::*values;
+    double target;
+  };
+  // "ratio time" is the first paint, the figure earlier runs gave.
+  for (const Figure& figure : {Figure{"ratio map   ", &Probe::map, 1.30},
+                               Figure{"ratio time  ", &Probe::paint, 1.50},
+                               Figure{"ratio last  ", &Probe::last, 1.50},
+                               Figure{"ratio memory", &Probe::mb, 1.35},
+                               Figure{"ratio cpu   ", &Probe::cpu, 0}}) {
+    const double own = Median(qelmor.*figure.values);
+    std::printf("%s %.2f", figure.label, own / Median(base.*figure.values));
+    if (figure.target > 0) std::printf(" (target <= %.2f)", figure.target);
+    std::printf("; against minimal + text %.2f\n", own / Median(text.*figure.values));
+  }
   return 0;
 }

@@ -55,8 +55,8 @@ ExchangeOutcome Console::Note(std::u16string_view text) {
 }
 
 void Console::Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
-                     ExchangeOutcome& outcome) {
-  exchange_record.Add(clock(), command, reply, values);
+                     ExchangeOutcome& outcome, int format) {
+  exchange_record.Add(clock(), command, reply, values, format);
   outcome.recorded = true;
 }
 

@@ -88,6 +88,10 @@ class Console {
   void AddRecordListener(ExchangeRecord::Listener listener) {
     exchange_record.AddListener(std::move(listener));
   }
+  // Told when Clear empties the record, on the thread that clears.
+  void AddClearListener(ExchangeRecord::ClearListener listener) {
+    exchange_record.AddClearListener(std::move(listener));
+  }
   bool loop_running() const { return loop.running(); }
   unsigned minimum_period() const { return loop.minimum_period(); }
 
@@ -100,8 +104,9 @@ class Console {
   virtual int ApplyLine(const ConsoleRequest& request, const LineResult& line,
                         ExchangeOutcome& outcome) = 0;
 
+  // `format`: the Modbus format the reply's values are shown in, -1 none.
   void Record(std::u16string_view command, std::u16string_view reply, ValueKind values,
-              ExchangeOutcome& outcome);
+              ExchangeOutcome& outcome, int format = -1);
   // An exchange that brought nothing back: a line of the record when
   // `shown`, a row of the log files either way.
   void RecordNoReply(std::u16string_view command, bool shown, ExchangeOutcome& outcome);

@@ -154,13 +154,14 @@ void StampInstant(const RecordTime& time, RecordEntry& entry) {
 }  // namespace
 
 RecordEntry MakeRecordEntry(const RecordTime& time, std::u16string_view command,
-                            std::u16string_view reply, ValueKind values) {
+                            std::u16string_view reply, ValueKind values, int format) {
   RecordEntry entry;
   entry.line = FormatRecordLine(time, command, reply);
   const std::u16string_view shown_command = TextBeforeNul(command);
   entry.command_size = static_cast<std::uint32_t>(shown_command.size());
   entry.has_reply = shown_command.size() == command.size();
   entry.values = values;
+  entry.format = static_cast<std::int8_t>(format);
   StampInstant(time, entry);
   return entry;
 }
@@ -187,8 +188,9 @@ RecordEntry MakeNoteEntry(const RecordTime& time, std::u16string_view text) {
 const size_t ExchangeRecord::kDefaultLimit = 15000;
 
 const std::u16string& ExchangeRecord::Add(const RecordTime& time, std::u16string_view command,
-                                          std::u16string_view reply, ValueKind values) {
-  return Push(MakeRecordEntry(time, command, reply, values));
+                                          std::u16string_view reply, ValueKind values,
+                                          int format) {
+  return Push(MakeRecordEntry(time, command, reply, values, format));
 }
 
 const std::u16string& ExchangeRecord::AddNote(const RecordTime& time, std::u16string_view text) {
@@ -217,6 +219,7 @@ const std::u16string& ExchangeRecord::Push(RecordEntry entry) {
 void ExchangeRecord::Clear() {
   entries.clear();
   dropped_lines = 0;
+  for (const ClearListener& listener : clear_listeners) listener();
 }
 
 void ExchangeRecord::set_limit(size_t lines) {

@@ -61,6 +61,7 @@ struct RecordEntry {
   std::int64_t unix_ms = 0;         // the line's time, with the milliseconds of the moment
   std::int16_t utc_offset_min = 0;  // of the line's local time
   ValueKind values = ValueKind::kNone;
+  std::int8_t format = -1;  // the Modbus format the values are shown in; -1 none
   std::uint32_t command_size = 0;
   bool has_reply = true;  // false when a NUL cut the command (the line has no reply part)
   bool is_note = false;   // a note of the record's own (a gap in the line), not an exchange
@@ -72,9 +73,9 @@ struct RecordEntry {
   std::u16string_view note() const;
 };
 
-// Builds the entry of one exchange at `time`.
+// Builds the entry of one exchange at `time` (the record line's seconds).
 RecordEntry MakeRecordEntry(const RecordTime& time, std::u16string_view command,
-                            std::u16string_view reply, ValueKind values);
+                            std::u16string_view reply, ValueKind values, int format = -1);
 // An exchange that brought nothing back: the line with an empty reply.
 RecordEntry MakeNoReplyEntry(const RecordTime& time, std::u16string_view command);
 // "YYYY-MM-DD HH:MM:SS —— <text> ——\r\n": a line that is no exchange.
@@ -87,11 +88,13 @@ class ExchangeRecord {
   // window near what it takes after its first 10,000 lines.
   static const size_t kDefaultLimit;
   using Listener = std::function<void(const RecordEntry&)>;
+  using ClearListener = std::function<void()>;
 
   // Puts a new line on top, drops the oldest beyond the limit and tells the
   // listeners; constant time whatever the record's size.
   const std::u16string& Add(const RecordTime& time, std::u16string_view command,
-                            std::u16string_view reply, ValueKind values = ValueKind::kNone);
+                            std::u16string_view reply, ValueKind values = ValueKind::kNone,
+                            int format = -1);
   // The same for a note (see MakeNoteEntry).
   const std::u16string& AddNote(const RecordTime& time, std::u16string_view text);
   // An exchange that brought nothing back (MakeNoReplyEntry): kept as a line
@@ -107,6 +110,8 @@ class ExchangeRecord {
   std::uint64_t dropped() const { return dropped_lines; }
 
   void AddListener(Listener listener) { listeners.push_back(std::move(listener)); }
+  // Told when the record is emptied, on the thread that empties it.
+  void AddClearListener(ClearListener listener) { clear_listeners.push_back(std::move(listener)); }
 
   size_t size() const { return entries.size(); }
   bool empty() const { return entries.empty(); }
@@ -123,6 +128,7 @@ class ExchangeRecord {
   size_t max_lines = kDefaultLimit;
   std::uint64_t dropped_lines = 0;
   std::vector<Listener> listeners;
+  std::vector<ClearListener> clear_listeners;
 };
 
 }  // namespace qelmor

@@ -37,7 +37,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   if (line.reply.empty()) {
     RecordNoReply(frame, true, outcome);
   } else {
-    Record(frame, view.recorded, view.values, outcome);
+    Record(frame, view.recorded, view.values, outcome, request.format_index);
   }
   return 1;
 }

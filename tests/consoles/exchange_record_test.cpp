@@ -56,9 +56,12 @@ TEST(ExchangeRecord, NewestLineFirstAndClear) {
   EXPECT_EQ(record.line(0), FormatRecordLine(FixedTime(), u"b", u"2"));
   EXPECT_EQ(record.Text(),
             FormatRecordLine(FixedTime(), u"b", u"2") + FormatRecordLine(FixedTime(), u"a", u"1"));
+  int cleared = 0;
+  record.AddClearListener([&cleared] { ++cleared; });
   record.Clear();
   EXPECT_TRUE(record.empty());
   EXPECT_EQ(record.Text(), u"");
+  EXPECT_EQ(cleared, 1);
 }
 
 TEST(RecordEditText, LineBreaksAndLoneCarriageReturns) {

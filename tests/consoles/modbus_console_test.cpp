@@ -76,6 +76,15 @@ TEST_F(ModbusConsoleTest, AnotherFormatDecodesTheLastReplyAgain) {
   EXPECT_FALSE(console.ReshowReply(4));
 }
 
+TEST_F(ModbusConsoleTest, TheRecordKeepsTheFormatOfEachReply) {
+  Answer(kReply);
+  for (int format : {4, 1, 0, -1}) {
+    console.Send(kRequest, format);
+    EXPECT_EQ(console.record().entry(0).format, format);
+    EXPECT_EQ(console.record().entry(0).values, ModbusValueKind(format));
+  }
+}
+
 TEST_F(ModbusConsoleTest, LineBreaksInTheFrameAreSpaces) {
   Answer(kReply);
   const ExchangeOutcome outcome = console.Send(u"01 03 00 00\r\n00 02 c4 0b", 1);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -245,8 +246,9 @@ class DataPanelTest : public QObject {
     SendCharacter(view, 1);
     QTRY_COMPARE(chart.data().series(0).size(), 3u);
     chart.Redraw();
-    QCOMPARE(chart.chart()->series().size(), static_cast<qsizetype>(values));
-    QCOMPARE(static_cast<QLineSeries*>(chart.chart()->series()[0])->count(), 3);
+    QChart* drawn = chart.findChild<QChartView*>()->chart();
+    QCOMPARE(drawn->series().size(), static_cast<qsizetype>(values));
+    QCOMPARE(static_cast<QLineSeries*>(drawn->series()[0])->count(), 3);
     QCOMPARE(chart.data().bound(), size_t{10000});
 
     panel->chart_action()->trigger();

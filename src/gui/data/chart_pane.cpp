@@ -1,25 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/data/chart_pane.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QLineSeries>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "consoles/console.h"
 #include "consoles/file_worker.h"
 #include "gui/common/dialog_folder.h"
 #include "gui/common/message_box.h"
+#include "gui/consoles/form_controls.h"
+#include "gui/data/chart_canvas.h"
+#include "gui/data/chart_library.h"
 
 namespace qelmor::gui {
 
@@ -40,28 +41,43 @@ QPushButton* MakeButton(const QString& text, const QString& name, const QString&
   return button;
 }
 
+// The axes' spans for the points drawn: at least a second of time, and a
+// little room above and below the values.
+ChartSpan SpanOf(const std::vector<ChartLine>& lines) {
+  double t_min = INFINITY, t_max = -INFINITY, v_min = INFINITY, v_max = -INFINITY;
+  for (const ChartLine& line : lines) {
+    for (const QPointF& p : line.points) {
+      t_min = std::min(t_min, p.x());
+      t_max = std::max(t_max, p.x());
+      v_min = std::min(v_min, p.y());
+      v_max = std::max(v_max, p.y());
+    }
+  }
+  if (t_min > t_max) {
+    // Nothing yet: the minute from now, values 0 to 1.
+    const auto now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    return {now, now + 60'000, 0, 1};
+  }
+  t_max = std::max(t_max, t_min + 1000);
+  const double margin = v_max > v_min ? (v_max - v_min) * 0.05 : std::max(std::fabs(v_max) * 0.05, 1.0);
+  return {t_min, t_max, v_min - margin, v_max + margin};
+}
+
+QColor ToQColor(PlotColour colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
+
 }  // namespace
 
 ChartPane::ChartPane(Console& console, QWidget* parent)
-    : QWidget(parent),
-      console(console),
-      chart_(new QChart),
-      view(new QChartView(chart_, this)),
-      time_axis(new QDateTimeAxis),
-      value_axis(new QValueAxis) {
+    : QWidget(parent), console(console), note(new QLabel(this)) {
   setObjectName(QStringLiteral("chart_pane"));
   setAccessibleName(QStringLiteral("图表/Chart"));
-  chart_->legend()->setAlignment(Qt::AlignRight);
-  chart_->setMargins(QMargins(4, 4, 4, 4));
-  time_axis->setFormat(QStringLiteral("HH:mm:ss"));
-  time_axis->setTickCount(5);
-  chart_->addAxis(time_axis, Qt::AlignBottom);
-  chart_->addAxis(value_axis, Qt::AlignLeft);
-  view->setObjectName(QStringLiteral("chart_view"));
-  view->setAccessibleName(QStringLiteral("图表/Chart"));
-  view->setToolTip(QStringLiteral("拖出一个矩形放大/Drag a rectangle to zoom in"));
-  view->setRubberBand(QChartView::RectangleRubberBand);
-  view->setMinimumHeight(220);
+  note->setObjectName(QStringLiteral("chart_note"));
+  note->setAccessibleName(QStringLiteral("图表提示/Chart note"));
+  note->setWordWrap(true);
+  note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  note->hide();
 
   pause_button = MakeButton(QStringLiteral("暂停/Pause"), QStringLiteral("chart_pause"),
                             QStringLiteral("停止刷新图表，数据照常收集/Stop redrawing; values are "
@@ -86,14 +102,21 @@ ChartPane::ChartPane(Console& console, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(buttons);
-  layout->addWidget(view, 1);
+  layout->addWidget(note);
 
   connect(pause_button, &QPushButton::toggled, this, [this](bool paused) {
     if (!paused) Redraw();
   });
-  connect(zoom_in_button, &QPushButton::clicked, this, [this] { chart_->zoomIn(); });
-  connect(zoom_out_button, &QPushButton::clicked, this, [this] { chart_->zoomOut(); });
-  connect(reset_button, &QPushButton::clicked, this, &ChartPane::ResetZoom);
+  connect(zoom_in_button, &QPushButton::clicked, this, [this] {
+    if (canvas_ != nullptr) canvas_->ZoomIn();
+  });
+  connect(zoom_out_button, &QPushButton::clicked, this, [this] {
+    if (canvas_ != nullptr) canvas_->ZoomOut();
+  });
+  connect(reset_button, &QPushButton::clicked, this, [this] {
+    if (canvas_ != nullptr) canvas_->ResetZoom();
+    Redraw();
+  });
   connect(save_button, &QPushButton::clicked, this, &ChartPane::AskAndSaveImage);
 
   redraw_timer.setInterval(kRedrawMs);
@@ -107,17 +130,48 @@ ChartPane::ChartPane(Console& console, QWidget* parent)
     QMetaObject::invokeMethod(
         this, [this, entry] { Collect(entry); }, Qt::QueuedConnection);
   });
+  // Queued behind the entries recorded before the record was emptied.
+  console.AddClearListener([this] {
+    QMetaObject::invokeMethod(this, [this] { OnRecordCleared(); }, Qt::QueuedConnection);
+  });
 }
 
 ChartPane::~ChartPane() = default;
 
+bool ChartPane::MakeCanvas() {
+  if (canvas_ != nullptr) return true;
+  const ChartLibrary& library = LoadChartLibrary();
+  const bool made = library.make != nullptr;
+  if (made) {
+    canvas_ = library.make(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(canvas_->widget(), 1);
+    ApplyLooks();
+  } else {
+    note->setText(library.problem);
+    note->show();
+  }
+  for (QPushButton* b : {pause_button, zoom_in_button, zoom_out_button, reset_button, save_button}) {
+    b->setEnabled(made);
+  }
+  return made;
+}
+
 void ChartPane::Collect(const RecordEntry& entry) {
   if (!collecting.load()) return;
   dirty = plot.Add(entry) || dirty;
+  // The note follows the newest reply even when it adds no point.
+  if (note->isVisible() != plot.raw_replies()) dirty = true;
+}
+
+void ChartPane::OnRecordCleared() {
+  plot.Clear();
+  if (canvas_ != nullptr) canvas_->ResetZoom();
+  if (collecting.load()) Redraw();
 }
 
 void ChartPane::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!MakeCanvas()) return;
   // Start from the lines the record still holds, oldest first.
   plot.Clear();
   const ExchangeRecord& record = console.record();
@@ -132,53 +186,51 @@ void ChartPane::hideEvent(QHideEvent* event) {
   collecting = false;
   redraw_timer.stop();
   plot.Clear();
-  for (QLineSeries* line : lines) line->clear();
+  // Shown again, the chart starts with its axes fitted to what it then holds.
+  if (canvas_ != nullptr) {
+    canvas_->ResetZoom();
+    canvas_->Draw({}, SpanOf({}));
+  }
   QWidget::hideEvent(event);
+}
+
+void ChartPane::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    ApplyLooks();
+  }
+}
+
+void ChartPane::ApplyLooks() {
+  const QPalette& colours = palette();
+  dark_ground = colours.color(QPalette::Window).lightness() < 128;
+  if (canvas_ == nullptr) return;
+  canvas_->SetLooks({colours.color(QPalette::Window), colours.color(QPalette::WindowText),
+                     colours.color(QPalette::Mid)});
+  if (collecting.load()) Redraw();
 }
 
 void ChartPane::Redraw() {
   dirty = false;
-  while (lines.size() < plot.series_count()) {
-    auto* line = new QLineSeries;
-    line->setName(QStringLiteral("值/Value %1").arg(lines.size() + 1));
-    chart_->addSeries(line);
-    line->attachAxis(time_axis);
-    line->attachAxis(value_axis);
-    lines.push_back(line);
+  if (canvas_ == nullptr) return;  // the note tells why
+  if (plot.raw_replies()) {
+    note->setText(QStringLiteral("回复显示为原始数据，没有可画的数值：请选一种数值格式/The replies "
+                                 "are shown as Data: nothing to plot; choose a number format"));
   }
+  note->setVisible(plot.raw_replies());
   // A bucket of the first, lowest, highest and last point every 12 pixels
   // keeps the shape and every peak of a long series.
-  const size_t buckets = static_cast<size_t>(std::max(view->width() / 12, 16));
-  double t_min = INFINITY, t_max = -INFINITY, v_min = INFINITY, v_max = -INFINITY;
+  const size_t buckets = static_cast<size_t>(std::max(canvas_->widget()->width() / 12, 16));
+  std::vector<ChartLine> lines(plot.series_count());
   for (size_t s = 0; s < lines.size(); ++s) {
-    QList<QPointF> points;
-    if (s < plot.series_count()) {
-      const auto drawn = Decimate(plot.series(s), buckets);
-      points.reserve(static_cast<qsizetype>(drawn.size()));
-      for (const PlotPoint& p : drawn) {
-        points.append(QPointF(p.time_ms, p.value));
-        v_min = std::min(v_min, p.value);
-        v_max = std::max(v_max, p.value);
-      }
-      if (!drawn.empty()) {
-        t_min = std::min(t_min, drawn.front().time_ms);
-        t_max = std::max(t_max, drawn.back().time_ms);
-      }
-    }
-    lines[s]->replace(points);
+    ChartLine& line = lines[s];
+    line.name = ToQString(plot.SeriesName(s));
+    line.colour = ToQColor(SeriesColour(s, dark_ground));
+    const auto drawn = Decimate(plot.series(s), buckets);
+    line.points.reserve(static_cast<qsizetype>(drawn.size()));
+    for (const PlotPoint& p : drawn) line.points.append(QPointF(p.time_ms, p.value));
   }
-  // A zoomed chart keeps the part the user looks at.
-  if (chart_->isZoomed() || t_min > t_max) return;
-  if (t_max - t_min < 1000) t_max = t_min + 1000;
-  const double margin = v_max > v_min ? (v_max - v_min) * 0.05 : 1;
-  time_axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t_min)),
-                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t_max)));
-  value_axis->setRange(v_min - margin, v_max + margin);
-}
-
-void ChartPane::ResetZoom() {
-  chart_->zoomReset();
-  Redraw();
+  canvas_->Draw(lines, SpanOf(lines));
 }
 
 void ChartPane::AskAndSaveImage() {
@@ -191,7 +243,8 @@ void ChartPane::AskAndSaveImage() {
 }
 
 void ChartPane::SaveImage(const QString& path) {
-  const QImage image = view->grab().toImage();
+  if (canvas_ == nullptr) return;
+  const QImage image = canvas_->Image();
   if (!worker) worker = std::make_unique<FileWorker>();
   worker->Post([this, image, path] {
     const bool saved = image.save(path, "PNG");

@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart of a console: the values of its replies against time, one line
-// per value position. While hidden it collects and draws nothing; shown, it
-// starts from the record's lines and follows every new one, drawing a few
-// times a second at most.
+// per value position and format. While hidden it collects and draws nothing;
+// shown, it starts from the record's lines and follows every new one,
+// drawing a few times a second at most. The drawing surface comes from the
+// chart library, loaded when a chart is first shown.
 
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
 #include "consoles/plot_data.h"
 
-class QChart;
-class QChartView;
-class QDateTimeAxis;
-class QLineSeries;
+class QLabel;
 class QPushButton;
-class QValueAxis;
 
 namespace qelmor {
 class Console;
@@ -27,6 +23,8 @@ class FileWorker;
 }  // namespace qelmor
 
 namespace qelmor::gui {
+
+class ChartCanvas;
 
 class ChartPane : public QWidget {
   Q_OBJECT
@@ -39,7 +37,9 @@ class ChartPane : public QWidget {
   void Redraw();
   // Points kept per series.
   const PlotData& data() const { return plot; }
-  QChart* chart() const { return chart_; }
+  // The drawing surface; null until first shown, or when the chart library
+  // could not be loaded.
+  ChartCanvas* canvas() const { return canvas_; }
   // Saves the chart as a PNG image to `path` on the file thread; the
   // answer comes back as Saved or a message.
   void SaveImage(const QString& path);
@@ -50,21 +50,22 @@ class ChartPane : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  bool MakeCanvas();
   void Collect(const RecordEntry& entry);
-  void ResetZoom();
+  void OnRecordCleared();
+  void ApplyLooks();
   void AskAndSaveImage();
 
   Console& console;
   PlotData plot;
   bool dirty = false;
+  bool dark_ground = false;
   std::atomic<bool> collecting{false};
-  QChart* chart_;
-  QChartView* view;
-  QDateTimeAxis* time_axis;
-  QValueAxis* value_axis;
-  std::vector<QLineSeries*> lines;
+  ChartCanvas* canvas_ = nullptr;  // a child widget
+  QLabel* note;                    // nothing to plot, or no chart library
   QPushButton* pause_button;
   QPushButton* zoom_in_button;
   QPushButton* zoom_out_button;

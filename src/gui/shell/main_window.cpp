@@ -85,7 +85,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   qelmor::gui::LoadFastRead(port);
   FillPortCombo();
   AcceptTypedPorts();
-  SetPortWatcher(qelmor::MakeSystemPortWatcher());
+  WatchPortsOncePainted();
   SetReconnect(qelmor::gui::ReadReconnect());
   ports_changed.setSingleShot(true);
   ports_changed.setInterval(kPortNoticeSettleMs);

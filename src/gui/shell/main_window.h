@@ -116,6 +116,8 @@ class MainWindow : public QMainWindow {
   // The port box takes a typed port (a device path, a tcp:// or rfc2217://
   // address) on Enter or when it loses the focus.
   void AcceptTypedPorts();
+  // The system's hot-plug notices, started once the window is painted.
+  void WatchPortsOncePainted();
   void TakeTypedPort();
   void SwitchProtocol(int target);
   void FinishOpen(const QString& name, const std::u16string& path, bool ok);

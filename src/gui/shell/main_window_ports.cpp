@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "consoles/port_gap.h"
+#include "gui/common/after_first_paint.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_inbox.h"
 #include "gui/consoles/character_console_view.h"
@@ -185,6 +186,14 @@ void MainWindow::TakeTypedPort() {
 
 void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator) {
   port_enumerator = std::move(enumerator);
+}
+
+void MainWindow::WatchPortsOncePainted() {
+  // udev (or the device notices) and their thread wait until the window is
+  // on the screen; a watcher set meanwhile (tests) is kept.
+  qelmor::gui::RunAfterFirstPaint(this, [this] {
+    if (!port_watcher) SetPortWatcher(qelmor::MakeSystemPortWatcher());
+  });
 }
 
 void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {

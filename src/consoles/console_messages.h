@@ -22,8 +22,8 @@ inline constexpr char16_t kErrorSendingData[] = u"发送数据错误/Error sendi
 // Where a record file's row has the reply of an exchange that brought none.
 inline constexpr char16_t kNoReply[] = u"无回复/No reply";
 
-inline constexpr char16_t kPeriodBelow200[] = u"输入大于200/Input greater than 200";
-inline constexpr char16_t kPeriodBelow300[] = u"输入大于300/Input greater than 300";
+inline constexpr char16_t kPeriodBelow200[] = u"输入不小于200/Input at least 200";
+inline constexpr char16_t kPeriodBelow300[] = u"输入不小于300/Input at least 300";
 inline constexpr char16_t kPeriodNotANumber[] = u"时间间隔不是数字/The period is not a number";
 inline constexpr char16_t kPeriodTooLarge[] =
     u"时间间隔太大，最大2147483647/The period is too large (at most 2147483647 ms)";

@@ -20,4 +20,9 @@ std::u16string ScannedPortPrefix();
 std::u16string StablePortPath(const std::u16string& path,
                               const std::string& by_id_dir = "/dev/serial/by-id");
 
+// True when `path` names a device that is not there now (an unplugged
+// adapter's /dev name). A port server's address, and on Windows every COM
+// port, count as there: only opening them tells.
+bool PortPathMissing(const std::u16string& path);
+
 }  // namespace qelmor

@@ -13,6 +13,7 @@
 
 #include "console_bench.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/form_controls.h"
 #include "send_and_wait.h"
 
 using qelmor::testing::ConsoleBench;
@@ -22,7 +23,7 @@ namespace {
 
 const QString kPortNotOpen = QStringLiteral("串口没有打开/Serial port not open");
 const QString kTransmissionFailed = QStringLiteral("发送失败/Transmission failed");
-const QString kPeriodTooShort = QStringLiteral("输入大于200/Input greater than 200");
+const QString kPeriodTooShort = QStringLiteral("输入不小于200/Input at least 200");
 const QString kIllegal = QStringLiteral(
     "发送的命令里有非法字符/\r\n There are illegal characters in the command you're sending");
 const QString kStamp = QStringLiteral(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )");
@@ -76,7 +77,11 @@ class My01ViewTest : public QObject {
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
     QCOMPARE(CommandEdit(view)->accessibleName(), QStringLiteral("发送的数据/Command"));
     QCOMPARE(RecordEdit(view)->accessibleName(), QStringLiteral("接收的数据记录/Data record"));
-    QCOMPARE(CommandEdit(view)->pos(), QPoint(30, 60));
+    // Shown with room, the form keeps the template's positions.
+    view.resize(1000, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(CommandEdit(view)->pos(), QPoint(30, 60));
     QCOMPARE(Button(view, 1006)->pos(), QPoint(175, 277));
     QCOMPARE(Control<QGroupBox>(view, 1010)->geometry(), QRect(310, 220, 105, 89));
     QCOMPARE(RecordEdit(view)->pos(), QPoint(30, 369));
@@ -436,7 +441,13 @@ class My01ViewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTRY_COMPARE(CommandEdit(view)->size(), QSize(355, 25));
     QCOMPARE(ResponseEdit(view)->size(), QSize(355, 25));
-    QCOMPARE(RecordEdit(view)->size(), QSize(355, 21));
+    // Too short for the template: the rows close up and the record keeps its
+    // lines, the form scrolling only for what is left.
+    const int ten_lines = qelmor::gui::RecordHeightFor(RecordEdit(view), qelmor::gui::kRecordLines);
+    QCOMPARE(RecordEdit(view)->size(), QSize(355, ten_lines));
+    QVERIFY(RecordEdit(view)->y() < 369);
+    QVERIFY(Button(view, 1006)->geometry().bottom() < RecordEdit(view)->y());
+    QVERIFY(Control<QGroupBox>(view, 1010)->geometry().bottom() < RecordEdit(view)->y());
 
     view.resize(1000, 800);
     auto* viewport = view.findChild<QScrollArea*>()->viewport();

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "console_bench.h"
+#include "gui/consoles/form_controls.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "send_and_wait.h"
 
@@ -20,7 +21,7 @@ using qelmor::testing::Control;
 namespace {
 
 const QString kTransmissionFailed = QStringLiteral("发送失败/Transmission failed");
-const QString kPeriodTooShort = QStringLiteral("输入大于300/Input greater than 300");
+const QString kPeriodTooShort = QStringLiteral("输入不小于300/Input at least 300");
 const QString kIllegal = QStringLiteral(
     "发送的命令里有非法字符/\r\nThere are illegal characters in the command you're sending");
 const QString kErrorSending = QStringLiteral("发送数据错误/Error sending data");
@@ -319,10 +320,18 @@ class My02ViewTest : public QObject {
   void buttonColumnFollowsTheCommandEdit() {
     ConsoleBench bench;
     ModbusConsoleView view(bench.port);
-    for (const QSize size : {QSize(300, 300), QSize(1200, 900)}) {
+    // Too short for the template, the rows close up and the record keeps its lines.
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int ten_lines = qelmor::gui::RecordHeightFor(RecordEdit(view), qelmor::gui::kRecordLines);
+    QTRY_COMPARE(RecordEdit(view)->size(), QSize(415 - 65, ten_lines));
+    QCOMPARE(CommandEdit(view)->width(), 415 - 197);
+    QVERIFY(CommandEdit(view)->height() < 107);
+    QVERIFY(ResponseEdit(view)->geometry().bottom() < RecordEdit(view)->y());
+    QVERIFY(Control<QWidget>(view, 1019)->geometry().bottom() < RecordEdit(view)->y());
+    for (const QSize size : {QSize(1200, 900)}) {
       view.resize(size);
-      view.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&view));
       const int w = std::max(size.width(), 415);
       const int h = std::max(size.height(), 400);
       QTRY_COMPARE(CommandEdit(view)->size(), QSize(w - 197, 107));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <chrono>
@@ -442,6 +444,59 @@ class DataPanelTest : public QObject {
     view.reset();
     drain();  // lets the line left on the file thread end
     ::close(pipe);
+  }
+
+  // The notes take one line whatever their length; a save's note goes away
+  // by itself, and the close button takes every note away while the log
+  // goes on. A new save is told again.
+  void notesTakeOneLineAndGoAway() {
+    ConsoleBench bench;
+    bench.line.AddCharacterDevice(0x01, "7017");
+    QVERIFY(bench.Open());
+    QTemporaryDir folder;
+    CharacterConsoleView view(bench.port);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    DataPanel* panel = PanelOf(view);
+    const QString deep = folder.filePath(QStringLiteral("a-rather-long-folder-name/") +
+                                         QString(80, QLatin1Char('x')));
+    QVERIFY(QDir().mkpath(deep));
+    const QString log = deep + QStringLiteral("/log.txt");
+    const QString saved = deep + QStringLiteral("/saved.txt");
+    panel->files().SetFileChooser([&](QWidget*, const QString& caption, const QString&) {
+      return caption == qelmor::gui::RecordFiles::LogCaption() ? log : saved;
+    });
+    panel->log_action()->trigger();
+    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    SendCharacter(view, 1);
+    panel->save_action()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->status().contains(saved), 10000);
+    QVERIFY(panel->status().contains(log));
+    const int line = panel->fontMetrics().height();
+    QVERIFY2(panel->height() < 3 * line, qPrintable(QString::number(panel->height())));
+    auto* note = panel->findChild<QLabel*>(QStringLiteral("data_status"));
+    QCOMPARE(note->toolTip(), panel->status());
+    QVERIFY(note->width() <= panel->width());
+
+    // The save's note leaves by itself; the log's stays while it runs.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->status().contains(saved),
+                             static_cast<int>(4 * DataPanel::kNoteLifetime.count()));
+    QVERIFY(panel->status().contains(log));
+    QVERIFY(panel->isVisible());
+
+    QVERIFY(panel->close_notes_button()->isVisible());
+    panel->close_notes_button()->click();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(panel->files().logging());
+    QVERIFY(panel->log_action()->isChecked());
+    panel->save_action()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+    QVERIFY(panel->status().contains(saved));
+    QVERIFY(!panel->status().contains(log));
+    panel->log_action()->trigger();
+    QVERIFY(!panel->files().logging());
+    QVERIFY(bench.messages.empty());
   }
 
   void everyControlIsNamedExplainedAndReachable() {

@@ -145,7 +145,7 @@ class RibbonLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ribbon->setGeometry(0, 0, ribbon->minimumSizeHint().width(), 200);
     QApplication::processEvents();
-    RibbonPanel* protocol = ribbon->Category()->Panels().last();
+    RibbonPanel* protocol = qelmor::gui::PanelOf(ribbon->Button(id::kModbusProtocol));
     QCOMPARE(protocol->CurrentSize(), Size::kCollapsed);
     QVERIFY(!ribbon->Button(id::kModbusProtocol)->isVisible());
     QTest::mouseClick(protocol->CollapsedButton(), Qt::LeftButton);
@@ -201,7 +201,7 @@ class RibbonLayoutTest : public QObject {
       if (button->objectName().toInt() > 0) elements << button;
     for (QComboBox* combo : ribbon.findChildren<QComboBox*>()) elements << combo;
     elements << ribbon.SlaveEdit();
-    QCOMPARE(elements.size(), 14);
+    QCOMPARE(elements.size(), 17);
     for (QWidget* element : elements) {
       QString caption = element->accessibleName();
       if (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':')))

@@ -159,10 +159,10 @@ class RibbonTest : public QObject {
     });
     QStringList captions;
     for (auto* panel : panels) captions << panel->Caption();
-    QCOMPARE(captions,
-             (QStringList{QStringLiteral("串口设置/Setup"), QStringLiteral("串口/port"),
-                          QStringLiteral("从机设置/Slave Definition"),
-                          QStringLiteral("产品/product"), QStringLiteral("协议/protocol")}));
+    QCOMPARE(captions, (QStringList{QStringLiteral("串口设置/Setup"), QStringLiteral("串口/port"),
+                                    QStringLiteral("从机设置/Slave Definition"),
+                                    QStringLiteral("产品/product"), QStringLiteral("协议/protocol"),
+                                    QStringLiteral("数据/Data")}));
     QCOMPARE(ribbon.StyleButton()->text(), QStringLiteral("样式/Style"));
   }
 
@@ -211,8 +211,8 @@ class RibbonTest : public QObject {
       QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(order, (QStringList{"applicationButton", "ribbonStyleButton", "32774", "32775",
-                                 "32776", "32777", "32778", "32812", "32813", "32771", "32796", "32797",
-                                 "32791", "32793", "32780", "32781"}));
+                                 "32776", "32777", "32778", "32812", "32813", "32771", "32796",
+                                 "32797", "32791", "32793", "32780", "32781"}));
   }
 
   void DisabledElementsSendNothingAndTheirLabelsGrey() {
@@ -270,7 +270,8 @@ class RibbonTest : public QObject {
     QMenu* menu = ribbon.StyleButton()->menu();
     QVERIFY(menu);
     QStringList texts;
-    for (QAction* action : menu->actions()) texts << action->text();
+    for (QAction* action : menu->actions())
+      if (action->isVisible()) texts << action->text();
     QCOMPARE(texts, (QStringList{QStringLiteral("Office 2007 (蓝色样式)(&B)"),
                                  QStringLiteral("Office 2007 (黑色样式)(&L)"),
                                  QStringLiteral("Office 2007 (银色样式)(&S)"),
@@ -281,7 +282,9 @@ class RibbonTest : public QObject {
   void StyleMarksFollowTheAppliedLook_data() {
     QTest::addColumn<unsigned>("look");
     QTest::addColumn<int>("marked");  // -1: no entry marked
-    QTest::newRow("default 210") << 210u << -1;
+    // A look the drop-down does not offer is named and marked at its top.
+    QTest::newRow("default 210") << 210u << 210;
+    QTest::newRow("205") << 205u << 205;
     for (unsigned look = 215; look <= 219; ++look)
       QTest::newRow(qPrintable(QString::number(look))) << look << int(look);
     QTest::newRow("unknown 212") << 212u << -1;

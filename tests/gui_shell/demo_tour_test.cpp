@@ -15,11 +15,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "gui/about/about_dialog.h"
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "gui/data/data_panel.h"
+#include "gui/data/record_files.h"
 #include "gui/library/library_tree_view.h"
 #include "gui/ribbon/ribbon_application_button.h"
 #include "gui/ribbon/ribbon_bar.h"
@@ -169,12 +172,32 @@ class DemoTourTest : public QObject {
     QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(timing_dialog_shown);
 
-    // Smaller windows: the ribbon's panels shrink from the right.
-    for (const QSize size : {QSize(1024, 700), QSize(800, 600)}) {
+    // A loop with its log and chart running, from a roomy window to the
+    // smallest: the ribbon's panels shrink from the right, the form closes
+    // up and the record keeps its lines.
+    QTemporaryDir log_folder;
+    qelmor::gui::DataPanel& data = window.ShownDataPanel();
+    const QString log_path = log_folder.filePath(QStringLiteral("loop.csv"));
+    data.files().SetFileChooser(
+        [log_path](QWidget*, const QString&, const QString&) { return log_path; });
+    window.OnCommand(id::kLogRecord);
+    QVERIFY(data.files().logging());
+    window.OnCommand(id::kShowChart);
+    char_console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
+    char_console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    QVERIFY(char_console.Binding().loop_running());
+    auto* record = char_console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+    QTRY_VERIFY_WITH_TIMEOUT(record->blockCount() >= 12, 30000);
+    for (const QSize size :
+         {QSize(1400, 900), QSize(1024, 700), QSize(800, 600), QSize(640, 480)}) {
       window.resize(size);
       QTRY_COMPARE(window.size(), size);
       SaveShot(QStringLiteral("window-%1x%2").arg(size.width()).arg(size.height()), &window);
     }
+    char_console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+    window.OnCommand(id::kLogRecord);
+    window.OnCommand(id::kShowChart);
+    QVERIFY(!data.files().logging());
     window.resize(1180, 760);
 
     // One look of each family.

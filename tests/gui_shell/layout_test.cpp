@@ -31,6 +31,33 @@ qelmor::LibraryRecord Top(int32_t id, int32_t protocol, const std::u16string& la
   return record;
 }
 
+// Under the record at the 1-based position `parent`.
+qelmor::LibraryRecord Child(int32_t id, int32_t protocol, const std::u16string& label,
+                            int32_t parent) {
+  qelmor::LibraryRecord record = Top(id, protocol, label);
+  record.level = 2;
+  record.parent = parent;
+  return record;
+}
+
+// Writes `records` as a library into `dir` and loads it in the window, as
+// the load button does after the file dialog.
+void LoadLibrary(shell_test::WindowUnderTest& t, const QTemporaryDir& dir,
+                 std::vector<qelmor::LibraryRecord> records) {
+  const QString path = dir.filePath(QStringLiteral("library.cfl"));
+  qelmor::LibraryFile library;
+  library.records = std::move(records);
+  std::string error;
+  QVERIFY(qelmor::WriteLibraryFile(path.toStdString(), library, qelmor::StringForm::Wide, error));
+  t.doc.SetFileChooser([path](QWidget*, const QString&) { return path; });
+  t.window->OnCommand(id::kLoadLibrary);
+}
+
+QTreeWidgetItem* TopItem(const QTreeWidget& tree, const QString& label) {
+  const QList<QTreeWidgetItem*> found = tree.findItems(label, Qt::MatchExactly);
+  return found.isEmpty() ? nullptr : found.front();
+}
+
 QStringList TopLabels(const QTreeWidget& tree) {
   QStringList labels;
   for (int i = 0; i < tree.topLevelItemCount(); ++i) labels << tree.topLevelItem(i)->text(0);
@@ -127,16 +154,10 @@ class LayoutTest : public QObject {
 
   void treeFollowsTheProtocolEvenWhenHidden() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("two.cfl"));
-    qelmor::LibraryFile library;
-    library.records = {Top(1, 1, u"char A"), Top(2, 2, u"modbus B"), Top(3, 1, u"char C")};
-    std::string error;
-    QVERIFY(qelmor::WriteLibraryFile(path.toStdString(), library, qelmor::StringForm::Wide, error));
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    t.doc.SetFileChooser([&path](QWidget*, const QString&) { return path; });
-    window.OnCommand(id::kLoadLibrary);
+    LoadLibrary(t, dir, {Top(1, 1, u"char A"), Top(2, 2, u"modbus B"), Top(3, 1, u"char C")});
     QVERIFY(t.doc.loaded);
     LibraryTreeView& tree = window.TreeView();
     QCOMPARE(TopLabels(tree), (QStringList{QStringLiteral("char A"), QStringLiteral("char C")}));
@@ -154,6 +175,37 @@ class LayoutTest : public QObject {
     QCOMPARE(TopLabels(tree), QStringList{QStringLiteral("modbus B")});
     window.OnCharProtocol();
     QCOMPARE(TopLabels(tree), (QStringList{QStringLiteral("char A"), QStringLiteral("char C")}));
+    QVERIFY(messages.shown.empty());
+  }
+
+  // Each protocol's branches stay as the user left them across switches; a
+  // library loaded anew starts folded.
+  void treeKeepsItsBranchesAcrossConsoleSwitches() {
+    QTemporaryDir dir;
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    LoadLibrary(
+        t, dir,
+        {Top(1, 1, u"char A"), Child(2, 1, u"char A.1", 1), Top(3, 1, u"char B"),
+         Child(4, 1, u"char B.1", 3), Top(5, 2, u"modbus C"), Child(6, 2, u"modbus C.1", 5)});
+    QVERIFY(t.doc.loaded);
+    LibraryTreeView& tree = window.TreeView();
+    QVERIFY(TopItem(tree, QStringLiteral("char B")));
+    QCOMPARE(TopItem(tree, QStringLiteral("char B"))->childCount(), 1);
+    TopItem(tree, QStringLiteral("char B"))->setExpanded(true);
+    window.OnModbusProtocol();
+    QVERIFY(!TopItem(tree, QStringLiteral("modbus C"))->isExpanded());
+    TopItem(tree, QStringLiteral("modbus C"))->setExpanded(true);
+    window.OnCharProtocol();
+    QVERIFY(TopItem(tree, QStringLiteral("char B"))->isExpanded());
+    QVERIFY(!TopItem(tree, QStringLiteral("char A"))->isExpanded());
+    window.OnModbusProtocol();
+    QVERIFY(TopItem(tree, QStringLiteral("modbus C"))->isExpanded());
+
+    window.OnCommand(id::kCloseLibrary);
+    window.OnCommand(id::kLoadLibrary);
+    QVERIFY(!TopItem(tree, QStringLiteral("modbus C"))->isExpanded());
     QVERIFY(messages.shown.empty());
   }
 

@@ -81,6 +81,7 @@ class SlaveSearchTest : public QObject {
     QVERIFY(window.port.opened);
     line.ClearReceived();
 
+    const int ribbon_height = window.Ribbon().height();
     window.Ribbon().Button(id::kSearchAddress)->click();
     QVERIFY(window.SearchTimer().isActive());
     QCOMPARE(window.SearchTimer().interval(), 150);
@@ -91,6 +92,10 @@ class SlaveSearchTest : public QObject {
     QVERIFY(progress->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(progress->format(), QStringLiteral("搜索/Search 03/FF"), 15000);
     QCOMPARE(progress->value(), 3);
+    // Readable, and shown without moving the ribbon.
+    QVERIFY2(progress->width() > progress->fontMetrics().horizontalAdvance(progress->format()),
+             qPrintable(QString::number(progress->width())));
+    QCOMPARE(window.Ribbon().height(), ribbon_height);
     QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty(), 15000);
 
     QVERIFY(!window.SearchTimer().isActive());
@@ -104,6 +109,8 @@ class SlaveSearchTest : public QObject {
     QVERIFY2(messages.shown.front().text.startsWith(QStringLiteral("!057017")),
              qPrintable(messages.shown.front().text));
     QCOMPARE(messages.shown.front().caption, QStringLiteral("提示/Hint"));
+    QCOMPARE(messages.shown.front().informative, QStringLiteral("找到的地址/Address found: 05"));
+    QCOMPARE(window.Ribbon().height(), ribbon_height);
     const std::vector<uint8_t> sent = line.received();
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(sent.data()), static_cast<int>(sent.size())),
              QByteArray("$00M\r$01M\r$02M\r$03M\r$04M\r$05M\r"));

@@ -142,5 +142,27 @@ TEST_F(FakeSysfs, TheStableNameOfAPortIsItsByIdLink) {
             path(root / "dev/ttyUSB1"));
 }
 
+// A remembered port whose node has gone is told apart; a port server's
+// address is never taken for a missing file.
+TEST_F(FakeSysfs, MissingPortPaths) {
+  File("dev/ttyS0", "");
+  const fs::path by_id = Dir("by-id");
+  fs::create_symlink(root / "dev/ttyUSB1", by_id / "usb-gone-if00-port0");
+  const struct {
+    std::u16string path;
+    bool missing;
+  } cases[] = {
+      {(root / "dev/ttyUSB0").u16string(), true},
+      {(root / "dev/ttyS0").u16string(), false},
+      {by_id.u16string(), false},
+      {(by_id / "usb-gone-if00-port0").u16string(), true},  // a link to nothing
+      {u"tcp://127.0.0.1:4001", false},
+      {u"rfc2217://host:2217", false},
+      {u"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PortPathMissing(c.path), c.missing) << fs::path(c.path).string();
+}
+
 }  // namespace
 }  // namespace qelmor::posix

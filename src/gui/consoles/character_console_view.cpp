@@ -80,7 +80,7 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
 
 void CharacterConsoleView::InitialUpdate() {
   const qelmor::gui::DialogUnits units(font());
-  form->setMinimumSize(units.Size(374, 240));
+  form->setMinimumWidth(units.X(374));
   command_edit->clear();
   // Template sizes, then the fixed pixel positions the console moves them to.
   struct Placement {
@@ -107,11 +107,58 @@ void CharacterConsoleView::InitialUpdate() {
 }
 
 void CharacterConsoleView::SizeEdits() {
+  using qelmor::gui::Between;
   const QSize client = scroll->viewport()->size();
   const int width = std::max(client.width(), 415) - 60;
   command_edit->resize(width, 25);
   response_edit->resize(width, 25);
-  record_edit->resize(width, std::max(client.height(), 400) - 379);
+  // Short of height, the rows close up (at the template's positions when
+  // there is room) before the record shows fewer lines; the statistics then
+  // keep to one line beside the record's caption.
+  const int gap = 4;
+  const int label = command_label->height();
+  const int button = send_button->height();
+  const int command_short = gap + label + 2;
+  const int response_label_short = command_short + command_edit->height() + gap;
+  const int response_short = response_label_short + label + 2;
+  const int buttons_short = response_short + response_edit->height() + 2 * gap;
+  const int second_short = buttons_short + button + gap;
+  const int group_short = second_short + button - buttons_short;
+  const int record_label_short = second_short + button + gap;
+  const int record_short =
+      record_label_short + std::max(label, binding ? binding->StatisticsLineHeight() : 0) + 2;
+  const int margin = 10;
+  const int record_lines = qelmor::gui::RecordHeightFor(record_edit, qelmor::gui::kRecordLines);
+  const double open =
+      qelmor::gui::Openness(client.height() - margin, 369, record_short, record_lines);
+  struct Spot {
+    QWidget* control;
+    int tall_y, short_y;  // pixels
+  };
+  const Spot spots[] = {
+      {command_label, 30, gap},
+      {command_edit, 60, command_short},
+      {response_label, 120, response_label_short},
+      {response_edit, 150, response_short},
+      {send_button, 220, buttons_short},
+      {continue_button, 220, buttons_short},
+      {clear_button, 277, second_short},
+      {stop_button, 277, second_short},
+      {period_group, 220, buttons_short},
+      {record_label, 339, record_label_short},
+      {record_edit, 369, record_short},
+  };
+  for (const Spot& spot : spots)
+    spot.control->move(spot.control->x(), Between(spot.short_y, spot.tall_y, open));
+  period_group->resize(period_group->width(), Between(group_short, 89, open));
+  const int edit_short = std::max(period_group->fontMetrics().height() + gap,
+                                  group_short - period_edit->height() - 2 * gap);
+  period_edit->move(period_edit->x(), period_group->y() + Between(edit_short, 39, open));
+  unit_label->move(unit_label->x(), period_edit->y() + 6);
+  record_edit->resize(width, std::max(record_lines, client.height() - margin - record_edit->y()));
+  // Only a view too short even for the closed-up form scrolls.
+  form->setMinimumHeight(record_edit->y() + record_lines + margin);
+  if (binding) binding->SetStatisticsLines(open < 1.0 ? 1 : 2);
 }
 
 bool CharacterConsoleView::eventFilter(QObject* watched, QEvent* event) {

@@ -54,5 +54,5 @@ class CharacterConsoleView : public QWidget {
   QLineEdit* period_edit;
   QGroupBox* period_group;
   QLabel* unit_label;
-  qelmor::gui::ConsoleBinding* binding;
+  qelmor::gui::ConsoleBinding* binding = nullptr;
 };

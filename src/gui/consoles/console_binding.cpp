@@ -45,6 +45,16 @@ ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
   }
   controls.record_edit->installEventFilter(this);
   ShowStatistics();
+  controls.send_button->setToolTip(
+      QStringLiteral("发送命令，显示回复/Send the command and show the reply (Enter)"));
+  controls.clear_button->setToolTip(
+      QStringLiteral("清除记录和线路统计/Clear the record and the line statistics"));
+  controls.continue_button->setToolTip(
+      QStringLiteral("按时间间隔重复发送/Send the command again every period"));
+  controls.stop_button->setToolTip(QStringLiteral("停止循环/Stop the loop"));
+  controls.period_edit->setToolTip(
+      QStringLiteral("循环的时间间隔，毫秒，至少 %1/The loop's period in milliseconds, at least %1")
+          .arg(console.minimum_period()));
   timer.setObjectName(timer_name);
   connect(&timer, &QTimer::timeout, this, [this] {
     if (turns.Tick()) Start(true);
@@ -145,17 +155,54 @@ void ConsoleBinding::ShowStatistics() {
   PlaceStatistics();
 }
 
+void ConsoleBinding::SetStatisticsLines(int lines) {
+  if (lines == statistics_lines) return;
+  statistics_lines = lines;
+  PlaceStatistics();
+}
+
+int ConsoleBinding::StatisticsLineHeight() const {
+  return statistics_label->fontMetrics().height();
+}
+
+namespace {
+
+// Puts the items of `text` (separated by two spaces) on lines no wider than
+// `width`, at most `max_lines`; the last line takes the rest, cut.
+QStringList BreakStatistics(const QString& text, const QFontMetrics& metrics, int width,
+                            int max_lines) {
+  const QString separator = QStringLiteral("  ");
+  QStringList lines;
+  QString line;
+  for (const QString& item : text.split(separator, Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? item : line + separator + item;
+    if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width ||
+        lines.size() + 1 >= max_lines) {
+      line = longer;
+    } else {
+      lines << line;
+      line = item;
+    }
+  }
+  lines << metrics.elidedText(line, Qt::ElideRight, width);
+  return lines;
+}
+
+}  // namespace
+
 void ConsoleBinding::PlaceStatistics() {
   // From the record's caption (the label whose buddy it is) to the record's
-  // right edge; a text too long for that is elided, the tooltip has it all.
+  // right edge, on the caption's row and, when it needs one, the row above.
   const QRect edit = controls.record_edit->geometry();
   int left = edit.x();
   if (record_caption) left = std::max(left, record_caption->geometry().right() + 12);
-  const int height = statistics_label->fontMetrics().height();
-  const QRect row(left, edit.y() - height - 2, std::max(0, edit.x() + edit.width() - left), height);
-  statistics_label->setGeometry(row);
-  statistics_label->setText(statistics_label->fontMetrics().elidedText(
-      statistics_label->toolTip(), Qt::ElideRight, row.width()));
+  const int width = std::max(0, edit.x() + edit.width() - left);
+  const QStringList lines =
+      BreakStatistics(statistics_label->toolTip(), statistics_label->fontMetrics(), width,
+                      std::max(1, statistics_lines));
+  const int height = StatisticsLineHeight() * static_cast<int>(lines.size());
+  statistics_label->setGeometry(QRect(left, edit.y() - height - 2, width, height));
+  statistics_label->setText(lines.join(QLatin1Char('\n')));
 }
 
 void ConsoleBinding::OnContinue() {

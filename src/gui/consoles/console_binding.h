@@ -65,6 +65,11 @@ class ConsoleBinding : public QObject {
   // The line statistics, on the record's caption row after the caption (the
   // record fills the pane to its bottom), up to the record's right edge.
   QLabel* StatisticsLabel() const { return statistics_label; }
+  // A text too long for its row breaks between its items onto up to `lines`
+  // lines, growing upward from the record; what still does not fit is cut
+  // (the tooltip has it all).
+  void SetStatisticsLines(int lines);
+  int StatisticsLineHeight() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +95,7 @@ class ConsoleBinding : public QObject {
   StaleReplyMark stale_reply;
   QLabel* statistics_label;
   QLabel* record_caption = nullptr;  // the label whose buddy is the record
+  int statistics_lines = 2;
   QTimer timer;
   ExchangeTurns turns;
   WindowInbox* inbox;

@@ -4,9 +4,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "gui/common/message_box.h"
 
@@ -19,7 +24,8 @@ void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* b
   scroll->setWidget(form);
   auto* layout = new QVBoxLayout(view);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
+  // The form takes what the panel below does not need.
+  layout->addWidget(scroll, 1);
   layout->addWidget(below);
 }
 
@@ -39,6 +45,23 @@ void KeepCaptionsWhole(std::initializer_list<QWidget*> controls) {
     }
     if (needed > control->width()) control->resize(needed, control->height());
   }
+}
+
+int RecordHeightFor(const QPlainTextEdit* record, int lines) {
+  const QMargins margins = record->contentsMargins();
+  return lines * record->fontMetrics().lineSpacing() +
+         static_cast<int>(std::ceil(2 * record->document()->documentMargin())) + margins.top() +
+         margins.bottom() + 2;
+}
+
+double Openness(int room, int tall_top, int short_top, int record_height) {
+  if (tall_top <= short_top) return 1.0;
+  const int top = std::clamp(room - record_height, short_top, tall_top);
+  return static_cast<double>(top - short_top) / (tall_top - short_top);
+}
+
+int Between(int short_value, int tall_value, double openness) {
+  return short_value + static_cast<int>(std::lround((tall_value - short_value) * openness));
 }
 
 void SetUpPeriodEdit(QLineEdit* edit) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QScrollArea;
 class QWidget;
 
@@ -24,6 +25,22 @@ void KeepCaptionsWhole(std::initializer_list<QWidget*> controls);
 // Like a form view, `form` scrolls in `scroll` when the view is smaller than
 // it; `below` (the data panel) sits under it and takes no room while empty.
 void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* below);
+
+// A view short of height closes its form up before the record gets fewer
+// than this many lines; only then does the form scroll.
+inline constexpr int kRecordLines = 10;
+
+// The height at which `record` shows `lines` whole lines.
+int RecordHeightFor(const QPlainTextEdit* record, int lines);
+
+// How far a form stays open: 1 when `room` (the view's height less the
+// margin under the record) leaves the record `record_height` below its
+// template top `tall_top`, down to 0 when the record's top must rise to its
+// closest, `short_top`.
+double Openness(int room, int tall_top, int short_top, int record_height);
+
+// A position or size between its closed-up and its template value.
+int Between(int short_value, int tall_value, double openness);
 
 // A period edit: digits only, scrolls horizontally, initial text "1000".
 void SetUpPeriodEdit(QLineEdit* edit);

@@ -83,6 +83,8 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
   // Save, log and chart under the form.
   qelmor::gui::PutFormInView(this, scroll, form,
                              new qelmor::gui::DataPanel(console, record_edit, this));
+  // The form closes up when the data panel's strip takes room from it.
+  scroll->viewport()->installEventFilter(this);
 
   binding = new qelmor::gui::ConsoleBinding(
       console,
@@ -108,7 +110,7 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
 
 void ModbusConsoleView::InitialUpdate() {
   const qelmor::gui::DialogUnits units(font());
-  form->setMinimumSize(units.Size(402, 227));
+  form->setMinimumWidth(units.X(402));
   struct Placement {
     QWidget* control;
     int x, y, width, height;  // dialog units
@@ -131,19 +133,57 @@ void ModbusConsoleView::InitialUpdate() {
 }
 
 void ModbusConsoleView::LayOut() {
-  // The whole view, scroll bars included.
+  using qelmor::gui::Between;
+  const qelmor::gui::DialogUnits units(font());
+  // The whole view's width, scroll bars included; the height the form is shown in.
   const int width = std::max(this->width(), 415);
-  const int height = std::max(this->height(), 400);
-  command_edit->resize(width - 197, 107);
-  response_edit->resize(width - 197, 70);
-  record_edit->resize(width - 65, height - 340);
-  send_button->move(RightOf(command_edit) + 25, command_edit->y() - 20);
-  clear_button->move(send_button->x(), BottomOf(send_button) + 8);
-  continue_button->move(clear_button->x(), BottomOf(clear_button) + 8);
-  stop_button->move(continue_button->x(), BottomOf(continue_button) + 8);
-  period_group->move(stop_button->x(), BottomOf(stop_button) + 8);
-  period_edit->move(stop_button->x() + 10, BottomOf(stop_button) + 35);
+  const int room = scroll->viewport()->height();
+  // Short of height, the edits shrink and the rows close up (at the
+  // template's positions when there is room) before the record shows fewer
+  // lines; the statistics then keep to one line beside the record's caption.
+  const int gap = 4;
+  const int label = command_label->height();
+  const int button = send_button->height();
+  const int command_short = gap + label + 2;
+  const int response_label_short = command_short + 60 + gap;
+  const int format_short = response_label_short + label + 2;
+  const int response_short = format_short + format_list->height() + 2;
+  const int group_short = period_edit->height() + period_group->fontMetrics().height() + 3 * gap;
+  const int right_bottom_short = gap + 4 * (button + gap) + group_short;
+  const int record_label_short = std::max(response_short + 44, right_bottom_short) + gap;
+  const int record_short =
+      record_label_short + std::max(label, binding ? binding->StatisticsLineHeight() : 0) + 2;
+  const int margin = 22;  // under the record, as the template leaves it
+  const int record_lines = qelmor::gui::RecordHeightFor(record_edit, qelmor::gui::kRecordLines);
+  const double open =
+      qelmor::gui::Openness(room - margin, units.Y(174), record_short, record_lines);
+  const auto place_y = [open](QWidget* control, int short_y, int tall_y) {
+    control->move(control->x(), Between(short_y, tall_y, open));
+  };
+  place_y(command_label, gap, units.Y(14));
+  place_y(command_edit, command_short, units.Y(27));
+  place_y(response_label, response_label_short, units.Y(91));
+  place_y(format_list, format_short, units.Y(100));
+  place_y(response_edit, response_short, units.Y(114));
+  place_y(record_label, record_label_short, units.Y(162));
+  place_y(record_edit, record_short, units.Y(174));
+  command_edit->resize(width - 197, Between(60, 107, open));
+  response_edit->resize(width - 197, Between(44, 70, open));
+  record_edit->resize(width - 65, std::max(record_lines, room - margin - record_edit->y()));
+  const int column_gap = Between(gap, 8, open);
+  send_button->move(RightOf(command_edit) + 25, Between(gap, command_edit->y() - 20, open));
+  clear_button->move(send_button->x(), BottomOf(send_button) + column_gap);
+  continue_button->move(clear_button->x(), BottomOf(clear_button) + column_gap);
+  stop_button->move(continue_button->x(), BottomOf(continue_button) + column_gap);
+  period_group->move(stop_button->x(), BottomOf(stop_button) + column_gap);
+  period_group->resize(period_group->width(), Between(group_short, units.Y(40), open));
+  period_edit->move(
+      stop_button->x() + 10,
+      period_group->y() + Between(period_group->fontMetrics().height() + gap, 27, open));
   unit_label->move(RightOf(period_edit) + 10, period_edit->y());
+  // Only a view too short even for the closed-up form scrolls.
+  form->setMinimumHeight(record_edit->y() + record_lines + margin);
+  if (binding) binding->SetStatisticsLines(open < 1.0 ? 1 : 2);
 }
 
 void ModbusConsoleView::resizeEvent(QResizeEvent* event) {
@@ -152,6 +192,7 @@ void ModbusConsoleView::resizeEvent(QResizeEvent* event) {
 }
 
 bool ModbusConsoleView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll->viewport() && event->type() == QEvent::Resize) LayOut();
   if (watched == command_edit && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -63,5 +63,5 @@ class ModbusConsoleView : public QWidget {
   QLabel* response_label;
   QPlainTextEdit* response_edit;
   QComboBox* format_list;
-  qelmor::gui::ConsoleBinding* binding;
+  qelmor::gui::ConsoleBinding* binding = nullptr;
 };

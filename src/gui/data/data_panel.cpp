@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "consoles/console.h"
@@ -33,13 +35,42 @@ QAction* MakeAction(const QString& text, const QString& name, const QString& tip
 
 }  // namespace
 
+// One line however long the note: a path is cut in the middle, where paths
+// differ least; the tooltip holds it whole.
+class NoteLabel : public QLabel {
+ public:
+  explicit NoteLabel(QWidget* parent) : QLabel(parent) {}
+
+  void SetNote(const QString& text) {
+    note = text;
+    setToolTip(text);
+    setAccessibleDescription(text);
+    Elide();
+  }
+  const QString& Note() const { return note; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Elide();
+  }
+
+ private:
+  void Elide() { setText(fontMetrics().elidedText(note, Qt::ElideMiddle, width())); }
+
+  QString note;
+};
+
 DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* console_view)
     : QWidget(console_view),
       console(console),
       record_edit(record_edit),
       record_files(new RecordFiles(console, console_view)),
-      status_label(new QLabel(this)),
+      status_label(new NoteLabel(this)),
       stop_logging(new QPushButton(QStringLiteral("停止记录/Stop logging"), this)),
+      close_notes(new QToolButton(this)),
       pane(new ChartPane(console, this)) {
   setObjectName(QStringLiteral("data_panel"));
   save = MakeAction(QStringLiteral("保存记录/Save record..."), QStringLiteral("save_record"),
@@ -58,17 +89,27 @@ DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* con
 
   status_label->setObjectName(QStringLiteral("data_status"));
   status_label->setAccessibleName(QStringLiteral("数据状态/Data status"));
-  status_label->setWordWrap(true);
   status_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stop_logging->setObjectName(QStringLiteral("stop_logging"));
   stop_logging->setAccessibleName(stop_logging->text());
   stop_logging->setToolTip(QStringLiteral("不再写日志文件/Stop appending to the log file (") +
                            log->shortcut().toString(QKeySequence::NativeText) +
                            QStringLiteral(")"));
+  const QString close_text = QStringLiteral("关闭提示/Close the notes");
+  close_notes->setObjectName(QStringLiteral("close_notes"));
+  close_notes->setText(QStringLiteral("×"));
+  close_notes->setAccessibleName(close_text);
+  close_notes->setToolTip(close_text);
+  close_notes->setAutoRaise(true);
+  connect(close_notes, &QToolButton::clicked, this, &DataPanel::CloseNotes);
+  note_expiry.setSingleShot(true);
+  note_expiry.setInterval(kNoteLifetime);
+  connect(&note_expiry, &QTimer::timeout, this, &DataPanel::ExpireNotes);
   auto* strip = new QHBoxLayout;
   strip->setContentsMargins(6, 2, 6, 2);
   strip->addWidget(status_label, 1);
   strip->addWidget(stop_logging);
+  strip->addWidget(close_notes);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(strip);
@@ -88,12 +129,14 @@ DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* con
   connect(stop_logging, &QPushButton::clicked, record_files, &RecordFiles::StopLog);
   connect(record_files, &RecordFiles::LogChanged, this, [this](bool on) {
     log->setChecked(on);
+    log_note_closed = false;
     UpdateStatus();
   });
   connect(record_files, &RecordFiles::LinesUnlogged, this, &DataPanel::UpdateStatus);
   connect(record_files, &RecordFiles::Saved, this, [this](const QString& path) {
     saved_note =
         QStringLiteral("记录已保存到/Record saved to %1").arg(QDir::toNativeSeparators(path));
+    note_expiry.start();
     UpdateStatus();
   });
   connect(chart, &QAction::toggled, this, [this](bool on) {
@@ -122,12 +165,26 @@ void DataPanel::ShowMenu(const QPoint& at) {
 }
 
 QString DataPanel::status() const {
-  return status_label->text();
+  return status_label->Note();
+}
+
+void DataPanel::CloseNotes() {
+  note_expiry.stop();
+  saved_note.clear();
+  dropped_told = console.record().dropped() > 0;
+  log_note_closed = record_files->logging();
+  UpdateStatus();
+}
+
+void DataPanel::ExpireNotes() {
+  saved_note.clear();
+  dropped_told = console.record().dropped() > 0;
+  UpdateStatus();
 }
 
 void DataPanel::UpdateStatus() {
   QStringList parts;
-  if (record_files->logging()) {
+  if (record_files->logging() && !log_note_closed) {
     parts << QStringLiteral("正在记录到/Logging to %1")
                  .arg(QDir::toNativeSeparators(record_files->log_path()));
   }
@@ -137,7 +194,10 @@ void DataPanel::UpdateStatus() {
                  .arg(unlogged);
   }
   shown_dropped = console.record().dropped();
-  if (shown_dropped > 0) {
+  // Told once; after the record was emptied, lines dropped again are new.
+  if (shown_dropped == 0) dropped_told = false;
+  if (shown_dropped > 0 && !dropped_told) {
+    if (!note_expiry.isActive()) note_expiry.start();
     parts << QStringLiteral(
                  "记录只显示最新的 %1 行，较早的 %2 行已移出/The record shows the "
                  "newest %1 lines; %2 older lines were dropped%3")
@@ -147,8 +207,9 @@ void DataPanel::UpdateStatus() {
                                               : QString());
   }
   if (!saved_note.isEmpty()) parts << saved_note;
-  status_label->setText(parts.join(QStringLiteral("  ·  ")));
-  stop_logging->setVisible(record_files->logging());
+  status_label->SetNote(parts.join(QStringLiteral("  ·  ")));
+  stop_logging->setVisible(record_files->logging() && !log_note_closed);
+  close_notes->setVisible(!parts.isEmpty());
   // The strip takes room only while it has something to show.
   setVisible(!parts.isEmpty() || chart->isChecked());
 }

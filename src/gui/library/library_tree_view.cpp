@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QSvgRenderer>
+#include <QTreeWidgetItemIterator>
 
 #include "gui/common/message_box.h"
 #include "gui/consoles/character_console_view.h"
@@ -124,6 +125,21 @@ void LibraryTreeView::ClearTree() {
   clear();
   slot_count = doc.record_count;
   item_slots.assign(static_cast<size_t>(slot_count), nullptr);
+  expanded_ids.clear();
+}
+
+void LibraryTreeView::SwitchProtocol(int from, int to) {
+  QSet<int> expanded;
+  for (QTreeWidgetItemIterator it(this); *it; ++it)
+    if ((*it)->isExpanded()) expanded.insert((*it)->data(0, kIdRole).toInt());
+  QHash<int, QSet<int>> kept = std::move(expanded_ids);
+  kept.insert(from, expanded);
+  ClearTree();
+  expanded_ids = std::move(kept);
+  FillTree(to);
+  const QSet<int> to_expand = expanded_ids.value(to);
+  for (QTreeWidgetItemIterator it(this); *it; ++it)
+    if (to_expand.contains((*it)->data(0, kIdRole).toInt())) (*it)->setExpanded(true);
 }
 
 void LibraryTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -4,6 +4,8 @@
 // current protocol as a tree of up to three levels. Double-clicking a
 // level-3 command prepares it in the console of its protocol.
 
+#include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <vector>
@@ -20,8 +22,11 @@ class LibraryTreeView : public QTreeWidget {
   void PrepareSlots();
   // Inserts the items of the records of `protocol` (1 or 2).
   void FillTree(int protocol);
-  // Removes every item.
+  // Removes every item (and what was kept of each protocol's expansion).
   void ClearTree();
+  // Shows the records of `to` instead of those of `from`, each protocol's
+  // branches expanded as the user last left them.
+  void SwitchProtocol(int from, int to);
 
   // Prepares the record of the item at `pos` (viewport coordinates) when the
   // point lies on the item's icon or text.
@@ -55,4 +60,5 @@ class LibraryTreeView : public QTreeWidget {
   std::vector<QIcon> level_images;
   std::vector<QTreeWidgetItem*> item_slots;  // null: the record has no item
   int slot_count = 0;
+  QHash<int, QSet<int>> expanded_ids;  // per protocol, the record ids expanded
 };

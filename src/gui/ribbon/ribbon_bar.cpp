@@ -4,10 +4,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +39,8 @@ namespace {
 // up to kComboMaxWidth; a longer item is shortened in the middle.
 constexpr int kComboWidth = 77;
 constexpr int kComboMaxWidth = 240;
+// With the labels gone for a narrow window, the port list gives up room too.
+constexpr int kNarrowComboMaxWidth = 160;
 constexpr int kEditWidth = 50;
 constexpr int kApplicationButtonSide = 45;
 
@@ -61,6 +65,12 @@ class RibbonComboBox : public QComboBox {
 
   std::function<void()> on_items_changed;
 
+  void SetWidthLimit(int limit) {
+    if (limit == width_limit) return;
+    width_limit = limit;
+    updateGeometry();
+  }
+
   QSize sizeHint() const override {
     if (fit_width < 0) {
       fit_width = 0;
@@ -73,7 +83,7 @@ class RibbonComboBox : public QComboBox {
     initStyleOption(&option);
     const QSize needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
                                                    QSize(fit_width, fontMetrics().height()), this);
-    return {std::clamp(needed.width(), kComboWidth, std::max(kComboWidth, kComboMaxWidth)),
+    return {std::clamp(needed.width(), kComboWidth, std::max(kComboWidth, width_limit)),
             QComboBox::sizeHint().height()};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -110,6 +120,7 @@ class RibbonComboBox : public QComboBox {
  private:
   QStringList fit_texts;
   mutable int fit_width = -1;  // widest text in the current font, -1 until measured
+  int width_limit = kComboMaxWidth;
 };
 
 // A ribbon button as wide as the widest text it may show, so a button that
@@ -166,6 +177,18 @@ constexpr ElementHelp kHelp[] = {
     {id::kCloseLibrary, u"关闭命令库/Close the command library", u"Ctrl+P", 'G'},
     {id::kCharProtocol, u"显示字符协议控制台/Show the character-protocol console", u"Ctrl+A", 'A'},
     {id::kModbusProtocol, u"显示Modbus控制台/Show the Modbus console", u"Ctrl+M", 'M'},
+    {id::kSaveRecord,
+     u"把所示控制台的记录保存为文本或 CSV 文件/Save the shown console's record as a text or CSV "
+     u"file",
+     u"Ctrl+Shift+S", 'V'},
+    {id::kLogRecord,
+     u"把所示控制台的每次交换追加到一个文件，再按一次停止/Append every exchange of the shown "
+     u"console to a file; press again to stop",
+     u"Ctrl+Shift+L", 'F'},
+    {id::kShowChart,
+     u"把所示控制台回复的数值画成曲线，再按一次隐藏/Plot the shown console's reply values over "
+     u"time; press again to hide",
+     u"Ctrl+Shift+G", 'H'},
 };
 
 const ElementHelp* HelpOf(int command_id) {
@@ -231,6 +254,13 @@ constexpr LookEntry kLookEntries[] = {
     {id::kLookWindows7, u"Windows 7(&D)"},
 };
 
+// Looks the drop-down does not offer but a start may apply (the default is
+// 210); the drop-down names the one in force so it always marks the look.
+constexpr LookEntry kOtherLooks[] = {
+    {205, u"Windows 2000(&2)"}, {206, u"Office XP(&X)"},       {207, u"Windows XP(&W)"},
+    {208, u"Office 2003(&3)"},  {209, u"Visual Studio 200&5"}, {210, u"Visual Studio 200&8"},
+};
+
 }  // namespace
 
 RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
@@ -260,6 +290,72 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
   grid->addWidget(BuildPanels(), 2, 0, 1, 2);
 
   SetCheckedLook(0);
+  // Alt held anywhere in the window shows the key tips.
+  qApp->installEventFilter(this);
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (!widget || widget->window() != window()) break;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Alt && event->type() != QEvent::ShortcutOverride) {
+        ShowKeyTips(event->type() == QEvent::KeyPress);
+      } else if (key_tips_shown && key->key() != Qt::Key_Alt) {
+        // A letter chosen (or any other key): the tips have done their work.
+        ShowKeyTips(false);
+      }
+      break;
+    }
+    case QEvent::WindowDeactivate:
+    case QEvent::MouseButtonPress:
+      if (key_tips_shown) ShowKeyTips(false);
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void RibbonBar::ShowKeyTips(bool show) {
+  key_tips_shown = show;
+  if (!show) {
+    for (QLabel* badge : std::as_const(key_tip_badges)) badge->hide();
+    return;
+  }
+  QList<std::pair<int, char>> tips = {{0, 'S'}};
+  for (const ElementHelp& help : kHelp) tips.append({help.id, help.key_tip});
+  for (const auto& [command_id, letter] : tips) {
+    QWidget* element = command_id == 0 ? style_button : buttons.value(command_id);
+    if (!element) element = combos.value(command_id);
+    if (command_id == id::kSlaveEdit) element = slave_edit;
+    QLabel* badge = key_tip_badges.value(command_id);
+    // Elements inside a collapsed panel are reached through the panel.
+    if (!element || !element->isVisible() || element->window() != window()) {
+      if (badge) badge->hide();
+      continue;
+    }
+    if (!badge) {
+      badge = new QLabel(QString(QLatin1Char(letter)), window());
+      badge->setObjectName(QStringLiteral("key_tip"));
+      badge->setAccessibleName(QStringLiteral("Alt+") + QLatin1Char(letter));
+      badge->setAlignment(Qt::AlignCenter);
+      badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+      badge->setStyleSheet(
+          QStringLiteral("QLabel { background: #fdf6d8; color: #202020; border: 1px solid #7a7a7a;"
+                         " border-radius: 2px; padding: 0px 3px; font-weight: bold; }"));
+      key_tip_badges.insert(command_id, badge);
+    }
+    badge->adjustSize();
+    // Centred on the element's lower edge, as Office shows them.
+    const QPoint anchor = element->mapTo(window(), QPoint(element->width() / 2, element->height()));
+    badge->move(anchor - QPoint(badge->width() / 2, badge->height() * 2 / 3));
+    badge->show();
+    badge->raise();
+  }
 }
 
 QWidget* RibbonBar::BuildTabRow() {
@@ -298,6 +394,14 @@ QWidget* RibbonBar::BuildTabRow() {
       emit commandTriggered(static_cast<int>(look_id));
     });
   }
+
+  current_look = new QAction(menu);
+  current_look->setCheckable(true);
+  current_look->setObjectName(QStringLiteral("current_look"));
+  current_look->setVisible(false);
+  menu->insertAction(menu->actions().value(0), current_look);
+  look_group->addAction(current_look);
+  connect(current_look, &QAction::triggered, this, [this] { SetCheckedLook(checked_look); });
 
   style_button = new QToolButton(row);
   style_button->setObjectName(QStringLiteral("ribbonStyleButton"));
@@ -385,6 +489,8 @@ QWidget* RibbonBar::BuildPanels() {
           grid->addWidget(combos.value(combo_id), slot % 3, column + 1);
           ++slot;
         }
+        static_cast<RibbonComboBox*>(combos.value(id::kPortCombo))
+            ->SetWidthLimit(labelled ? kComboMaxWidth : kNarrowComboMaxWidth);
         SetButtonSize(scan, labelled ? Size::kSmallWithText : Size::kIconOnly);
         SetButtonSize(reconnect, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
         grid->addWidget(port_switches, 2, 2, 1, 2, Qt::AlignLeft);
@@ -423,7 +529,14 @@ QWidget* RibbonBar::BuildPanels() {
   search_progress->setToolTip(QStringLiteral(
       "搜索/Search: 再按搜索按钮或 Esc 取消/press the button again or Esc to cancel"));
   search_progress->setRange(0, 256);
-  search_progress->setMaximumWidth(kEditWidth);
+  search_progress->setAlignment(Qt::AlignCenter);
+  // Wide enough for its longest text; its room is kept while it is hidden,
+  // so a search never changes the ribbon's height.
+  search_progress->setMinimumWidth(
+      search_progress->fontMetrics().horizontalAdvance(QStringLiteral("搜索/Search FF/FF")) + 24);
+  QSizePolicy progress_policy = search_progress->sizePolicy();
+  progress_policy.setRetainSizeWhenHidden(true);
+  search_progress->setSizePolicy(progress_policy);
   search_progress->hide();
   slave->SetArrangement(
       {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
@@ -478,6 +591,34 @@ QWidget* RibbonBar::BuildPanels() {
   protocol->SetArrangement(all_sizes, pair_of_buttons(ascii, modbus), ascii->icon());
   category->AddPanel(protocol);
 
+  // Save, log and chart of the console shown: large side by side, stacked
+  // when small.
+  auto* data = new RibbonPanel(QStringLiteral("数据/Data"), category);
+  QToolButton* save = AddButton(id::kSaveRecord, QStringLiteral("保存/Save"), true);
+  QToolButton* log = AddButton(id::kLogRecord, QStringLiteral("日志/Log"), true);
+  QToolButton* chart = AddButton(id::kShowChart, QStringLiteral("图表/Chart"), true);
+  save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  log->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  chart->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+  log->setCheckable(true);
+  chart->setCheckable(true);
+  data->SetArrangement(
+      all_sizes,
+      [save, log, chart](QGridLayout* grid, Size size) {
+        int slot = 0;
+        for (QToolButton* button : {save, log, chart}) {
+          SetButtonSize(button, size);
+          if (size == Size::kLarge) {
+            grid->addWidget(button, 0, slot++);
+          } else {
+            grid->addWidget(button, slot++, 0, Qt::AlignLeft);
+          }
+        }
+        if (size != Size::kLarge) grid->setRowStretch(slot, 1);
+      },
+      save->icon());
+  category->AddPanel(data);
+
   for (RibbonPanel* panel : category->Panels())
     connect(panel, &RibbonPanel::elementsMoved, this, &RibbonBar::ChainTabOrder);
   ChainTabOrder();
@@ -495,8 +636,9 @@ void RibbonBar::ChainTabOrder() {
     order << combos.value(combo_id);
   order << buttons.value(id::kPortScan) << buttons.value(id::kReconnect)
         << buttons.value(id::kPortToggle) << slave_edit;
-  for (const int button_id : {id::kSearchAddress, id::kLoadLibrary, id::kCloseLibrary,
-                              id::kCharProtocol, id::kModbusProtocol})
+  for (const int button_id :
+       {id::kSearchAddress, id::kLoadLibrary, id::kCloseLibrary, id::kCharProtocol,
+        id::kModbusProtocol, id::kSaveRecord, id::kLogRecord, id::kShowChart})
     order << buttons.value(button_id);
   QHash<QWidget*, QWidget*> last_in_window;
   for (QWidget* element : order) {
@@ -629,6 +771,17 @@ int RibbonBar::SmallImage(int command_id) const {
 void RibbonBar::SetCheckedLook(unsigned look_id) {
   checked_look = look_id;
   for (QAction* action : look_group->actions()) action->setChecked(false);
+  const LookEntry* other = nullptr;
+  for (const LookEntry& entry : kOtherLooks)
+    if (entry.id == look_id) other = &entry;
+  current_look->setVisible(other != nullptr);
+  if (other) {
+    current_look->setText(QString::fromUtf16(other->text));
+    current_look->setData(look_id);
+    current_look->setChecked(true);
+    return;
+  }
+  current_look->setData(QVariant());
   if (QAction* action = LookAction(look_id)) action->setChecked(true);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 // The program's ribbon: a round application button, an empty quick-access
 // row, the tab row with the category "连接/Connection" and the "样式/Style"
-// drop-down, and the category's five panels. It holds no rule of its own:
+// drop-down, and the category's six panels. It holds no rule of its own:
 // every element reports its command id and the main window decides what happens.
 
 #include <QHash>
@@ -41,7 +41,8 @@ class RibbonBar : public QWidget {
   qelmor::gui::RibbonCategory* Category() const { return category; }
   // Under the search button; shown while a search runs.
   QProgressBar* SearchProgress() const { return search_progress; }
-  // The buttons 32771, 32812, 32813, 32797, 32791, 32793, 32780 and 32781, or null.
+  // The buttons 32771, 32812, 32813, 32797, 32791, 32793, 32780, 32781 and
+  // the Data panel's 32820 to 32822, or null.
   QAbstractButton* Button(int id) const;
   RibbonApplicationButton* ApplicationButton() const { return app_button; }
   QToolButton* StyleButton() const { return style_button; }
@@ -51,7 +52,8 @@ class RibbonBar : public QWidget {
   // Enables a combo box (with its label), a button or the edit by command id.
   void SetCommandEnabled(int id, bool enabled);
   void SetButtonText(int id, const QString& text);
-  // The check mark of a checkable button (32813, "自动重连/Reconnect").
+  // The check mark of a checkable button (32813 "自动重连/Reconnect", 32821
+  // and 32822).
   void SetChecked(int id, bool checked);
   // Large images 0 to 8 (32x32), small images 0 to 3 (16x16); another index
   // leaves the button without a picture.
@@ -61,12 +63,18 @@ class RibbonBar : public QWidget {
   int LargeImage(int id) const;
   int SmallImage(int id) const;
 
-  // Radio mark on the drop-down entry whose id equals `look_id`; no entry is
+  // Radio mark on the drop-down entry whose id equals `look_id`; a look of
+  // 205 to 210 is named and marked at the top of the drop-down; no entry is
   // marked for any other value.
   void SetCheckedLook(unsigned look_id);
   unsigned CheckedLook() const { return checked_look; }
   void SetWindows7Look(bool on);
   bool Windows7Look() const { return windows7_look; }
+
+  // While Alt is held, each element shows its key tip's letter in a badge.
+  bool KeyTipsShown() const { return key_tips_shown; }
+  // The badge of the element with `id` (the style drop-down: 0), or null.
+  QLabel* KeyTipBadge(int id) const { return key_tip_badges.value(id); }
 
  signals:
   void commandTriggered(int id);
@@ -74,7 +82,11 @@ class RibbonBar : public QWidget {
   void slaveIdEdited();
   void applicationButtonActivated();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void ShowKeyTips(bool show);
   QWidget* BuildTabRow();
   QWidget* BuildPanels();
   // `other_texts` are texts the button shows later; it is as wide as the widest.
@@ -92,6 +104,7 @@ class RibbonBar : public QWidget {
   RibbonApplicationButton* app_button = nullptr;
   QToolButton* style_button = nullptr;
   QActionGroup* look_group = nullptr;
+  QAction* current_look = nullptr;  // a look the drop-down does not offer, when in force
   QLineEdit* slave_edit = nullptr;
   QAction* slave_problem = nullptr;
   qelmor::gui::RibbonCategory* category = nullptr;
@@ -103,4 +116,6 @@ class RibbonBar : public QWidget {
   QHash<int, int> small_images;
   unsigned checked_look = 0;
   bool windows7_look = false;
+  QHash<int, QLabel*> key_tip_badges;  // made when Alt is first held
+  bool key_tips_shown = false;
 };

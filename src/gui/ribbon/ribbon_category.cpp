@@ -42,7 +42,7 @@ void RibbonCategory::AddPanel(RibbonPanel* panel) {
 void RibbonCategory::InvalidateWidths() {
   widths.clear();
   updateGeometry();
-  if (taken >= 0) RefitSoon();
+  if (!taken.isEmpty()) RefitSoon();
 }
 
 void RibbonCategory::RefitSoon() {
@@ -51,7 +51,7 @@ void RibbonCategory::RefitSoon() {
   QTimer::singleShot(0, this, [this] {
     refit_pending = false;
     widths.clear();
-    taken = -1;
+    taken.clear();
     updateGeometry();
     // A hidden row fits when it is shown and given its width.
     if (isVisible()) Fit();
@@ -94,26 +94,39 @@ int RibbonCategory::PanelWidth(int panel_index, int size_index) const {
   return width;
 }
 
-int RibbonCategory::WidthAfter(int step_count) const {
-  QList<int> size_index(panels.size(), 0);
-  for (int k = 0; k < step_count; ++k) size_index[steps[k].panel] = steps[k].size_index;
+int RibbonCategory::WidthAt(const QList<int>& size_index) const {
   const QMargins margins = layout()->contentsMargins() + contentsMargins();
   int width = margins.left() + margins.right();
   for (int i = 0; i < panels.size(); ++i) width += PanelWidth(i, size_index[i]);
   return width + layout()->spacing() * static_cast<int>(panels.size());
 }
 
+QList<int> RibbonCategory::Plan(int target) const {
+  QList<int> size_index(panels.size(), 0);
+  int width = WidthAt(size_index);
+  for (const Step& step : steps) {
+    if (width <= target) break;
+    // A collapsed panel can be wider than its icons, a smaller size no
+    // narrower than a caption: such a step gains nothing.
+    QList<int> trial = size_index;
+    trial[step.panel] = step.size_index;
+    const int narrower = WidthAt(trial);
+    if (narrower < width) {
+      size_index = trial;
+      width = narrower;
+    }
+  }
+  return size_index;
+}
+
 void RibbonCategory::Fit() {
   if (measuring) return;
   fitting = true;
-  int count = 0;
-  while (count < steps.size() && WidthAfter(count) > width()) ++count;
+  const QList<int> size_index = Plan(width());
   fitting = false;
-  if (count == taken && !tried) return;
+  if (size_index == taken && !tried) return;
   tried = false;
-  taken = count;
-  QList<int> size_index(panels.size(), 0);
-  for (int k = 0; k < count; ++k) size_index[steps[k].panel] = steps[k].size_index;
+  taken = size_index;
   for (int i = 0; i < panels.size(); ++i) panels[i]->SetSize(panels[i]->Sizes()[size_index[i]]);
 }
 
@@ -124,11 +137,11 @@ int RibbonCategory::Height() const {
 }
 
 QSize RibbonCategory::sizeHint() const {
-  return {WidthAfter(0), Height()};
+  return {WidthAt(QList<int>(panels.size(), 0)), Height()};
 }
 
 QSize RibbonCategory::minimumSizeHint() const {
-  return {WidthAfter(static_cast<int>(steps.size())), Height()};
+  return {WidthAt(Plan(0)), Height()};
 }
 
 void RibbonCategory::resizeEvent(QResizeEvent* event) {

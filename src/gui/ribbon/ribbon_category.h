@@ -40,8 +40,12 @@ class RibbonCategory : public QFrame {
   // The width of a panel at one of its sizes, measured when first needed:
   // a wide window never tries the smaller sizes.
   int PanelWidth(int panel, int size_index) const;
-  // Width of the row when the first `steps` steps are taken.
-  int WidthAfter(int steps) const;
+  // Width of the row with each panel at its size index.
+  int WidthAt(const QList<int>& size_index) const;
+  // Each panel's size index for a row `width` wide: the steps in order, a
+  // step that would not make the row narrower passed over, until the row
+  // fits (or no step is left). A narrower row never takes fewer steps.
+  QList<int> Plan(int width) const;
   // The tallest panel seen, so the ribbon keeps its height as panels shrink.
   int Height() const;
   void Fit();
@@ -57,7 +61,7 @@ class RibbonCategory : public QFrame {
   bool fitting = false;
   mutable bool tried = false;  // a fit left a panel at a size it tried
   bool refit_pending = false;
-  int taken = -1;  // steps applied now, -1 before the first fit
+  QList<int> taken;  // each panel's size index now, empty before the first fit
 };
 
 }  // namespace qelmor::gui

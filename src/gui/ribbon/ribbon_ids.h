@@ -19,6 +19,11 @@ inline constexpr int kSlaveEdit = 32796;       // "从机Slave ID (HEX):"
 inline constexpr int kSearchAddress = 32797;   // "搜索/Search address"
 inline constexpr int kPortScan = 32812;        // "扫描/scan"
 inline constexpr int kReconnect = 32813;       // "自动重连/Reconnect", a check
+// The "数据/Data" panel: what the shown console's Save record, Log to file and
+// Chart do; Log and Chart are checks.
+inline constexpr int kSaveRecord = 32820;  // "保存/Save"
+inline constexpr int kLogRecord = 32821;   // "日志/Log"
+inline constexpr int kShowChart = 32822;   // "图表/Chart"
 
 // Looks offered by the "样式/Style" drop-down.
 inline constexpr unsigned kLookOffice2007Blue = 215;

@@ -2,8 +2,11 @@
 #include "gui/shell/main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QShortcut>
@@ -16,6 +19,8 @@
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "gui/data/data_panel.h"
+#include "gui/data/record_files.h"
 #include "gui/library/library_document.h"
 #include "gui/library/library_tree_view.h"
 #include "gui/looks/look.h"
@@ -27,6 +32,7 @@
 #include "gui/shell/read_timing_dialog.h"
 #include "gui/shell/reconnect_setting.h"
 #include "gui/shell/window_commands.h"
+#include "gui/shell/window_geometry_setting.h"
 #include "serial/port_enumerator.h"
 #include "serial/port_watcher.h"
 
@@ -73,6 +79,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   // The ribbon fits down to this width by shrinking its panels.
   setMinimumSize(kMinimumWindowSize);
   resize(InitialWindowSize());
+  qelmor::gui::RestoreWindowGeometry(*this);
 
   OnCreateClient();
   CreateRibbon();
@@ -95,6 +102,12 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   for (qelmor::gui::ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
     binding->SetPortGoneHandler([this] { OnDeviceGone(); });
   }
+  for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
+    auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    for (QAction* action : {data->log_action(), data->chart_action()})
+      connect(action, &QAction::toggled, this, &MainWindow::ShowDataState);
+  }
+  ShowDataState();
 
   search_timer.setObjectName(QStringLiteral("timer 14"));
   search_timer.setInterval(kSearchPeriodMs);
@@ -146,6 +159,8 @@ bool MainWindow::CommandEnabled(int id) const {
 
 void MainWindow::OnCommand(int id) {
   if (!CommandEnabled(id)) return;
+  // A check button marks itself when clicked: the console's state decides.
+  if (id == id::kLogRecord || id == id::kShowChart) ShowDataState();
   if (id >= static_cast<int>(kFirstLook) && id <= static_cast<int>(kLastLook)) {
     ApplyLook(static_cast<unsigned>(id));
     return;
@@ -181,6 +196,15 @@ void MainWindow::OnCommand(int id) {
     case window_id::kReadTiming:
       OnReadTiming();
       break;
+    case id::kSaveRecord:
+      ShownDataPanel().save_action()->trigger();
+      break;
+    case id::kLogRecord:
+      ShownDataPanel().log_action()->trigger();
+      break;
+    case id::kShowChart:
+      ShownDataPanel().chart_action()->trigger();
+      break;
     default:
       break;
   }
@@ -206,10 +230,46 @@ void MainWindow::OnModbusProtocol() {
 void MainWindow::SwitchProtocol(int target) {
   if (current_protocol == target) return;
   splitter->SwapConsole(current_protocol, target);
+  // The tree lists only the records of the shown protocol, hidden or not,
+  // as the user left them.
+  tree_view->SwitchProtocol(current_protocol, target);
   current_protocol = target;
-  // The tree lists only the records of the shown protocol, hidden or not.
-  tree_view->ClearTree();
-  tree_view->FillTree(target);
+  ShowDataState();
+}
+
+qelmor::gui::DataPanel& MainWindow::ShownDataPanel() const {
+  QWidget* view =
+      current_protocol == 2 ? static_cast<QWidget*>(modbus_view) : static_cast<QWidget*>(char_view);
+  return *view->findChild<qelmor::gui::DataPanel*>();
+}
+
+void MainWindow::ShowDataState() {
+  const qelmor::gui::DataPanel& data = ShownDataPanel();
+  ribbon->SetChecked(id::kLogRecord, data.log_action()->isChecked());
+  ribbon->SetChecked(id::kShowChart, data.chart_action()->isChecked());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  bool running = false;
+  for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
+    const auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    running = running || data->files().logging();
+  }
+  running = running || char_view->Binding().loop_running() || modbus_view->Binding().loop_running();
+  if (running) {
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("串口助手/Serial port assistant"),
+                    QStringLiteral("循环或日志正在运行，关闭窗口会停止它们。仍然关闭吗？/A loop or "
+                                   "a log is running; closing the window stops it. Close anyway?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("confirm_close"));
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes) {
+      event->ignore();
+      return;
+    }
+  }
+  qelmor::gui::StoreWindowGeometry(*this);
+  QMainWindow::closeEvent(event);
 }
 
 // --- looks and the application button ---
@@ -325,7 +385,11 @@ void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
   if (result.polls >= 0) qelmor::gui::ShowPollCount(result.polls);
   ribbon->SlaveEdit()->setText(ToQString(result.candidate));
   ParseSlaveId(false);
-  ShowHint(this, result.reply);
+  // The reply, and under it the address it was found at.
+  ShowMessage(
+      this,
+      Message{ToQString(result.reply), ToQString(qelmor::kHintCaption), MessageIcon::Information,
+              QStringLiteral("找到的地址/Address found: %1").arg(ToQString(result.candidate))});
 }
 
 void MainWindow::ShowSearchState() {

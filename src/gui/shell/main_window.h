@@ -33,8 +33,9 @@ class PortEnumerator;
 class PortWatcher;
 }  // namespace qelmor
 namespace qelmor::gui {
+class DataPanel;
 class WindowInbox;
-}
+}  // namespace qelmor::gui
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -65,6 +66,9 @@ class MainWindow : public QMainWindow {
   void OnTreeToggle();
   void OnCharProtocol();
   void OnModbusProtocol();
+
+  // Save, log and chart of the console shown (the ribbon's Data panel).
+  qelmor::gui::DataPanel& ShownDataPanel() const;
 
   void ApplyLook(unsigned id);
   void CheckLook();
@@ -109,7 +113,14 @@ class MainWindow : public QMainWindow {
   // 1 the character console is shown, 2 the Modbus console.
   int current_protocol = 1;
 
+ protected:
+  // A running loop or log would end with the window: asks first. The
+  // window's place and size are kept for the next start.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // The ribbon's Log and Chart marks follow the shown console.
+  void ShowDataState();
   void OnCreateClient();
   void CreateRibbon();
   void FillPortCombo();

@@ -22,6 +22,7 @@
 #include "gui/shell/reconnect_setting.h"
 #include "serial/network_port.h"
 #include "serial/port_enumerator.h"
+#include "serial/port_paths.h"
 #include "serial/port_watcher.h"
 
 namespace id = qelmor::gui::ribbon_id;
@@ -147,6 +148,9 @@ void MainWindow::FillPortCombo() {
   for (const QString& used : recent) {
     port.ports.AddTypedPort(used.toStdU16String());
     combo->addItem(used);
+    const std::u16string path = port.ports.GetDevicePath(used.toStdU16String());
+    if (qelmor::PortPathMissing(path))
+      qelmor::gui::MarkMissingPort(combo, combo->count() - 1, ToQString(path));
   }
   for (const qelmor::PortList::tag& entry : port.ports.entries()) {
     if (!recent.contains(ToQString(entry.name))) combo->addItem(ToQString(entry.name));

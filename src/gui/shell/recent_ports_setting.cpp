@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/shell/recent_ports_setting.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPalette>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +37,14 @@ QStringList RememberRecentPort(const QString& port) {
   }
   qelmor::gui::ApplicationProfile().setValue(Key(), result);
   return result;
+}
+
+void MarkMissingPort(QComboBox* combo, int index, const QString& path) {
+  combo->setItemData(index, QApplication::palette().color(QPalette::Disabled, QPalette::Text),
+                     Qt::ForegroundRole);
+  combo->setItemData(
+      index, QStringLiteral("设备不在/Not present now: %1").arg(QDir::toNativeSeparators(path)),
+      Qt::ToolTipRole);
 }
 
 }  // namespace qelmor::gui

@@ -4,10 +4,15 @@
 
 #include <QStringList>
 
+class QComboBox;
+
 namespace qelmor::gui {
 
 QStringList ReadRecentPorts();
 // Puts `port` first (see qelmor::RememberPort) and stores the list.
 QStringList RememberRecentPort(const QString& port);
+// Greys the combo box's entry `index`, a recent port whose device `path` is
+// not there now, and says so in its tooltip; it can still be chosen.
+void MarkMissingPort(QComboBox* combo, int index, const QString& path);
 
 }  // namespace qelmor::gui

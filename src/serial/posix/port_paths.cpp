@@ -29,4 +29,10 @@ std::u16string StablePortPath(const std::u16string& path, const std::string& by_
   return path;
 }
 
+bool PortPathMissing(const std::u16string& path) {
+  if (path.empty() || path.front() != u'/') return false;
+  std::error_code ec;
+  return !std::filesystem::exists(std::filesystem::path(ToUtf8(path)), ec) && !ec;
+}
+
 }  // namespace qelmor

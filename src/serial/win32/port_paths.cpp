@@ -18,4 +18,8 @@ std::u16string StablePortPath(const std::u16string& path, const std::string&) {
   return path;
 }
 
+bool PortPathMissing(const std::u16string&) {
+  return false;
+}
+
 }  // namespace qelmor

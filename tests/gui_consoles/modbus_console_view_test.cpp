@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <tuple>
+
 #include "console_bench.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/consoles/modbus_console_view.h"
@@ -150,6 +152,17 @@ class My02ViewTest : public QObject {
     // A function the builder does not know empties the command.
     view.ShowRequest(1, 7, 0, 2, u"", u"");
     QVERIFY(CommandEdit(view)->toPlainText().isEmpty());
+    QVERIFY(bench.messages.empty());
+
+    // A request the protocol does not allow is not built, and a hint says which limit.
+    for (const auto& [function, quantity, text] :
+         {std::tuple{16, 128, QStringLiteral("数量超出范围/Quantity out of range：1–123")},
+          std::tuple{3, 0, QStringLiteral("数量超出范围/Quantity out of range：1–125")}}) {
+      view.ShowRequest(1, 3, 0, 2, u"", u"");
+      view.ShowRequest(1, function, 0, quantity, u"0001", u"16进制");
+      QVERIFY(CommandEdit(view)->toPlainText().isEmpty());
+      QCOMPARE(bench.Texts().back(), text);
+    }
     Button(view, 1016)->click();
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
   }

@@ -171,5 +171,47 @@ TEST_F(ModbusPeer, FastReadChecksTheSlavesReplies) {
   }
 }
 
+// Writes to slave 0: libmodbus takes each and, as the protocol says, answers
+// none; the exchange calls that a broadcast, and a read shows the write took.
+// Its acknowledgements of the same writes to slave 1 match the requests.
+TEST_F(ModbusPeer, BroadcastWritesAreTakenUnanswered) {
+  struct Case {
+    int function, address, quantity;
+    std::u16string data;
+    int read_function;
+    std::u16string read_back;
+  };
+  const Case cases[] = {
+      {6, 5, 0, u"0042", 3, WithCrc({0x01, 0x03, 0x02, 0x00, 0x42})},
+      {16, 6, 2, u"0007", 3, WithCrc({0x01, 0x03, 0x04, 0x00, 0x07, 0x00, 0x07})},
+      {5, 9, 0, u"0001", 1, WithCrc({0x01, 0x01, 0x01, 0x01})},
+      {15, 10, 3, u"05", 1, WithCrc({0x01, 0x01, 0x01, 0x05})},
+  };
+  for (const bool fast : {false, true}) {
+    port.fast_read = fast;
+    port.response_timeout_ms = 100;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "function " << c.function << (fast ? " fast" : ""));
+      const std::vector<uint8_t> broadcast =
+          RequestBytes(0, c.function, c.address, c.quantity, c.data, u"16进制");
+      const std::u16string request = FrameText(broadcast.data(), broadcast.size());
+      const std::u16string reply = Exchange(request);
+      EXPECT_EQ(reply, u"");
+      EXPECT_EQ(CheckFrameReply(request, reply).verdict, ReplyVerdict::Broadcast);
+      port.response_timeout_ms = 1000;  // libmodbus answers at once; a busy machine may not
+      const int quantity = c.quantity == 0 ? 1 : c.quantity;
+      const std::vector<uint8_t> read =
+          RequestBytes(1, c.read_function, c.address, quantity, u"", u"");
+      EXPECT_EQ(Exchange(FrameText(read.data(), read.size())), c.read_back);
+
+      const std::vector<uint8_t> write =
+          RequestBytes(1, c.function, c.address, c.quantity, c.data, u"16进制");
+      const std::u16string write_text = FrameText(write.data(), write.size());
+      EXPECT_EQ(CheckFrameReply(write_text, Exchange(write_text)).verdict, ReplyVerdict::Good);
+      port.response_timeout_ms = 100;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qelmor::testing

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The serial device on Windows: a synchronous COM handle. The driver's
-// time-outs bound every write; reads take only what is already queued.
+// The serial device on Windows: a synchronous COM handle. Writes go out in
+// short slices of the driver's write time-out, so a Close cuts a write to a
+// line that does not drain short; reads take only what is already queued.
 
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <vector>
@@ -124,16 +126,21 @@ class Win32SerialDevice final : public SerialDevice {
     if (handle != INVALID_HANDLE_VALUE) PurgeComm(handle, PURGE_TXCLEAR | PURGE_RXCLEAR);
   }
 
+  // Each WriteFile returns after at most one slice with what the driver
+  // took; between slices the StopCheck and the whole write's bound are looked at.
   bool Write(const uint8_t* data, size_t count) override {
     if (handle == INVALID_HANDLE_VALUE) return false;
+    const auto deadline = std::chrono::steady_clock::now() + WriteTimeout(count);
     size_t done = 0;
     do {
       const DWORD chunk = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
       DWORD written = 0;
       if (!WriteFile(handle, data + done, chunk, &written, nullptr)) return false;
-      // A short write is the driver's write time-out running out.
-      if (written < chunk) return false;
       done += written;
+      if (done < count &&
+          (std::chrono::steady_clock::now() >= deadline || (stop && stop()))) {
+        return false;
+      }
     } while (done < count);
     return true;
   }
@@ -190,6 +197,8 @@ class Win32SerialDevice final : public SerialDevice {
     return read == 1;
   }
 
+  void SetStopCheck(StopCheck check) override { stop = std::move(check); }
+
   void Close() override {
     if (handle == INVALID_HANDLE_VALUE) return;
     // Unsent output is dropped so closing never waits on a stalled line.
@@ -207,15 +216,15 @@ class Win32SerialDevice final : public SerialDevice {
     SetCommTimeouts(handle, &timeouts);
   }
 
-  // Reads never wait (they take only what is queued); writes are bounded by
-  // WriteTimeout().
-  static constexpr COMMTIMEOUTS kTimeouts{1000, 500, 5000,
-                                          static_cast<DWORD>(kWriteTimeoutPerByte.count()),
-                                          static_cast<DWORD>(kWriteTimeoutBase.count())};
+  // Reads never wait (they take only what is queued); one WriteFile waits
+  // at most kWriteSlice, the write as a whole WriteTimeout().
+  static constexpr DWORD kWriteSlice = 20;
+  static constexpr COMMTIMEOUTS kTimeouts{1000, 500, 5000, 0, kWriteSlice};
 
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::vector<uint8_t> waited;  // taken by WaitForInput, not yet read
   HANDLE port_lock = nullptr;   // held while the port is open
+  StopCheck stop;
 };
 
 }  // namespace

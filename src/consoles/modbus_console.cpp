@@ -34,7 +34,8 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
-  if (line.reply.empty()) {
+  // A broadcast hears nothing by design: its line says so, not "no reply".
+  if (view.check.verdict == ReplyVerdict::NoReply) {
     RecordNoReply(frame, true, outcome);
   } else {
     Record(frame, view.recorded, view.values, outcome, request.format_index);

@@ -45,7 +45,10 @@ SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::t
     const milliseconds slice = std::min(Left(until, now), kCancelSlice);
     if (!device->WaitForInput(slice)) {
       // Back before its time: the device cannot deliver any more.
-      if (clock->Now() + milliseconds(1) < now + slice) break;
+      if (clock->Now() + milliseconds(1) < now + slice) {
+        reply.lost = true;
+        break;
+      }
       continue;
     }
     const size_t queued = device->QueuedBytes();
@@ -53,7 +56,10 @@ SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::t
     reply.bytes.resize(old_size + queued);
     const size_t got = queued == 0 ? 0 : device->Read(reply.bytes.data() + old_size, queued);
     reply.bytes.resize(old_size + got);
-    if (got == 0) break;  // input signalled but none to read: a gone device
+    if (got == 0) {  // input signalled but none to read: a gone device
+      reply.lost = true;
+      break;
+    }
     ++reply.wakeups;
     const auto arrived = clock->Now();
     reply_time = std::chrono::duration_cast<std::chrono::microseconds>(arrived - write_end);
@@ -62,6 +68,15 @@ SerialPort::FastReply SerialPort::ReadUntilComplete(std::chrono::steady_clock::t
     settled = arrived + settle;
   }
   return reply;
+}
+
+bool SerialPort::CutOffByALoss(const FastReply& got, const ReplyCompleteRule& complete) {
+  // Bytes that a lost connection or a pulled device left unfinished (a
+  // flooding server's, say) are no reply: the exchange heard nothing, and the
+  // caller finds the device gone.
+  if (!got.lost || complete(got.bytes) || !device->Gone()) return false;
+  reply_time.reset();
+  return true;
 }
 
 int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
@@ -73,11 +88,10 @@ int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
   const milliseconds first_look(std::max(first_wait_ms.load(), 0));
   const milliseconds limit =
       first_look + milliseconds(int64_t{std::max(poll_interval_ms.load(), 0)} * polls);
-  const FastReply got =
-      ReadUntilComplete(write_end, TextReplyComplete,
-                        std::min(milliseconds(response_timeout_ms.load()), first_look), limit,
-                        milliseconds(0));
-  if (got.bytes.empty()) return 2;
+  const FastReply got = ReadUntilComplete(
+      write_end, TextReplyComplete, std::min(milliseconds(response_timeout_ms.load()), first_look),
+      limit, milliseconds(0));
+  if (got.bytes.empty() || CutOffByALoss(got, TextReplyComplete)) return 2;
   reply.clear();
   for (uint8_t byte : got.bytes) reply.push_back(ReplyCharOfByte(byte));
   if (show_poll_count != 0 && notify) notify(got.wakeups);
@@ -98,10 +112,12 @@ int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
   const milliseconds settle = std::chrono::ceil<milliseconds>(FrameEndSilence(reopen_settings));
   milliseconds limit(kHexReplyWait);
   if (parts) {
-    const auto wire = std::chrono::ceil<milliseconds>(WireTime(reopen_settings, FullReplyLength(*parts)));
+    const auto wire =
+        std::chrono::ceil<milliseconds>(WireTime(reopen_settings, FullReplyLength(*parts)));
     limit = std::max(limit, timeout + wire + settle);
   }
   const FastReply got = ReadUntilComplete(write_end, complete, timeout, limit, settle);
+  if (CutOffByALoss(got, complete)) return 1;
   if (!got.bytes.empty()) reply = FrameText(got.bytes.data(), got.bytes.size());
   return 1;
 }

@@ -138,8 +138,12 @@ class SerialPort {
   using ReplyCompleteRule = std::function<bool(std::span<const uint8_t>)>;
   struct FastReply {
     std::vector<uint8_t> bytes;
-    int wakeups = 0;  // waits that brought input
+    int wakeups = 0;    // waits that brought input
+    bool lost = false;  // ended as the device could deliver no more
   };
+  // True (and no reply time) when `got` ended unfinished on a device that
+  // has gone.
+  bool CutOffByALoss(const FastReply& got, const ReplyCompleteRule& complete);
   // Collects input after a write until `complete` and then `settle` with
   // nothing more (at once for no settle), until `silence` passes with nothing
   // received, or until `limit`; both counted from the write's end.

@@ -502,8 +502,9 @@ TEST(HostileServers, AFloodEndsTheFastRead) {
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
   ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
   std::u16string reply;
-  EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(1, 2));
-  EXPECT_LE(reply.size(), 64u * 1024);
+  // What came before the server was cut off is no reply.
+  EXPECT_EQ(port.SendText(u"$01M", reply), 2);
+  EXPECT_TRUE(reply.empty());
   EXPECT_TRUE(port.DeviceGone());
   EXPECT_NE(port.GoneDetail().find("sent more than any reply can be"), std::string::npos);
   port.Close();

@@ -8,11 +8,14 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,7 +148,7 @@ class PortTest : public QObject {
     QFETCH(QString, friendly);
     QFETCH(QString, informative);
     qelmor::sim::SimulatedLine line;
-    QProcess other_program;
+    pid_t other_program = 0;
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
@@ -153,9 +156,25 @@ class PortTest : public QObject {
       // Another program holds the line, as `sleep < /dev/pts/N` would (our
       // own process holds the line's far end, so it is no holder).
       friendly = shell_test::SimulatedName(line);
-      other_program.setStandardInputFile(QString::fromStdString(line.device_path()));
-      other_program.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-      QVERIFY(other_program.waitForStarted());
+      // posix_spawn rather than QProcess: ThreadSanitizer cannot follow Qt's clone().
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 0, line.device_path().c_str(),
+                                       O_RDONLY | O_NOCTTY, 0);
+      char sleep_name[] = "sleep";
+      char seconds[] = "600";
+      char* argv[] = {sleep_name, seconds, nullptr};
+      const int spawned = posix_spawnp(&other_program, "sleep", &actions, nullptr, argv, environ);
+      posix_spawn_file_actions_destroy(&actions);
+      QCOMPARE(spawned, 0);
+      // The holder is seen once it has the line open.
+      const std::string fd0 = "/proc/" + std::to_string(other_program) + "/fd/0";
+      const auto holds_the_line = [&] {
+        std::error_code error;
+        return std::filesystem::read_symlink(fd0, error) ==
+               std::filesystem::canonical(line.device_path(), error);
+      };
+      QTRY_VERIFY(holds_the_line());
     }
     if (friendly == QStringLiteral("-")) {
       window.SetPortEnumerator(std::make_unique<FakeEnumerator>(std::vector<std::u16string>{}));
@@ -178,9 +197,9 @@ class PortTest : public QObject {
     QVERIFY2(m.informative.startsWith(informative), qPrintable(m.informative));
     QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     CheckLocked(window, false);
-    if (other_program.state() != QProcess::NotRunning) {
-      other_program.kill();
-      other_program.waitForFinished();
+    if (other_program > 0) {
+      ::kill(other_program, SIGKILL);
+      ::waitpid(other_program, nullptr, 0);
     }
   }
 

@@ -17,8 +17,10 @@ QStringList Candidates() {
   const QDir here(QCoreApplication::applicationDirPath());
   QStringList candidates{here.filePath(QStringLiteral("qelmor-chart")),
                          here.filePath(QStringLiteral(QELMOR_CHART_FROM_PROGRAM "/qelmor-chart"))};
+#ifdef QELMOR_CHART_BUILT
   // Programs of the build tree other than qelmor itself (tests, benchmarks).
   candidates << QStringLiteral(QELMOR_CHART_BUILT);
+#endif
   return candidates;
 }
 

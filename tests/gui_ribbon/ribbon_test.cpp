@@ -129,13 +129,16 @@ class RibbonTest : public QObject {
     };
     const QList<Expected> table = {
         {32812, QStringLiteral("扫描/scan"), -1, 2},
-        {32813, QStringLiteral("自动重连/Reconnect"), -1, -1},
+        {32813, QStringLiteral("自动重连/Reconnect"), -1, 4},
         {32771, QStringLiteral("打开/ON"), 7, -1},
         {32797, QStringLiteral("搜索/Search address"), -1, 0},
         {32791, QStringLiteral("加载/Loading"), 4, -1},
         {32793, QStringLiteral("关闭/Purging"), 3, -1},
         {32780, QStringLiteral("字符协议/ASCII"), 2, -1},
         {32781, QStringLiteral("modbus协议"), 1, -1},
+        {32820, QStringLiteral("保存/Save"), 9, -1},
+        {32821, QStringLiteral("日志/Log"), 10, -1},
+        {32822, QStringLiteral("图表/Chart"), 11, -1},
     };
     for (const Expected& row : table) {
       QAbstractButton* button = ribbon.Button(row.id);
@@ -247,7 +250,7 @@ class RibbonTest : public QObject {
     ribbon.SetSmallImage(32812, 3);
     QCOMPARE(ribbon.SmallImage(32812), 3);
     QVERIFY(!ribbon.Button(32812)->icon().isNull());
-    ribbon.SetLargeImage(32771, 9);
+    ribbon.SetLargeImage(32771, qelmor::gui::kLargeImageCount);
     QVERIFY(ribbon.Button(32771)->icon().isNull());
   }
 
@@ -260,7 +263,7 @@ class RibbonTest : public QObject {
       for (const qreal scale : {1.0, 2.0})
         QVERIFY2(Draws(qelmor::gui::RibbonSmallImage(i), 16, scale),
                  qPrintable(QString::number(i)));
-    QVERIFY(qelmor::gui::RibbonSmallImage(4).isNull());
+    QVERIFY(qelmor::gui::RibbonSmallImage(qelmor::gui::kSmallImageCount).isNull());
     QVERIFY(qelmor::gui::RibbonLargeImage(-1).isNull());
     QVERIFY(!qelmor::gui::ApplicationButtonImage(2.0).toImage().isNull());
   }

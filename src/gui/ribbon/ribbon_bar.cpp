@@ -463,7 +463,7 @@ QWidget* RibbonBar::BuildPanels() {
   SetSmallImage(id::kPortScan, 2);
   QToolButton* reconnect = AddButton(id::kReconnect, QStringLiteral("自动重连/Reconnect"), false);
   reconnect->setCheckable(true);
-  reconnect->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  SetSmallImage(id::kReconnect, 4);
   // Side by side under the stop bits, so the lists keep their width.
   auto* port_switches = new QWidget(setup);
   auto* switches_row = new QHBoxLayout(port_switches);
@@ -597,9 +597,11 @@ QWidget* RibbonBar::BuildPanels() {
   QToolButton* save = AddButton(id::kSaveRecord, QStringLiteral("保存/Save"), true);
   QToolButton* log = AddButton(id::kLogRecord, QStringLiteral("日志/Log"), true);
   QToolButton* chart = AddButton(id::kShowChart, QStringLiteral("图表/Chart"), true);
-  save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  log->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  chart->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+  // Our own pictures: the style's standard icons search the icon themes'
+  // folders, hundreds of look-ups each at start-up.
+  SetLargeImage(id::kSaveRecord, 9);
+  SetLargeImage(id::kLogRecord, 10);
+  SetLargeImage(id::kShowChart, 11);
   log->setCheckable(true);
   chart->setCheckable(true);
   data->SetArrangement(

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ribbon's pictures, drawn from SVG strips so they stay sharp at any
-// scale: nine 32x32 large images, four 16x16 small ones, and the 26x26
+// scale: twelve 32x32 large images, five 16x16 small ones, and the 26x26
 // picture of the application button.
 
 #include <QIcon>
@@ -9,8 +9,8 @@
 
 namespace qelmor::gui {
 
-inline constexpr int kLargeImageCount = 9;
-inline constexpr int kSmallImageCount = 4;
+inline constexpr int kLargeImageCount = 12;
+inline constexpr int kSmallImageCount = 5;
 inline constexpr int kLargeImageSide = 32;
 inline constexpr int kSmallImageSide = 16;
 

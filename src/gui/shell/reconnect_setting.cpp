@@ -18,7 +18,12 @@ bool ReadReconnect() {
 }
 
 void StoreReconnect(bool on) {
-  ApplicationProfile().setValue(Key(), on);
+  QSettings profile = ApplicationProfile();
+  // The window applies the stored switch at every start: no rewrite of an
+  // unchanged file.
+  const QVariant stored = profile.value(Key());
+  if (stored.isValid() && stored.toBool() == on) return;
+  profile.setValue(Key(), on);
 }
 
 }  // namespace qelmor::gui

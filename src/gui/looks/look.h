@@ -3,6 +3,8 @@
 // The visual looks, by their command ids 205 to 219, and the one setting the
 // program keeps between runs: the id of the last look applied.
 
+#include <QString>
+
 class RibbonBar;
 
 // The stored "Workspace/ApplicationLook"; 210 when there is none (or it is
@@ -17,3 +19,7 @@ void WriteStoredLook(unsigned look_id);
 // 2007 look in the colour applied last (blue until another was chosen). Only
 // 219 turns the ribbon's Windows 7 look on. Shows the wait cursor meanwhile.
 void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon);
+// The ribbon's style sheet for a look: given to a new ribbon before its
+// widgets are built, they are styled once instead of twice (a combo box
+// restyled builds its drop-down list at once).
+QString RibbonLookSheet(unsigned look_id);

@@ -243,7 +243,14 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
   const LookVisual& look = Visual(look_id);
   SetApplicationStyle(look.style);
   QApplication::setPalette(Palette(look));
-  ribbon.setStyleSheet(RibbonStyleSheet(look));
+  // A ribbon built with its look's sheet keeps it: setting it again would
+  // restyle every widget in it.
+  const QString sheet = RibbonStyleSheet(look);
+  if (ribbon.styleSheet() != sheet) ribbon.setStyleSheet(sheet);
   ribbon.SetWindows7Look(look_id == kWindows7);
   if (QWidget* window = ribbon.window()) window->update();
+}
+
+QString RibbonLookSheet(unsigned look_id) {
+  return RibbonStyleSheet(Visual(look_id));
 }

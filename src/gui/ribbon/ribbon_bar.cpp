@@ -263,8 +263,9 @@ constexpr LookEntry kOtherLooks[] = {
 
 }  // namespace
 
-RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
+RibbonBar::RibbonBar(QWidget* parent, const QString& style_sheet) : QWidget(parent) {
   qelmor::gui::EnsureRibbonResources();
+  if (!style_sheet.isEmpty()) setStyleSheet(style_sheet);
   setObjectName(QStringLiteral("ribbon"));
   setAccessibleName(QStringLiteral("功能区/Ribbon"));
   setAttribute(Qt::WA_StyledBackground);
@@ -446,7 +447,7 @@ QWidget* RibbonBar::BuildPanels() {
       {id::kStopBitsCombo, u"停止位/StopB：", StopBitsItems(), 0},
   };
   for (const ComboSpec& spec : specs) {
-    auto* combo = new RibbonComboBox(fit, setup);
+    auto* combo = new RibbonComboBox(fit, setup->Body());
     combo->addItems(spec.items);
     combo->setCurrentIndex(spec.selected);
     combo->setObjectName(QString::number(spec.id));
@@ -454,7 +455,7 @@ QWidget* RibbonBar::BuildPanels() {
     combo->setAccessibleName(label_text);
     combo->setToolTip(ToolTip(spec.id, label_text));
     combo->on_items_changed = [this] { category->InvalidateWidths(); };
-    auto* label = new QLabel(label_text, setup);
+    auto* label = new QLabel(label_text, setup->Body());
     label->setBuddy(combo);
     combos.insert(spec.id, combo);
     combo_labels.insert(spec.id, label);
@@ -465,7 +466,7 @@ QWidget* RibbonBar::BuildPanels() {
   reconnect->setCheckable(true);
   SetSmallImage(id::kReconnect, 4);
   // Side by side under the stop bits, so the lists keep their width.
-  auto* port_switches = new QWidget(setup);
+  auto* port_switches = new QWidget(setup->Body());
   auto* switches_row = new QHBoxLayout(port_switches);
   switches_row->setContentsMargins(0, 0, 0, 0);
   switches_row->setSpacing(2);
@@ -511,19 +512,19 @@ QWidget* RibbonBar::BuildPanels() {
   // line under it; the caption shows without it.
   auto* slave = new RibbonPanel(QStringLiteral("从机设置/Slave Definition"), category);
   const QString slave_label_text = QStringLiteral("从机Slave ID (HEX):");
-  slave_edit = new QLineEdit(slave);
+  slave_edit = new QLineEdit(slave->Body());
   slave_edit->setObjectName(QString::number(id::kSlaveEdit));
   slave_edit->setAccessibleName(slave_label_text);
   slave_edit->setToolTip(ToolTip(id::kSlaveEdit, slave_label_text));
   slave_edit->setFixedWidth(kEditWidth);
   connect(slave_edit, &QLineEdit::returnPressed, this, &RibbonBar::slaveIdReturnPressed);
   connect(slave_edit, &QLineEdit::textEdited, this, &RibbonBar::slaveIdEdited);
-  auto* slave_label = new QLabel(slave_label_text, slave);
+  auto* slave_label = new QLabel(slave_label_text, slave->Body());
   slave_label->setBuddy(slave_edit);
   combo_labels.insert(id::kSlaveEdit, slave_label);
   QToolButton* search = AddButton(id::kSearchAddress, QStringLiteral("搜索/Search address"), false);
   SetSmallImage(id::kSearchAddress, 0);
-  search_progress = new QProgressBar(slave);
+  search_progress = new QProgressBar(slave->Body());
   search_progress->setObjectName(QStringLiteral("search_progress"));
   search_progress->setAccessibleName(QStringLiteral("搜索进度/Search progress"));
   search_progress->setToolTip(QStringLiteral(

@@ -27,7 +27,7 @@ class RibbonBar : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RibbonBar(QWidget* parent = nullptr);
+  explicit RibbonBar(QWidget* parent = nullptr, const QString& style_sheet = {});
 
   // The combo box 32774 to 32778, or null for another id.
   QComboBox* Combo(int id) const;

@@ -31,6 +31,10 @@ class RibbonPanel : public QFrame {
   // The grid the elements go into.
   QGridLayout* Content() const { return content; }
   QString Caption() const;
+  // Where the panel's elements live, whatever its size: an element created
+  // here is never moved to another parent, which would restyle it (and make
+  // a combo box build its drop-down list at once).
+  QWidget* Body() const { return body; }
 
   // The sizes the panel can take, largest first, and how its elements sit
   // in each; `icon` is the collapsed button's picture.

@@ -134,7 +134,7 @@ void MainWindow::OnCreateClient() {
 }
 
 void MainWindow::CreateRibbon() {
-  ribbon = new RibbonBar(this);
+  ribbon = new RibbonBar(this, RibbonLookSheet(app_look));
   // The ribbon takes the place of the menu bar.
   setMenuWidget(ribbon);
   connect(ribbon, &RibbonBar::commandTriggered, this, &MainWindow::OnCommand);

@@ -161,12 +161,12 @@ int RunPorts(const PortsArgs& args) {
   ports.ListStandardPorts();
   if (args.scan) {
     auto enumerator = MakeSystemPortEnumerator();
-    if (ports.ScanPorts(*enumerator) != 0) {
+    if (!ports.ScanPorts(*enumerator)) {
       std::cerr << "qelmor-cli: the system's port list is not available\n";
       return 1;
     }
   }
-  for (const PortList::tag& entry : ports.entries()) {
+  for (const PortList::Entry& entry : ports.entries()) {
     std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
   }
   return 0;

@@ -12,11 +12,13 @@
 #include <algorithm>
 
 #include "gui/common/dialog_units.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/data/data_panel.h"
 
 using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
+namespace character_control = qelmor::gui::character_control;
 
 CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* parent)
     : QWidget(parent),
@@ -37,19 +39,19 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
       period_edit(new QLineEdit(form)),
       period_group(new QGroupBox(QStringLiteral("时间间隔/Period:"), form)),
       unit_label(new QLabel(QStringLiteral("mS"), form)) {
-  Identify(command_label, 1008, command_label->text());
-  Identify(command_edit, 1000, command_label->text());
-  Identify(response_label, 1009, response_label->text());
-  Identify(response_edit, 1002, response_label->text());
-  Identify(record_edit, 1003, record_label->text());
-  Identify(send_button, 1001, send_button->text());
-  Identify(clear_button, 1004, clear_button->text());
-  Identify(continue_button, 1005, continue_button->text());
-  Identify(stop_button, 1006, stop_button->text());
-  Identify(record_label, 1012, record_label->text());
-  Identify(period_edit, 1007, period_group->title());
-  Identify(period_group, 1010, period_group->title());
-  Identify(unit_label, 1011, unit_label->text());
+  Identify(command_label, character_control::kCommandLabel, command_label->text());
+  Identify(command_edit, character_control::kCommandEdit, command_label->text());
+  Identify(response_label, character_control::kResponseLabel, response_label->text());
+  Identify(response_edit, character_control::kResponseEdit, response_label->text());
+  Identify(record_edit, character_control::kRecordEdit, record_label->text());
+  Identify(send_button, character_control::kSendButton, send_button->text());
+  Identify(clear_button, character_control::kClearButton, clear_button->text());
+  Identify(continue_button, character_control::kContinueButton, continue_button->text());
+  Identify(stop_button, character_control::kStopButton, stop_button->text());
+  Identify(record_label, character_control::kRecordLabel, record_label->text());
+  Identify(period_edit, character_control::kPeriodEdit, period_group->title());
+  Identify(period_group, character_control::kPeriodGroup, period_group->title());
+  Identify(unit_label, character_control::kUnitLabel, unit_label->text());
   command_label->setBuddy(command_edit);
   response_label->setBuddy(response_edit);
   record_label->setBuddy(record_edit);

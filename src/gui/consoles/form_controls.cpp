@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "gui/common/message_box.h"
+#include "gui/consoles/control_ids.h"
 
 namespace qelmor::gui {
 
@@ -30,7 +31,7 @@ void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* b
 }
 
 void Identify(QWidget* control, int id, const QString& accessible_name) {
-  control->setObjectName(QString::number(id));
+  control->setObjectName(ControlName(id));
   control->setAccessibleName(accessible_name);
 }
 

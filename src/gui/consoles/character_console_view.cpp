@@ -84,24 +84,24 @@ void CharacterConsoleView::InitialUpdate() {
   const qelmor::gui::DialogUnits units(font());
   form->setMinimumWidth(units.X(374));
   command_edit->clear();
-  // Template sizes, then the fixed pixel positions the console moves them to.
-  struct Placement {
-    QWidget* control;
-    int width, height;  // dialog units
-    int x, y;           // pixels
-  };
-  const Placement placements[] = {
-      {command_label, 70, 8, 30, 30},      {command_edit, 93, 12, 30, 60},
-      {response_label, 85, 8, 30, 120},    {response_edit, 93, 12, 30, 150},
-      {send_button, 60, 18, 40, 220},      {clear_button, 60, 18, 40, 277},
-      {continue_button, 60, 18, 175, 220}, {stop_button, 60, 18, 175, 277},
-      {period_group, 60, 48, 310, 220},    {period_edit, 34, 15, 317, 259},
-      {unit_label, 15, 8, 384, 265},       {record_label, 88, 8, 30, 339},
-      {record_edit, 336, 52, 30, 369},
-  };
-  for (const Placement& p : placements) {
-    p.control->setGeometry(QRect(QPoint(p.x, p.y), units.Size(p.width, p.height)));
-  }
+  // The template's sizes at the fixed pixel positions the console moves them to.
+  qelmor::gui::PlaceForm(units,
+                         {
+                             {command_label, 30, 30, 70, 8},
+                             {command_edit, 30, 60, 93, 12},
+                             {response_label, 30, 120, 85, 8},
+                             {response_edit, 30, 150, 93, 12},
+                             {send_button, 40, 220, 60, 18},
+                             {clear_button, 40, 277, 60, 18},
+                             {continue_button, 175, 220, 60, 18},
+                             {stop_button, 175, 277, 60, 18},
+                             {period_group, 310, 220, 60, 48},
+                             {period_edit, 317, 259, 34, 15},
+                             {unit_label, 384, 265, 15, 8},
+                             {record_label, 30, 339, 88, 8},
+                             {record_edit, 30, 369, 336, 52},
+                         },
+                         qelmor::gui::FormPositions::kPixels);
   period_group->resize(105, 89);
   qelmor::gui::KeepCaptionsWhole({command_label, response_label, record_label, unit_label});
   qelmor::gui::SetUpPeriodEdit(period_edit);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/common/dialog_units.h"
 #include "gui/common/message_box.h"
 #include "gui/consoles/control_ids.h"
 
@@ -33,6 +34,15 @@ void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* b
 void Identify(QWidget* control, int id, const QString& accessible_name) {
   control->setObjectName(ControlName(id));
   control->setAccessibleName(accessible_name);
+}
+
+void PlaceForm(const DialogUnits& units, std::initializer_list<FormPlacement> placements,
+               FormPositions positions) {
+  for (const FormPlacement& p : placements) {
+    p.control->setGeometry(positions == FormPositions::kPixels
+                               ? QRect(QPoint(p.x, p.y), units.Size(p.width, p.height))
+                               : units.Rect(p.x, p.y, p.width, p.height));
+  }
 }
 
 void KeepCaptionsWhole(std::initializer_list<QWidget*> controls) {

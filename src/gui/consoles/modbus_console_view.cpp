@@ -113,20 +113,24 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
 void ModbusConsoleView::InitialUpdate() {
   const qelmor::gui::DialogUnits units(font());
   form->setMinimumWidth(units.X(402));
-  struct Placement {
-    QWidget* control;
-    int x, y, width, height;  // dialog units
-  };
-  const Placement placements[] = {
-      {command_label, 21, 14, 80, 8},     {command_edit, 21, 27, 143, 62},
-      {send_button, 335, 17, 60, 18},     {clear_button, 335, 37, 60, 18},
-      {continue_button, 335, 58, 60, 18}, {stop_button, 335, 79, 60, 18},
-      {period_edit, 339, 119, 34, 12},    {period_group, 335, 99, 60, 40},
-      {unit_label, 377, 122, 11, 8},      {record_edit, 23, 174, 329, 34},
-      {record_label, 26, 162, 88, 8},     {response_label, 21, 91, 80, 8},
-      {response_edit, 21, 114, 143, 38},  {format_list, 21, 100, 88, 12},
-  };
-  for (const Placement& p : placements) units.Place(p.control, p.x, p.y, p.width, p.height);
+  qelmor::gui::PlaceForm(units,
+                         {
+                             {command_label, 21, 14, 80, 8},
+                             {command_edit, 21, 27, 143, 62},
+                             {send_button, 335, 17, 60, 18},
+                             {clear_button, 335, 37, 60, 18},
+                             {continue_button, 335, 58, 60, 18},
+                             {stop_button, 335, 79, 60, 18},
+                             {period_edit, 339, 119, 34, 12},
+                             {period_group, 335, 99, 60, 40},
+                             {unit_label, 377, 122, 11, 8},
+                             {record_edit, 23, 174, 329, 34},
+                             {record_label, 26, 162, 88, 8},
+                             {response_label, 21, 91, 80, 8},
+                             {response_edit, 21, 114, 143, 38},
+                             {format_list, 21, 100, 88, 12},
+                         },
+                         qelmor::gui::FormPositions::kDialogUnits);
   qelmor::gui::KeepCaptionsWhole(
       {command_label, response_label, record_label, unit_label, period_group});
   qelmor::gui::SetUpPeriodEdit(period_edit);

@@ -1,12 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Small helpers shared by the subsystem folders.
 
+# The folder of code that differs by system, beside the portable code.
+if(WIN32)
+  set(QELMOR_PLATFORM_DIR win32)
+else()
+  set(QELMOR_PLATFORM_DIR posix)
+endif()
+
 # qelmor_core_library(NAME [DEPS lib...]): the static library qelmor_NAME from
-# every .cpp of the calling folder, made part of qelmor_core. Adding a file to
-# a subsystem needs no CMake edit.
+# every .cpp of the calling folder and of its posix/ or win32/ folder (the
+# target system's), made part of qelmor_core. Adding a file to a subsystem
+# needs no CMake edit.
 function(qelmor_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/${QELMOR_PLATFORM_DIR}/*.cpp)
   add_library(qelmor_${name} STATIC ${_srcs})
   target_include_directories(qelmor_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qelmor_${name} PUBLIC ${ARG_DEPS})

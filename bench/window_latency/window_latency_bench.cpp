@@ -27,6 +27,7 @@
 #include "gui/common/message_box.h"
 #include "gui/common/window_inbox.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/library/library_document.h"
 #include "gui/shell/main_window.h"
@@ -35,6 +36,8 @@
 namespace {
 
 using Steady = std::chrono::steady_clock;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 const std::u16string kCommand = u"$60M";
 const std::u16string kFrame = u"01 03 00 00 00 01 84 0a ";
@@ -157,20 +160,21 @@ int main(int argc, char** argv) {
   Report("idle", idle, idle_p90);
 
   CharacterConsoleView& chars = window.CharConsole();
-  Control<QLineEdit>(chars, 1000)->setText(QStringLiteral("$60M"));
-  Control<QLineEdit>(chars, 1007)->setText(QStringLiteral("200"));
-  Control<QPushButton>(chars, 1005)->click();
+  Control<QLineEdit>(chars, character_control::kCommandEdit)->setText(QStringLiteral("$60M"));
+  Control<QLineEdit>(chars, character_control::kPeriodEdit)->setText(QStringLiteral("200"));
+  Control<QPushButton>(chars, character_control::kContinueButton)->click();
   Report("character loop, 200 ms", probe.Sample(ms), idle_p90);
-  Control<QPushButton>(chars, 1006)->click();
+  Control<QPushButton>(chars, character_control::kStopButton)->click();
   RunEventLoop(1000);
 
   window.OnModbusProtocol();
   ModbusConsoleView& modbus = window.ModbusConsole();
-  Control<QPlainTextEdit>(modbus, 1013)->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a "));
-  Control<QLineEdit>(modbus, 1020)->setText(QStringLiteral("300"));
-  Control<QPushButton>(modbus, 1017)->click();
+  Control<QPlainTextEdit>(modbus, modbus_control::kCommandEdit)
+      ->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a "));
+  Control<QLineEdit>(modbus, modbus_control::kPeriodEdit)->setText(QStringLiteral("300"));
+  Control<QPushButton>(modbus, modbus_control::kContinueButton)->click();
   Report("Modbus loop, 300 ms", probe.Sample(ms), idle_p90);
-  Control<QPushButton>(modbus, 1018)->click();
+  Control<QPushButton>(modbus, modbus_control::kStopButton)->click();
   RunEventLoop(1000);
 
   window.StartSearch();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "codec/utf8.h"
 

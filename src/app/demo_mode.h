@@ -27,10 +27,9 @@ class DemoMode {
   // could not start, says why and leaves the program as it is.
   void Attach(MainWindow& window);
 
-#ifndef _WIN32
-  // The line the demo serves (tests look at what it keeps).
+  // The line the demo serves (tests look at what it keeps); there is none,
+  // and no definition, on Windows.
   const sim::SimulatedLine& simulated_line() const;
-#endif
 
  private:
   struct Line;

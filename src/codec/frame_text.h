@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Parsing the hex-frame text that the Modbus console sends.
+// The hex-frame text that the Modbus console sends and shows: made from
+// bytes, and parsed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qelmor {
+
+// "01 03 " form: two lower-case digits and one space per byte.
+std::u16string FrameText(const uint8_t* bytes, size_t count);
 
 struct ParsedFrame {
   int code = 1;  // 1 parsed, -1 malformed length (L mod 3 == 1), -2 a group is not hex

@@ -10,15 +10,14 @@
 
 namespace qelmor {
 
-extern const std::array<uint8_t, 256> kCrcHi;
-extern const std::array<uint8_t, 256> kCrcLo;
+// The CRC-16 tables: for the table index i, the first is XORed into the
+// CRC's low-order byte, the second becomes its high-order byte.
+extern const std::array<uint8_t, 256> kCrcLowByteTable;
+extern const std::array<uint8_t, 256> kCrcHighByteTable;
 
 // Writes the CRC of buffer[0..len) to buffer[len] (low byte) and buffer[len+1].
 // The buffer must hold len + 2 bytes.
 void AppendCrc(uint8_t* buffer, uint16_t len);
-
-// "01 03 " form: two lower-case digits and one space per byte.
-std::u16string FrameText(const uint8_t* bytes, size_t count);
 
 // True for the function codes that BuildRequest builds: 1, 3, 5, 6, 15, 16.
 bool IsBuiltFunction(int function);

@@ -37,11 +37,11 @@ bool IsBroadcastWrite(const ModbusRequestHead& request) {
 // A reply to a request that is not recognised: only an exception can be told.
 ReplyCheck CheckUnmatchedReply(std::span<const uint8_t> reply) {
   if (reply.size() < 2 || (reply[1] & kExceptionBit) == 0) {
-    return {ReplyVerdict::NotJudged, 0, ReplyFault::None};
+    return {ReplyVerdict::kNotJudged, 0, ReplyFault::kNone};
   }
-  if (reply.size() != 5) return {ReplyVerdict::Bad, 0, ReplyFault::WrongLength};
-  if (!CrcMatches(reply)) return {ReplyVerdict::Bad, 0, ReplyFault::BadCrc};
-  return {ReplyVerdict::Exception, reply[2], ReplyFault::None};
+  if (reply.size() != 5) return {ReplyVerdict::kBad, 0, ReplyFault::kWrongLength};
+  if (!CrcMatches(reply)) return {ReplyVerdict::kBad, 0, ReplyFault::kBadCrc};
+  return {ReplyVerdict::kException, reply[2], ReplyFault::kNone};
 }
 
 // The byte count a read reply must carry for the request's quantity.
@@ -99,33 +99,33 @@ std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame
 ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t> reply) {
   ReplyCheck check;
   if (reply.empty()) {
-    if (IsBroadcastWrite(request)) check.verdict = ReplyVerdict::Broadcast;
+    if (IsBroadcastWrite(request)) check.verdict = ReplyVerdict::kBroadcast;
     return check;
   }
   auto bad = [&check](ReplyFault fault) {
-    check.verdict = ReplyVerdict::Bad;
+    check.verdict = ReplyVerdict::kBad;
     check.fault = fault;
     return check;
   };
-  if (reply[0] != request.slave) return bad(ReplyFault::WrongSlave);
-  if (reply.size() < 2) return bad(ReplyFault::WrongLength);
+  if (reply[0] != request.slave) return bad(ReplyFault::kWrongSlave);
+  if (reply.size() < 2) return bad(ReplyFault::kWrongLength);
   const bool exception = reply[1] == (request.function | kExceptionBit);
-  if (!exception && reply[1] != request.function) return bad(ReplyFault::WrongFunction);
+  if (!exception && reply[1] != request.function) return bad(ReplyFault::kWrongFunction);
   const std::optional<size_t> length = ExpectedReplyLength(request, reply);
-  if (!length || reply.size() != *length) return bad(ReplyFault::WrongLength);
+  if (!length || reply.size() != *length) return bad(ReplyFault::kWrongLength);
   if (!exception && IsReadFunction(request.function) && reply[2] != ReadByteCount(request)) {
-    return bad(ReplyFault::WrongByteCount);
+    return bad(ReplyFault::kWrongByteCount);
   }
-  if (!CrcMatches(reply)) return bad(ReplyFault::BadCrc);
+  if (!CrcMatches(reply)) return bad(ReplyFault::kBadCrc);
   if (!exception && IsWriteFunction(request.function) &&
       (Word(reply, 2) != request.address || Word(reply, 4) != request.quantity)) {
-    return bad(ReplyFault::WrongEcho);
+    return bad(ReplyFault::kWrongEcho);
   }
   if (exception) {
-    check.verdict = ReplyVerdict::Exception;
+    check.verdict = ReplyVerdict::kException;
     check.exception_code = reply[2];
   } else {
-    check.verdict = ReplyVerdict::Good;
+    check.verdict = ReplyVerdict::kGood;
   }
   return check;
 }
@@ -176,48 +176,49 @@ std::u16string_view ExceptionName(uint8_t code) {
 
 std::u16string_view ReplyFaultName(ReplyFault fault) {
   switch (fault) {
-    case ReplyFault::WrongSlave:
+    case ReplyFault::kWrongSlave:
       return u"从站地址不符/Wrong slave address";
-    case ReplyFault::WrongFunction:
+    case ReplyFault::kWrongFunction:
       return u"功能码不符/Wrong function code";
-    case ReplyFault::WrongLength:
+    case ReplyFault::kWrongLength:
       return u"长度错误/Wrong length";
-    case ReplyFault::WrongByteCount:
+    case ReplyFault::kWrongByteCount:
       return u"字节数不符/Wrong byte count";
-    case ReplyFault::BadCrc:
+    case ReplyFault::kBadCrc:
       return u"CRC错误/CRC error";
-    case ReplyFault::WrongEcho:
+    case ReplyFault::kWrongEcho:
       return u"回执与请求不符/Acknowledgement differs from the request";
-    case ReplyFault::CutShort:
+    case ReplyFault::kCutShort:
       return u"回复所需时间超过读取时限/The reply needs longer than the read timing allows";
-    case ReplyFault::None:
+    case ReplyFault::kNone:
       break;
   }
   return {};
 }
 
 std::u16string ReplyCheckText(const ReplyCheck& check) {
-  if (check.verdict == ReplyVerdict::Exception) {
+  if (check.verdict == ReplyVerdict::kException) {
     std::u16string text = u"异常/Exception " + HexByte(check.exception_code);
     const std::u16string_view name = ExceptionName(check.exception_code);
     if (!name.empty()) text.append(u"：").append(name);
     return text;
   }
-  if (check.verdict == ReplyVerdict::Bad) {
+  if (check.verdict == ReplyVerdict::kBad) {
     return std::u16string(u"回复错误/Bad reply：").append(ReplyFaultName(check.fault));
   }
-  if (check.verdict == ReplyVerdict::Broadcast) return u"广播：不等回复/Broadcast: no reply is expected";
+  if (check.verdict == ReplyVerdict::kBroadcast)
+    return u"广播：不等回复/Broadcast: no reply is expected";
   return {};
 }
 
 std::u16string ReplyCheckMark(const ReplyCheck& check) {
-  if (check.verdict == ReplyVerdict::Exception) {
+  if (check.verdict == ReplyVerdict::kException) {
     return u"[异常/Exception " + HexByte(check.exception_code) + u"]";
   }
-  if (check.verdict == ReplyVerdict::Bad) {
+  if (check.verdict == ReplyVerdict::kBad) {
     return std::u16string(u"[").append(ReplyFaultName(check.fault)).append(u"]");
   }
-  if (check.verdict == ReplyVerdict::Broadcast) return u"[广播/Broadcast]";
+  if (check.verdict == ReplyVerdict::kBroadcast) return u"[广播/Broadcast]";
   return {};
 }
 

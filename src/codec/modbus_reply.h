@@ -27,27 +27,27 @@ struct ModbusRequestHead {
 // request is not judged).
 std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame);
 
-// NotJudged: the frame sent was not a request (a reply came, unchecked).
-// Broadcast: a write to slave 0 that nothing answered, as none may.
-enum class ReplyVerdict { NoReply, Good, Exception, Bad, NotJudged, Broadcast };
-// WrongEcho: a write's acknowledgement names another address, value or
-// quantity. CutShort: the start of the right reply, which needs longer on the
+// kNotJudged: the frame sent was not a request (a reply came, unchecked).
+// kBroadcast: a write to slave 0 that nothing answered, as none may.
+enum class ReplyVerdict { kNoReply, kGood, kException, kBad, kNotJudged, kBroadcast };
+// kWrongEcho: a write's acknowledgement names another address, value or
+// quantity. kCutShort: the start of the right reply, which needs longer on the
 // wire than the read timing waits (told by the exchange, see ViewReply).
 enum class ReplyFault {
-  None,
-  WrongSlave,
-  WrongFunction,
-  WrongLength,
-  WrongByteCount,
-  BadCrc,
-  WrongEcho,
-  CutShort
+  kNone,
+  kWrongSlave,
+  kWrongFunction,
+  kWrongLength,
+  kWrongByteCount,
+  kBadCrc,
+  kWrongEcho,
+  kCutShort
 };
 
 struct ReplyCheck {
-  ReplyVerdict verdict = ReplyVerdict::NoReply;
+  ReplyVerdict verdict = ReplyVerdict::kNoReply;
   uint8_t exception_code = 0;           // with Exception
-  ReplyFault fault = ReplyFault::None;  // with Bad: the first thing found wrong
+  ReplyFault fault = ReplyFault::kNone;  // with Bad: the first thing found wrong
 };
 
 // True for the write functions 5, 6, 15 and 16.
@@ -57,14 +57,14 @@ bool IsWriteFunction(uint8_t function);
 // exception), length as the function needs (3 + byte count + 2 for 1-4, with
 // the byte count the quantity asks for; 8 for 5, 6, 15, 16; 5 for an
 // exception), CRC, then a write's echo: address and value (5, 6) or address
-// and quantity (15, 16). An empty reply is NoReply, or Broadcast for a write
+// and quantity (15, 16). An empty reply is kNoReply, or kBroadcast for a write
 // to slave 0.
 ReplyCheck CheckReply(const ModbusRequestHead& request, std::span<const uint8_t> reply);
 
-// The same for a request and a reply in frame text ("01 03 ... "): NoReply
+// The same for a request and a reply in frame text ("01 03 ... "): kNoReply
 // for an empty reply. For a request that is not recognised, a reply whose
 // function code has 0x80 set is still an exception (5 bytes, good CRC; bad
-// otherwise); any other is NotJudged.
+// otherwise); any other is kNotJudged.
 ReplyCheck CheckFrameReply(const std::u16string& request_text, const std::u16string& reply_text);
 
 // The complete length of the reply whose first bytes are `received`, once
@@ -88,7 +88,7 @@ std::u16string_view ReplyFaultName(ReplyFault fault);
 
 // True for an exception and for a bad reply.
 inline bool IsFaulty(const ReplyCheck& check) {
-  return check.verdict == ReplyVerdict::Exception || check.verdict == ReplyVerdict::Bad;
+  return check.verdict == ReplyVerdict::kException || check.verdict == ReplyVerdict::kBad;
 }
 
 // What the response edit shows instead of values: "异常/Exception 02：非法数据地址/Illegal

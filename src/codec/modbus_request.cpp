@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "codec/number_text.h"
 #include "codec/text_piece.h"

@@ -36,9 +36,5 @@ std::u16string FormatPadded(int value, int width, int radix);
 std::u16string WordsToFloatText(int high, int low);
 // The signed 64-bit value of four 16-bit words, lowest first, in decimal.
 std::u16string WordsToInt64Text(unsigned w0, unsigned w1, unsigned w2, unsigned w3);
-// The part after the first `open` up to the first `close`, clamped like Mid.
-std::u16string TextBetween(const std::u16string& text, const std::u16string& open,
-                           const std::u16string& close);
-std::u16string TextBetweenPair(const std::u16string& text, const std::u16string& pair);
 
 }  // namespace qelmor

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdint>
 
-#include "codec/number_text.h"
+#include "codec/text_between.h"
 #include "codec/text_piece.h"
 
 namespace qelmor {

@@ -24,7 +24,7 @@ LineStep CharacterConsole::OnLine(const ConsoleRequest& request) const {
 int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
                                 ExchangeOutcome& outcome) {
   if (line.code == -1 || line.code == 0) return line.code;
-  CountExchange(line.code == 1 ? CountedAs(line.reply) : LineStatistics::Reply::None,
+  CountExchange(line.code == 1 ? CountedAs(line.reply) : LineStatistics::Reply::kNone,
                 line.reply_time);
   if (line.code == 1) {
     outcome.response_changed = true;

@@ -11,7 +11,6 @@ namespace qelmor {
 
 class CharacterConsole : public Console {
  public:
-  static constexpr int kTimerId = 10;
   static constexpr unsigned kMinimumPeriod = 200;
 
   explicit CharacterConsole(SerialPort& port, LocalClock clock = LocalNow);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "codec/frame_text.h"
+#include "consoles/broken_down_time.h"
 
 namespace qelmor {
 
@@ -13,16 +14,6 @@ namespace {
 
 constexpr std::u16string_view kNoteOpen = u"—— ";
 constexpr std::u16string_view kNoteClose = u" ——";
-
-std::tm UtcOf(std::time_t t) {
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &t);
-#else
-  gmtime_r(&t, &utc);
-#endif
-  return utc;
-}
 
 // Seconds from 1970 of a broken-down UTC time (no time zone involved).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -38,16 +29,6 @@ std::int64_t FieldSeconds(const std::tm& t) {
                        static_cast<unsigned>(t.tm_mday)) *
              86400 +
          t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
-}
-
-std::tm LocalOf(std::time_t t) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
-  return local;
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ std::u16string Milliseconds(std::chrono::microseconds time) {
 
 void LineStatistics::Count(Reply reply, std::optional<std::chrono::microseconds> reply_time) {
   switch (reply) {
-    case Reply::None:
+    case Reply::kNone:
       ++no_reply_;
       return;  // a time without a reply means nothing
-    case Reply::Good:
+    case Reply::kGood:
       ++good_;
       break;
-    case Reply::Bad:
+    case Reply::kBad:
       ++bad_;
       break;
   }
@@ -76,22 +76,22 @@ std::u16string LineStatistics::Text() const {
 
 LineStatistics::Reply CountedAs(const ReplyCheck& check) {
   switch (check.verdict) {
-    case ReplyVerdict::NoReply:
-      return LineStatistics::Reply::None;
-    case ReplyVerdict::Good:
-    case ReplyVerdict::NotJudged:
-    case ReplyVerdict::Broadcast:
-      return LineStatistics::Reply::Good;
-    case ReplyVerdict::Exception:
-    case ReplyVerdict::Bad:
+    case ReplyVerdict::kNoReply:
+      return LineStatistics::Reply::kNone;
+    case ReplyVerdict::kGood:
+    case ReplyVerdict::kNotJudged:
+    case ReplyVerdict::kBroadcast:
+      return LineStatistics::Reply::kGood;
+    case ReplyVerdict::kException:
+    case ReplyVerdict::kBad:
       break;
   }
-  return LineStatistics::Reply::Bad;
+  return LineStatistics::Reply::kBad;
 }
 
 LineStatistics::Reply CountedAs(std::u16string_view text_reply) {
-  if (text_reply.empty()) return LineStatistics::Reply::None;
-  return text_reply.back() == u'\r' ? LineStatistics::Reply::Good : LineStatistics::Reply::Bad;
+  if (text_reply.empty()) return LineStatistics::Reply::kNone;
+  return text_reply.back() == u'\r' ? LineStatistics::Reply::kGood : LineStatistics::Reply::kBad;
 }
 
 }  // namespace qelmor

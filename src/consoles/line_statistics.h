@@ -15,7 +15,7 @@ namespace qelmor {
 
 class LineStatistics {
  public:
-  enum class Reply { None, Good, Bad };  // Bad also for an exception reply
+  enum class Reply { kNone, kGood, kBad };  // Bad also for an exception reply
 
   // One written exchange; `reply_time` from the write's end to the reply's
   // last byte, when anything came.

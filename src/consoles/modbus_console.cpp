@@ -35,7 +35,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
   // A broadcast hears nothing by design: its line says so, not "no reply".
-  if (view.check.verdict == ReplyVerdict::NoReply) {
+  if (view.check.verdict == ReplyVerdict::kNoReply) {
     RecordNoReply(frame, true, outcome);
   } else {
     Record(frame, view.recorded, view.values, outcome, request.format_index);
@@ -47,12 +47,12 @@ ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const st
                                          int format_index, bool cut_short) {
   ModbusReplyView view;
   view.check = CheckFrameReply(command, reply);
-  if (cut_short && view.check.fault == ReplyFault::WrongLength) {
-    view.check.fault = ReplyFault::CutShort;
+  if (cut_short && view.check.fault == ReplyFault::kWrongLength) {
+    view.check.fault = ReplyFault::kCutShort;
   }
   view.recorded = reply;
   const bool faulty = IsFaulty(view.check);
-  const bool broadcast = view.check.verdict == ReplyVerdict::Broadcast;
+  const bool broadcast = view.check.verdict == ReplyVerdict::kBroadcast;
   const std::optional<ModbusRequestHead> request = RecogniseRequest(ParseFrameText(command).bytes);
   const bool acknowledgement = request && IsWriteFunction(request->function);
   // With no format selected the response edit keeps its text and the record

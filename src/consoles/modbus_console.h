@@ -24,7 +24,6 @@ struct ModbusReplyView {
 
 class ModbusConsole : public Console {
  public:
-  static constexpr int kTimerId = 11;
   static constexpr unsigned kMinimumPeriod = 300;
 
   explicit ModbusConsole(SerialPort& port, LocalClock clock = LocalNow);

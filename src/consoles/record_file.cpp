@@ -6,14 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "codec/utf8.h"
 #include "consoles/console_messages.h"
+#include "files/open_file.h"
 
 namespace qelmor {
 
@@ -23,15 +18,10 @@ std::filesystem::path PathOf(const std::string& utf8_path) {
   return std::filesystem::path(std::u8string(utf8_path.begin(), utf8_path.end()));
 }
 
-std::FILE* OpenFile(const std::string& utf8_path, const char* mode) {
-#ifdef _WIN32
-  const std::u16string wide = FromUtf8(utf8_path);
-  const std::u16string wide_mode = FromUtf8(mode);
-  return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()),
-                 reinterpret_cast<const wchar_t*>(wide_mode.c_str()));
-#else
-  return std::fopen(utf8_path.c_str(), mode);
-#endif
+// Any file will do (a FIFO that a reader drains, a device): errno tells why not.
+std::FILE* OpenAnyFile(const std::string& utf8_path, FileAccess access) {
+  std::string reason;
+  return OpenFile(utf8_path, access, FileKinds::kAny, reason);
 }
 
 std::string FileError(const std::string& utf8_path, int error) {
@@ -68,14 +58,6 @@ std::u16string Escaped(std::u16string_view text) {
     }
   }
   return escaped;
-}
-
-bool TruncateTo(std::FILE* file, std::uint64_t size) {
-#ifdef _WIN32
-  return _chsize_s(_fileno(file), static_cast<__int64>(size)) == 0;
-#else
-  return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
-#endif
 }
 
 // Whether the file's last byte ends a line (an empty file does).
@@ -167,8 +149,8 @@ std::string RecordWriter::Open(const std::string& utf8_path, RecordFileFormat fo
 
 std::string RecordWriter::OpenCurrent() {
   // Read as well, to see how an existing file ends; every write appends.
-  file = OpenFile(file_path, "a+b");
-  if (file == nullptr && errno == EACCES) file = OpenFile(file_path, "ab");
+  file = OpenAnyFile(file_path, FileAccess::kReadAppend);
+  if (file == nullptr && errno == EACCES) file = OpenAnyFile(file_path, FileAccess::kAppend);
   if (file == nullptr) return FileError(file_path, errno);
   // Unbuffered: a line that fails is not kept to be written later.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -198,7 +180,7 @@ std::string RecordWriter::WriteWhole(std::string_view text) {
   const int reason = errno == 0 ? EIO : errno;
   std::clearerr(file);
   std::string error = FileError(file_path, reason);
-  if (!TruncateTo(file, size)) error += " (the file ends inside its last line)";
+  if (!TruncateFile(file, size)) error += " (the file ends inside its last line)";
   return error;
 }
 
@@ -242,7 +224,7 @@ void RecordWriter::Close() {
 
 std::string WriteRecordFile(const std::string& utf8_path, RecordFileFormat format,
                             const std::vector<RecordEntry>& newest_first) {
-  std::FILE* file = OpenFile(utf8_path, "wb");
+  std::FILE* file = OpenAnyFile(utf8_path, FileAccess::kReplace);
   if (file == nullptr) return FileError(utf8_path, errno);
   // Lines are gathered into large pieces: one write per line would be slow
   // on a network share.

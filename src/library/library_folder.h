@@ -6,7 +6,8 @@
 
 namespace qelmor {
 
-// The installed library folder, <prefix>/share/qelmor/Library.
+// The installed library folder, <prefix>/share/qelmor/Library; empty on
+// Windows, where the library sits beside the program.
 std::string InstalledLibraryFolder();
 
 }  // namespace qelmor

@@ -2,6 +2,7 @@
 #include "library/option_list.h"
 
 #include "codec/number_text.h"
+#include "codec/text_between.h"
 
 namespace qelmor {
 

@@ -7,6 +7,7 @@
 
 #include "codec/modbus_frame.h"
 #include "codec/number_text.h"
+#include "codec/text_between.h"
 #include "codec/typed_float.h"
 #include "codec/typed_number.h"
 #include "codec/typed_number_refusal.h"
@@ -130,24 +131,24 @@ DialogPlan PlanDialog(const LibraryRecord& record) {
       break;
     case 1:
       plan.prepares = character;
-      plan.dialog = LibraryDialog::AddressAndBaud;
+      plan.dialog = LibraryDialog::kAddressAndBaud;
       break;
     case 2:
       plan.prepares = true;
-      plan.dialog = LibraryDialog::Value;
+      plan.dialog = LibraryDialog::kValue;
       plan.label = TextBetweenPair(record.params, u"()");
       plan.value = TextBetweenPair(record.params, u"[]");
       break;
     case 3:
       plan.prepares = true;
-      plan.dialog = LibraryDialog::Choice;
+      plan.dialog = LibraryDialog::kChoice;
       plan.label = TextBetweenPair(record.params, u"()");
       plan.options = TextBetweenPair(record.params, u"{}");
       break;
     default:
       break;
   }
-  if (!plan.prepares) plan.dialog = LibraryDialog::None;
+  if (!plan.prepares) plan.dialog = LibraryDialog::kNone;
   return plan;
 }
 

@@ -15,15 +15,15 @@ namespace qelmor {
 const LibraryRecord* FindRecord(const std::vector<LibraryRecord>& records, int id);
 
 enum class LibraryDialog {
-  None,            // prepared without asking
-  AddressAndBaud,  // new address and baud rate (character records only)
-  Value,           // one value
-  Choice,          // one entry of an option list
+  kNone,            // prepared without asking
+  kAddressAndBaud,  // new address and baud rate (character records only)
+  kValue,           // one value
+  kChoice,          // one entry of an option list
 };
 
 struct DialogPlan {
   bool prepares = false;  // false: the record prepares nothing (not level 3, unknown kind)
-  LibraryDialog dialog = LibraryDialog::None;
+  LibraryDialog dialog = LibraryDialog::kNone;
   std::u16string label;    // "()" section of params
   std::u16string value;    // "[]" section: the value dialog's initial value
   std::u16string options;  // "{}" section: the option list

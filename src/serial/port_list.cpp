@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "codec/number_text.h"
+#include "codec/text_between.h"
 #include "codec/utf8.h"
 #include "serial/port_enumerator.h"
 #include "serial/port_paths.h"
@@ -17,19 +18,19 @@ void PortList::ListStandardPorts() {
   for (int i = 1; i <= 99; ++i) {
     list.push_back({u"COM" + FromUtf8(std::to_string(i)), StandardPortPath(i)});
   }
-  scanned = 0;
+  scanned = false;
 }
 
-int PortList::ScanPorts(PortEnumerator& enumerator) {
+bool PortList::ScanPorts(PortEnumerator& enumerator) {
   return ScanPorts(enumerator.FriendlyNames());
 }
 
-int PortList::ScanPorts(const std::optional<std::vector<std::u16string>>& names) {
-  if (!names) return -1;
+bool PortList::ScanPorts(const std::optional<std::vector<std::u16string>>& names) {
+  if (!names) return false;
   RemoveAllPorts();
   for (const std::u16string& name : *names) AddScannedPort(name);
-  scanned = 1;
-  return 0;
+  scanned = true;
+  return true;
 }
 
 void PortList::AddScannedPort(const std::u16string& friendly_name) {
@@ -71,7 +72,7 @@ void PortList::RemoveAllPorts() {
 }
 
 std::u16string PortList::GetDevicePath(const std::u16string& name) const {
-  for (const tag& entry : list) {
+  for (const Entry& entry : list) {
     if (entry.name == name) return entry.path;
   }
   return {};

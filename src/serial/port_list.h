@@ -12,17 +12,18 @@ class PortEnumerator;
 
 class PortList {
  public:
-  struct tag {
+  struct Entry {
     std::u16string name;  // shown in the combo box, matched by GetDevicePath
     std::u16string path;  // given to the device's open
   };
 
   // COM1..COM99; paths \\.\COMn on Windows, /dev/ttyS(n-1) on POSIX.
   void ListStandardPorts();
-  // -1 when the enumeration fails (list and flag kept), else 0.
-  int ScanPorts(PortEnumerator& enumerator);
+  // Lists the ports present; false when the enumeration fails (the list and
+  // `scanned` are kept then).
+  bool ScanPorts(PortEnumerator& enumerator);
   // The same with a list already taken (the window takes it off its thread).
-  int ScanPorts(const std::optional<std::vector<std::u16string>>& friendly_names);
+  bool ScanPorts(const std::optional<std::vector<std::u16string>>& friendly_names);
   // path = platform prefix + the text inside the first parentheses.
   void AddScannedPort(const std::u16string& friendly_name);
   // Appends an entry as it is given (the command line lists a device path
@@ -40,12 +41,13 @@ class PortList {
   // Exact, case-sensitive; empty when the name is not listed.
   std::u16string GetDevicePath(const std::u16string& name) const;
 
-  const std::vector<tag>& entries() const { return list; }
+  const std::vector<Entry>& entries() const { return list; }
 
-  int scanned = 0;
+  // The list is the ports present (a scan's), not COM1..COM99.
+  bool scanned = false;
 
  private:
-  std::vector<tag> list;
+  std::vector<Entry> list;
 };
 
 // The recently used ports, most recent first: `port` moved to the front,

@@ -20,6 +20,7 @@
 #include "serial/clock.h"
 #include "serial/exchange_worker.h"
 #include "serial/port_list.h"
+#include "serial/read_timing.h"
 #include "serial/serial_device.h"
 
 namespace qelmor {
@@ -119,9 +120,9 @@ class SerialPort {
   // Set by Open and Close; read by the window while an Open runs on the worker.
   std::atomic<bool> opened{false};
   // Read by the exchange on the worker, set by the read-timing dialog.
-  std::atomic<int> first_wait_ms{200};
-  std::atomic<int> poll_interval_ms{18};
-  std::atomic<int> max_polls{250};
+  std::atomic<int> first_wait_ms{kDefaultReadTiming.first_wait_ms};
+  std::atomic<int> poll_interval_ms{kDefaultReadTiming.poll_interval_ms};
+  std::atomic<int> max_polls{kDefaultReadTiming.max_polls};
   std::atomic<int> show_poll_count{0};
   // Fast read: an exchange ends as soon as its reply is complete (a CR, or a
   // Modbus frame as long as its header says), or when nothing has arrived
@@ -130,7 +131,7 @@ class SerialPort {
   // A device that goes while open is waited for (see LoseDevice) rather than
   // failing the exchanges; the consoles then go on quietly.
   std::atomic<bool> reconnect{false};
-  std::atomic<int> response_timeout_ms{100};
+  std::atomic<int> response_timeout_ms{kDefaultReadTiming.response_timeout_ms};
 
  private:
   bool Wait(int milliseconds) { return clock->SleepUnlessCancelled(milliseconds, cancel); }

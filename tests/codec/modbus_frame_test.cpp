@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/modbus_frame.h"
+#include "codec/frame_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,12 @@ uint16_t BitwiseCrc(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(Crc, TablesStartAsPublished) {
-  EXPECT_EQ((std::vector<uint8_t>(kCrcHi.begin(), kCrcHi.begin() + 4)),
+  EXPECT_EQ((std::vector<uint8_t>(kCrcLowByteTable.begin(), kCrcLowByteTable.begin() + 4)),
             (std::vector<uint8_t>{0x00, 0xC1, 0x81, 0x40}));
-  EXPECT_EQ((std::vector<uint8_t>(kCrcLo.begin(), kCrcLo.begin() + 4)),
+  EXPECT_EQ((std::vector<uint8_t>(kCrcHighByteTable.begin(), kCrcHighByteTable.begin() + 4)),
             (std::vector<uint8_t>{0x00, 0xC0, 0xC1, 0x01}));
-  EXPECT_EQ(kCrcHi[255], 0x40);
-  EXPECT_EQ(kCrcLo[255], 0x40);
+  EXPECT_EQ(kCrcLowByteTable[255], 0x40);
+  EXPECT_EQ(kCrcHighByteTable[255], 0x40);
 }
 
 TEST(Crc, MatchesTheBitwiseCrcOnRandomBuffers) {

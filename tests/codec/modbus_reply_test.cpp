@@ -76,42 +76,44 @@ TEST(CheckReply, JudgesEchoLengthByteCountAndCrc) {
     uint8_t exception;
   };
   const Case cases[] = {
-      {"good read", read3, WithCrc({1, 3, 4, 0, 10, 0, 11}), ReplyVerdict::Good, ReplyFault::None,
+      {"good read", read3, WithCrc({1, 3, 4, 0, 10, 0, 11}), ReplyVerdict::kGood, ReplyFault::kNone,
        0},
-      {"good coils", read1, WithCrc({1, 1, 2, 0xCD, 0x01}), ReplyVerdict::Good, ReplyFault::None,
+      {"good coils", read1, WithCrc({1, 1, 2, 0xCD, 0x01}), ReplyVerdict::kGood, ReplyFault::kNone,
        0},
-      {"good write", write6, WithCrc({1, 6, 0, 1, 0, 3}), ReplyVerdict::Good, ReplyFault::None, 0},
-      {"good write multiple", write16, WithCrc({1, 16, 0, 0, 0, 2}), ReplyVerdict::Good,
-       ReplyFault::None, 0},
-      {"exception", read3, Bytes(u"01 83 02 c0 f1 "), ReplyVerdict::Exception, ReplyFault::None, 2},
-      {"exception of a write", write16, WithCrc({1, 0x90, 0x04}), ReplyVerdict::Exception,
-       ReplyFault::None, 4},
-      {"nothing", read3, {}, ReplyVerdict::NoReply, ReplyFault::None, 0},
-      {"another slave", read3, WithCrc({2, 3, 4, 0, 10, 0, 11}), ReplyVerdict::Bad,
-       ReplyFault::WrongSlave, 0},
-      {"another function", read3, WithCrc({1, 4, 4, 0, 10, 0, 11}), ReplyVerdict::Bad,
-       ReplyFault::WrongFunction, 0},
-      {"cut short", read3, {1, 3, 4, 0, 10}, ReplyVerdict::Bad, ReplyFault::WrongLength, 0},
-      {"one byte", read3, {1}, ReplyVerdict::Bad, ReplyFault::WrongLength, 0},
+      {"good write", write6, WithCrc({1, 6, 0, 1, 0, 3}), ReplyVerdict::kGood, ReplyFault::kNone,
+       0},
+      {"good write multiple", write16, WithCrc({1, 16, 0, 0, 0, 2}), ReplyVerdict::kGood,
+       ReplyFault::kNone, 0},
+      {"exception", read3, Bytes(u"01 83 02 c0 f1 "), ReplyVerdict::kException, ReplyFault::kNone,
+       2},
+      {"exception of a write", write16, WithCrc({1, 0x90, 0x04}), ReplyVerdict::kException,
+       ReplyFault::kNone, 4},
+      {"nothing", read3, {}, ReplyVerdict::kNoReply, ReplyFault::kNone, 0},
+      {"another slave", read3, WithCrc({2, 3, 4, 0, 10, 0, 11}), ReplyVerdict::kBad,
+       ReplyFault::kWrongSlave, 0},
+      {"another function", read3, WithCrc({1, 4, 4, 0, 10, 0, 11}), ReplyVerdict::kBad,
+       ReplyFault::kWrongFunction, 0},
+      {"cut short", read3, {1, 3, 4, 0, 10}, ReplyVerdict::kBad, ReplyFault::kWrongLength, 0},
+      {"one byte", read3, {1}, ReplyVerdict::kBad, ReplyFault::kWrongLength, 0},
       {"a byte over",
        read3,
        {1, 3, 4, 0, 10, 0, 11, 0x9a, 0x3b, 0},
-       ReplyVerdict::Bad,
-       ReplyFault::WrongLength,
+       ReplyVerdict::kBad,
+       ReplyFault::kWrongLength,
        0},
       {"write cut short",
        write6,
        {1, 6, 0, 1, 0, 3},
-       ReplyVerdict::Bad,
-       ReplyFault::WrongLength,
+       ReplyVerdict::kBad,
+       ReplyFault::kWrongLength,
        0},
-      {"long exception", read3, WithCrc({1, 0x83, 2, 0}), ReplyVerdict::Bad,
-       ReplyFault::WrongLength, 0},
-      {"byte count for another quantity", read3, WithCrc({1, 3, 2, 0, 10}), ReplyVerdict::Bad,
-       ReplyFault::WrongByteCount, 0},
-      {"bad CRC", read3, {1, 3, 4, 0, 10, 0, 11, 0, 0}, ReplyVerdict::Bad, ReplyFault::BadCrc, 0},
-      {"exception with a bad CRC", read3, Bytes(u"01 83 02 c0 f2 "), ReplyVerdict::Bad,
-       ReplyFault::BadCrc, 0},
+      {"long exception", read3, WithCrc({1, 0x83, 2, 0}), ReplyVerdict::kBad,
+       ReplyFault::kWrongLength, 0},
+      {"byte count for another quantity", read3, WithCrc({1, 3, 2, 0, 10}), ReplyVerdict::kBad,
+       ReplyFault::kWrongByteCount, 0},
+      {"bad CRC", read3, {1, 3, 4, 0, 10, 0, 11, 0, 0}, ReplyVerdict::kBad, ReplyFault::kBadCrc, 0},
+      {"exception with a bad CRC", read3, Bytes(u"01 83 02 c0 f2 "), ReplyVerdict::kBad,
+       ReplyFault::kBadCrc, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,15 +123,15 @@ TEST(CheckReply, JudgesEchoLengthByteCountAndCrc) {
 
 TEST(CheckFrameReply, JudgesOnlyRequests) {
   const std::u16string request = u"01 03 00 00 00 01 84 0a ";
-  EXPECT_EQ(CheckFrameReply(request, u"").verdict, ReplyVerdict::NoReply);
-  EXPECT_EQ(CheckFrameReply(request, u"01 03 02 00 00 b8 44 ").verdict, ReplyVerdict::Good);
+  EXPECT_EQ(CheckFrameReply(request, u"").verdict, ReplyVerdict::kNoReply);
+  EXPECT_EQ(CheckFrameReply(request, u"01 03 02 00 00 b8 44 ").verdict, ReplyVerdict::kGood);
   const ReplyCheck exception = CheckFrameReply(request, u"01 83 02 c0 f1 ");
-  EXPECT_EQ(exception.verdict, ReplyVerdict::Exception);
+  EXPECT_EQ(exception.verdict, ReplyVerdict::kException);
   EXPECT_EQ(exception.exception_code, 2);
   // Typed by hand: no CRC, or not Modbus at all.
   EXPECT_EQ(CheckFrameReply(u"01 03 00 00 00 01 ", u"01 03 02 00 00 b8 44 ").verdict,
-            ReplyVerdict::NotJudged);
-  EXPECT_EQ(CheckFrameReply(u"24 30 31 4d 0d ", u"21 30 31 ").verdict, ReplyVerdict::NotJudged);
+            ReplyVerdict::kNotJudged);
+  EXPECT_EQ(CheckFrameReply(u"24 30 31 4d 0d ", u"21 30 31 ").verdict, ReplyVerdict::kNotJudged);
 }
 
 // A function code with 0x80 set is an exception whatever was asked, also to
@@ -145,18 +147,18 @@ TEST(CheckFrameReply, AnExceptionToAnyRequestIsAnException) {
     uint8_t exception;
   };
   const Case cases[] = {
-      {"function 7", text(WithCrc({5, 7})), text(WithCrc({5, 0x87, 1})), ReplyVerdict::Exception,
-       ReplyFault::None, 1},
+      {"function 7", text(WithCrc({5, 7})), text(WithCrc({5, 0x87, 1})), ReplyVerdict::kException,
+       ReplyFault::kNone, 1},
       {"function 43", text(WithCrc({5, 0x2b, 0x0e, 1, 0})), text(WithCrc({5, 0xab, 1})),
-       ReplyVerdict::Exception, ReplyFault::None, 1},
-      {"typed without CRC", u"01 03 00 00 00 01 ", u"01 83 02 c0 f1 ", ReplyVerdict::Exception,
-       ReplyFault::None, 2},
-      {"long exception", text(WithCrc({5, 7})), text(WithCrc({5, 0x87, 1, 0})), ReplyVerdict::Bad,
-       ReplyFault::WrongLength, 0},
-      {"exception with a bad CRC", text(WithCrc({5, 7})), u"05 87 01 00 00 ", ReplyVerdict::Bad,
-       ReplyFault::BadCrc, 0},
+       ReplyVerdict::kException, ReplyFault::kNone, 1},
+      {"typed without CRC", u"01 03 00 00 00 01 ", u"01 83 02 c0 f1 ", ReplyVerdict::kException,
+       ReplyFault::kNone, 2},
+      {"long exception", text(WithCrc({5, 7})), text(WithCrc({5, 0x87, 1, 0})), ReplyVerdict::kBad,
+       ReplyFault::kWrongLength, 0},
+      {"exception with a bad CRC", text(WithCrc({5, 7})), u"05 87 01 00 00 ", ReplyVerdict::kBad,
+       ReplyFault::kBadCrc, 0},
       {"not an exception", text(WithCrc({5, 7})), text(WithCrc({5, 7, 0x44})),
-       ReplyVerdict::NotJudged, ReplyFault::None, 0},
+       ReplyVerdict::kNotJudged, ReplyFault::kNone, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,28 +180,29 @@ TEST(CheckReply, ComparesAWritesAcknowledgementWithTheRequest) {
   const auto f6 = RequestBytes(1, 6, 3, 0, u"00ff", u"16进制");
   const auto f5 = RequestBytes(1, 5, 0xAC, 0, u"0001", u"");
   const Case cases[] = {
-      {"16 echoed", f16, WithCrc({1, 16, 0, 0x10, 0, 2}), ReplyFault::None},
-      {"16 another address", f16, WithCrc({1, 16, 0, 0x11, 0, 2}), ReplyFault::WrongEcho},
-      {"16 another quantity", f16, WithCrc({1, 16, 0, 0x10, 0, 1}), ReplyFault::WrongEcho},
-      {"15 echoed", f15, WithCrc({1, 15, 0, 0x13, 0, 10}), ReplyFault::None},
-      {"15 another quantity", f15, WithCrc({1, 15, 0, 0x13, 0, 8}), ReplyFault::WrongEcho},
-      {"6 echoed", f6, WithCrc({1, 6, 0, 3, 0, 0xff}), ReplyFault::None},
-      {"6 another value", f6, WithCrc({1, 6, 0, 3, 0, 0xfe}), ReplyFault::WrongEcho},
-      {"6 another address", f6, WithCrc({1, 6, 1, 3, 0, 0xff}), ReplyFault::WrongEcho},
-      {"5 echoed", f5, WithCrc({1, 5, 0, 0xAC, 0xFF, 0}), ReplyFault::None},
-      {"5 switched off", f5, WithCrc({1, 5, 0, 0xAC, 0, 0}), ReplyFault::WrongEcho},
+      {"16 echoed", f16, WithCrc({1, 16, 0, 0x10, 0, 2}), ReplyFault::kNone},
+      {"16 another address", f16, WithCrc({1, 16, 0, 0x11, 0, 2}), ReplyFault::kWrongEcho},
+      {"16 another quantity", f16, WithCrc({1, 16, 0, 0x10, 0, 1}), ReplyFault::kWrongEcho},
+      {"15 echoed", f15, WithCrc({1, 15, 0, 0x13, 0, 10}), ReplyFault::kNone},
+      {"15 another quantity", f15, WithCrc({1, 15, 0, 0x13, 0, 8}), ReplyFault::kWrongEcho},
+      {"6 echoed", f6, WithCrc({1, 6, 0, 3, 0, 0xff}), ReplyFault::kNone},
+      {"6 another value", f6, WithCrc({1, 6, 0, 3, 0, 0xfe}), ReplyFault::kWrongEcho},
+      {"6 another address", f6, WithCrc({1, 6, 1, 3, 0, 0xff}), ReplyFault::kWrongEcho},
+      {"5 echoed", f5, WithCrc({1, 5, 0, 0xAC, 0xFF, 0}), ReplyFault::kNone},
+      {"5 switched off", f5, WithCrc({1, 5, 0, 0xAC, 0, 0}), ReplyFault::kWrongEcho},
       // A bad CRC is named before the echo: the bytes cannot be trusted.
-      {"16 bad CRC", f16, {1, 16, 0, 0x11, 0, 2, 0, 0}, ReplyFault::BadCrc},
+      {"16 bad CRC", f16, {1, 16, 0, 0x11, 0, 2, 0, 0}, ReplyFault::kBadCrc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto request = RecogniseRequest(c.request);
     ASSERT_TRUE(request);
     const ReplyCheck check = CheckReply(*request, c.reply);
-    EXPECT_EQ(check.verdict, c.fault == ReplyFault::None ? ReplyVerdict::Good : ReplyVerdict::Bad);
+    EXPECT_EQ(check.verdict,
+              c.fault == ReplyFault::kNone ? ReplyVerdict::kGood : ReplyVerdict::kBad);
     EXPECT_EQ(check.fault, c.fault);
   }
-  EXPECT_EQ(ReplyCheckText({ReplyVerdict::Bad, 0, ReplyFault::WrongEcho}),
+  EXPECT_EQ(ReplyCheckText({ReplyVerdict::kBad, 0, ReplyFault::kWrongEcho}),
             u"回复错误/Bad reply：回执与请求不符/Acknowledgement differs from the request");
 }
 
@@ -212,13 +215,13 @@ TEST(CheckReply, SilenceAfterABroadcastWriteIsExpected) {
     const std::u16string text = FrameText(request.data(), request.size());
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     const ReplyCheck check = CheckFrameReply(text, u"");
-    EXPECT_EQ(check.verdict, ReplyVerdict::Broadcast);
+    EXPECT_EQ(check.verdict, ReplyVerdict::kBroadcast);
     EXPECT_FALSE(IsFaulty(check));
     EXPECT_EQ(ReplyCheckText(check), u"广播：不等回复/Broadcast: no reply is expected");
     EXPECT_EQ(ReplyCheckMark(check), u"[广播/Broadcast]");
   }
-  EXPECT_EQ(CheckFrameReply(u"00 03 00 00 00 01 85 db ", u"").verdict, ReplyVerdict::NoReply);
-  EXPECT_EQ(CheckFrameReply(u"01 06 00 03 00 ff 39 8a ", u"").verdict, ReplyVerdict::NoReply);
+  EXPECT_EQ(CheckFrameReply(u"00 03 00 00 00 01 85 db ", u"").verdict, ReplyVerdict::kNoReply);
+  EXPECT_EQ(CheckFrameReply(u"01 06 00 03 00 ff 39 8a ", u"").verdict, ReplyVerdict::kNoReply);
 }
 
 TEST(IsReplyStart, TellsTheStartOfTheRightReplyFromAWrongOne) {
@@ -283,19 +286,19 @@ TEST(ReplyCheckText, NamesEveryExceptionAndFault) {
   };
   for (const auto& [code, name] : names) EXPECT_EQ(ExceptionName(code), name) << int{code};
 
-  ReplyCheck exception{ReplyVerdict::Exception, 0x02, ReplyFault::None};
+  ReplyCheck exception{ReplyVerdict::kException, 0x02, ReplyFault::kNone};
   EXPECT_EQ(ReplyCheckText(exception), u"异常/Exception 02：非法数据地址/Illegal data address");
   EXPECT_EQ(ReplyCheckMark(exception), u"[异常/Exception 02]");
-  ReplyCheck unknown{ReplyVerdict::Exception, 0x4F, ReplyFault::None};
+  ReplyCheck unknown{ReplyVerdict::kException, 0x4F, ReplyFault::kNone};
   EXPECT_EQ(ReplyCheckText(unknown), u"异常/Exception 4F");
-  ReplyCheck bad{ReplyVerdict::Bad, 0, ReplyFault::BadCrc};
+  ReplyCheck bad{ReplyVerdict::kBad, 0, ReplyFault::kBadCrc};
   EXPECT_EQ(ReplyCheckText(bad), u"回复错误/Bad reply：CRC错误/CRC error");
   EXPECT_EQ(ReplyCheckMark(bad), u"[CRC错误/CRC error]");
-  EXPECT_EQ(ReplyCheckText({ReplyVerdict::Bad, 0, ReplyFault::CutShort}),
+  EXPECT_EQ(ReplyCheckText({ReplyVerdict::kBad, 0, ReplyFault::kCutShort}),
             u"回复错误/Bad reply：回复所需时间超过读取时限/The reply needs longer than the read "
             u"timing allows");
   EXPECT_EQ(ReplyCheckText(ReplyCheck{}), u"");
-  EXPECT_EQ(ReplyCheckMark(ReplyCheck{ReplyVerdict::Good, 0, ReplyFault::None}), u"");
+  EXPECT_EQ(ReplyCheckMark(ReplyCheck{ReplyVerdict::kGood, 0, ReplyFault::kNone}), u"");
 }
 
 }  // namespace

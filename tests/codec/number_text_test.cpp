@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/number_text.h"
+#include "codec/text_between.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@ using std::chrono::microseconds;
 
 TEST(LineStatistics, CountsRepliesAndTimesOnlyWhatCame) {
   LineStatistics statistics;
-  statistics.Count(LineStatistics::Reply::Good, microseconds(3200));
-  statistics.Count(LineStatistics::Reply::None, std::nullopt);
-  statistics.Count(LineStatistics::Reply::Bad, microseconds(1000));
-  statistics.Count(LineStatistics::Reply::Good, microseconds(5800));
+  statistics.Count(LineStatistics::Reply::kGood, microseconds(3200));
+  statistics.Count(LineStatistics::Reply::kNone, std::nullopt);
+  statistics.Count(LineStatistics::Reply::kBad, microseconds(1000));
+  statistics.Count(LineStatistics::Reply::kGood, microseconds(5800));
   EXPECT_EQ(statistics.exchanges(), 4u);
   EXPECT_EQ(statistics.good(), 2u);
   EXPECT_EQ(statistics.no_reply(), 1u);
@@ -31,18 +31,18 @@ TEST(LineStatistics, CountsRepliesAndTimesOnlyWhatCame) {
 }
 
 TEST(LineStatistics, CountingRules) {
-  EXPECT_EQ(CountedAs(u""), LineStatistics::Reply::None);
-  EXPECT_EQ(CountedAs(u"!017017\r"), LineStatistics::Reply::Good);
-  EXPECT_EQ(CountedAs(u"!0170"), LineStatistics::Reply::Bad);
+  EXPECT_EQ(CountedAs(u""), LineStatistics::Reply::kNone);
+  EXPECT_EQ(CountedAs(u"!017017\r"), LineStatistics::Reply::kGood);
+  EXPECT_EQ(CountedAs(u"!0170"), LineStatistics::Reply::kBad);
   const std::pair<ReplyVerdict, LineStatistics::Reply> verdicts[] = {
-      {ReplyVerdict::NoReply, LineStatistics::Reply::None},
-      {ReplyVerdict::Good, LineStatistics::Reply::Good},
-      {ReplyVerdict::NotJudged, LineStatistics::Reply::Good},
-      {ReplyVerdict::Exception, LineStatistics::Reply::Bad},
-      {ReplyVerdict::Bad, LineStatistics::Reply::Bad},
+      {ReplyVerdict::kNoReply, LineStatistics::Reply::kNone},
+      {ReplyVerdict::kGood, LineStatistics::Reply::kGood},
+      {ReplyVerdict::kNotJudged, LineStatistics::Reply::kGood},
+      {ReplyVerdict::kException, LineStatistics::Reply::kBad},
+      {ReplyVerdict::kBad, LineStatistics::Reply::kBad},
   };
   for (const auto& [verdict, counted] : verdicts) {
-    EXPECT_EQ(CountedAs(ReplyCheck{verdict, 0, ReplyFault::None}), counted);
+    EXPECT_EQ(CountedAs(ReplyCheck{verdict, 0, ReplyFault::kNone}), counted);
   }
 }
 

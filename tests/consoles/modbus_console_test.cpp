@@ -195,7 +195,7 @@ TEST_F(ModbusConsoleTest, AWritesAcknowledgementIsShownAsReceived) {
     EXPECT_EQ(view.response, echo) << format;
     EXPECT_EQ(view.recorded, echo) << format;
     EXPECT_EQ(view.values, ValueKind::kNone) << format;
-    EXPECT_EQ(view.check.verdict, ReplyVerdict::Good);
+    EXPECT_EQ(view.check.verdict, ReplyVerdict::kGood);
   }
   EXPECT_EQ(console.Send(write, 8).response, echo);
   // An echo of another value is a bad reply.
@@ -207,7 +207,7 @@ TEST_F(ModbusConsoleTest, AWritesAcknowledgementIsShownAsReceived) {
 
 TEST_F(ModbusConsoleTest, ABroadcastWriteExpectsNoReply) {
   const std::u16string write = u"00 06 00 03 00 07 39 d9 ";
-  ASSERT_EQ(CheckFrameReply(write, u"").verdict, ReplyVerdict::Broadcast);
+  ASSERT_EQ(CheckFrameReply(write, u"").verdict, ReplyVerdict::kBroadcast);
   const ExchangeOutcome outcome = console.Send(write, 1);
   EXPECT_EQ(outcome.response, u"广播：不等回复/Broadcast: no reply is expected");
   EXPECT_EQ(console.record().line(0), u"2023-09-14 08:05:09 发送/Send：" + write +
@@ -225,10 +225,10 @@ TEST(ModbusViewReply, AReplyCutByTheReadTimingSaysSo) {
             u"回复错误/Bad reply：回复所需时间超过读取时限/The reply needs longer than the read "
             u"timing allows");
   EXPECT_EQ(ModbusConsole::ViewReply(request, start, 1, false).check.fault,
-            ReplyFault::WrongLength);
+            ReplyFault::kWrongLength);
   // Only a wrong length can be the timing's doing.
   EXPECT_EQ(ModbusConsole::ViewReply(request, u"02 03 fa 00 ", 1, true).check.fault,
-            ReplyFault::WrongSlave);
+            ReplyFault::kWrongSlave);
 }
 
 TEST_F(ModbusConsoleTest, StatisticsCountEveryWrittenExchangeUntilClear) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "consoles/character_console.h"
 #include "consoles/modbus_console.h"

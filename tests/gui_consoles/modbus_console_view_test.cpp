@@ -13,12 +13,14 @@
 #include <tuple>
 
 #include "console_bench.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "send_and_wait.h"
 
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 namespace {
 
@@ -30,22 +32,22 @@ const QString kErrorSending = QStringLiteral("发送数据错误/Error sending d
 const QString kRequest = QStringLiteral("01 03 00 00 00 02 c4 0b ");
 
 QPlainTextEdit* CommandEdit(ModbusConsoleView& v) {
-  return Control<QPlainTextEdit>(v, 1013);
+  return Control<QPlainTextEdit>(v, modbus_control::kCommandEdit);
 }
 QPlainTextEdit* ResponseEdit(ModbusConsoleView& v) {
-  return Control<QPlainTextEdit>(v, 1025);
+  return Control<QPlainTextEdit>(v, modbus_control::kResponseEdit);
 }
 QPlainTextEdit* RecordEdit(ModbusConsoleView& v) {
-  return Control<QPlainTextEdit>(v, 1023);
+  return Control<QPlainTextEdit>(v, modbus_control::kRecordEdit);
 }
 QPushButton* Button(ModbusConsoleView& v, int id) {
   return Control<QPushButton>(v, id);
 }
 QLineEdit* PeriodEdit(ModbusConsoleView& v) {
-  return Control<QLineEdit>(v, 1020);
+  return Control<QLineEdit>(v, modbus_control::kPeriodEdit);
 }
 QComboBox* FormatList(ModbusConsoleView& v) {
-  return Control<QComboBox>(v, 1030);
+  return Control<QComboBox>(v, modbus_control::kFormatList);
 }
 
 QStringList RecordLines(ModbusConsoleView& v) {
@@ -78,15 +80,20 @@ class My02ViewTest : public QObject {
     for (int i = 0; i < formats.size(); ++i) QCOMPARE(FormatList(view)->itemText(i), formats[i]);
     QCOMPARE(FormatList(view)->currentIndex(), 0);
     QCOMPARE(PeriodEdit(view)->text(), QStringLiteral("1000"));
-    QCOMPARE(Control<QLabel>(view, 1014)->text(), QStringLiteral("发送的数据/Command"));
-    QCOMPARE(Control<QLabel>(view, 1022)->text(), QStringLiteral("接收的数据记录/Data record"));
-    QCOMPARE(Control<QLabel>(view, 1024)->text(), QStringLiteral("接收的数据/Response"));
-    QCOMPARE(Control<QLabel>(view, 1021)->text(), QStringLiteral("mS"));
-    QCOMPARE(Control<QGroupBox>(view, 1019)->title(), QStringLiteral("时间间隔/Period:"));
-    QCOMPARE(Button(view, 1015)->text(), QStringLiteral("发送/Send"));
-    QCOMPARE(Button(view, 1016)->text(), QStringLiteral("清除/Clear"));
-    QCOMPARE(Button(view, 1017)->text(), QStringLiteral("循环/Continue"));
-    QCOMPARE(Button(view, 1018)->text(), QStringLiteral("停止/Stop"));
+    QCOMPARE(Control<QLabel>(view, modbus_control::kCommandLabel)->text(),
+             QStringLiteral("发送的数据/Command"));
+    QCOMPARE(Control<QLabel>(view, modbus_control::kRecordLabel)->text(),
+             QStringLiteral("接收的数据记录/Data record"));
+    QCOMPARE(Control<QLabel>(view, modbus_control::kResponseLabel)->text(),
+             QStringLiteral("接收的数据/Response"));
+    QCOMPARE(Control<QLabel>(view, modbus_control::kUnitLabel)->text(), QStringLiteral("mS"));
+    QCOMPARE(Control<QGroupBox>(view, modbus_control::kPeriodGroup)->title(),
+             QStringLiteral("时间间隔/Period:"));
+    QCOMPARE(Button(view, modbus_control::kSendButton)->text(), QStringLiteral("发送/Send"));
+    QCOMPARE(Button(view, modbus_control::kClearButton)->text(), QStringLiteral("清除/Clear"));
+    QCOMPARE(Button(view, modbus_control::kContinueButton)->text(),
+             QStringLiteral("循环/Continue"));
+    QCOMPARE(Button(view, modbus_control::kStopButton)->text(), QStringLiteral("停止/Stop"));
     QCOMPARE(ResponseEdit(view)->accessibleName(), QStringLiteral("接收的数据/Response"));
 
     view.SetReplyFormat(8);
@@ -113,12 +120,12 @@ class My02ViewTest : public QObject {
          {Case{1, QStringLiteral("0000 0001 ")}, Case{2, QStringLiteral("00000 00001 ")},
           Case{4, QStringLiteral("65536 ")}}) {
       view.SetReplyFormat(c.format);
-      QVERIFY(SendAndWait(Button(view, 1015)));
+      QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
       QCOMPARE(ResponseEdit(view)->toPlainText(), c.shown);
       QCOMPARE(ReplyOf(RecordLines(view).first()), c.shown);
     }
     view.SetReplyFormat(0);
-    QVERIFY(SendAndWait(Button(view, 1015)));
+    QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     const QString raw = ResponseEdit(view)->toPlainText();
     QVERIFY2(raw.startsWith(QStringLiteral("01 03 04 00 00 00 01 ")), qPrintable(raw));
     QCOMPARE(raw.size(), 27);
@@ -126,7 +133,7 @@ class My02ViewTest : public QObject {
     // No selection: the response stays, the record gets the reply as received.
     ResponseEdit(view)->setPlainText(QStringLiteral("kept"));
     view.SetReplyFormat(9);
-    QVERIFY(SendAndWait(Button(view, 1015)));
+    QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(ReplyOf(RecordLines(view).first()), raw);
 
@@ -144,7 +151,7 @@ class My02ViewTest : public QObject {
     view.ShowRequest(2, 3, 0, 2, u"", u"");
     view.SetReplyFormat(2);
     ResponseEdit(view)->setPlainText(QStringLiteral("old"));
-    QVERIFY(SendAndWait(Button(view, 1015)));
+    QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     QVERIFY(ResponseEdit(view)->toPlainText().isEmpty());
     QCOMPARE(RecordLines(view).size(), 6);
     QVERIFY(RecordLines(view).first().endsWith(QStringLiteral("回复/Reply：")));
@@ -163,7 +170,7 @@ class My02ViewTest : public QObject {
       QVERIFY(CommandEdit(view)->toPlainText().isEmpty());
       QCOMPARE(bench.Texts().back(), text);
     }
-    Button(view, 1016)->click();
+    Button(view, modbus_control::kClearButton)->click();
     QVERIFY(RecordEdit(view)->toPlainText().isEmpty());
   }
 
@@ -175,7 +182,7 @@ class My02ViewTest : public QObject {
     view.show();
     view.ShowRequest(1, 3, 0, 2, u"", u"");
     view.SetReplyFormat(1);
-    QVERIFY(SendAndWait(Button(view, 1015)));
+    QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("0000 0001 "));
 
     // The label and the text agree at once, without another Send.
@@ -213,7 +220,7 @@ class My02ViewTest : public QObject {
     QCOMPARE(CommandEdit(view)->toPlainText(), QStringLiteral("01 03 00 00\n00 02 c4 0b"));
     QCOMPARE(RecordLines(view).size(), 0);
     QTest::keyClick(CommandEdit(view), Qt::Key_Return);
-    QVERIFY(WaitUntilSent(Button(view, 1015)));
+    QVERIFY(WaitUntilSent(Button(view, modbus_control::kSendButton)));
     // Sent, not broken: the frame over two lines reads as one.
     QCOMPARE(CommandEdit(view)->toPlainText(), QStringLiteral("01 03 00 00\n00 02 c4 0b"));
     QCOMPARE(ResponseEdit(view)->toPlainText(), QStringLiteral("0000 0001 "));
@@ -238,13 +245,14 @@ class My02ViewTest : public QObject {
     QCOMPARE(statistics->toolTip(),
              QStringLiteral("交换/Exchanges 0  正常/Good 0  无回复/No reply 0  错误/Bad 0"));
     QVERIFY(statistics->geometry().bottom() < RecordEdit(view)->geometry().top());
-    QVERIFY(!statistics->geometry().intersects(Control<QLabel>(view, 1022)->geometry()));
+    QVERIFY(!statistics->geometry().intersects(
+        Control<QLabel>(view, modbus_control::kRecordLabel)->geometry()));
 
     view.SetReplyFormat(1);
     view.ShowRequest(1, 3, 0, 1, u"", u"");
-    QVERIFY(SendAndWait(Button(view, 1015)));
+    QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     view.ShowRequest(1, 3, 20000, 1, u"", u"");  // beyond the slave's registers
-    QVERIFY(SendAndWait(Button(view, 1015)));
+    QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     QCOMPARE(ResponseEdit(view)->toPlainText(),
              QStringLiteral("异常/Exception 02：非法数据地址/Illegal data address"));
     QVERIFY2(RecordLines(view).first().endsWith(QStringLiteral("[异常/Exception 02]")),
@@ -253,7 +261,7 @@ class My02ViewTest : public QObject {
         statistics->toolTip().startsWith(QStringLiteral(
             "交换/Exchanges 2  正常/Good 1  无回复/No reply 0  错误/Bad 1  回复时间/Reply ms")),
         qPrintable(statistics->toolTip()));
-    Button(view, 1016)->click();
+    Button(view, modbus_control::kClearButton)->click();
     QCOMPARE(statistics->toolTip(),
              QStringLiteral("交换/Exchanges 0  正常/Good 0  无回复/No reply 0  错误/Bad 0"));
   }
@@ -264,7 +272,7 @@ class My02ViewTest : public QObject {
     ModbusConsoleView view(bench.port);
     for (const QString& frame : {QStringLiteral("01 0g "), QStringLiteral("01 03 0")}) {
       CommandEdit(view)->setPlainText(frame);
-      QVERIFY(SendAndWait(Button(view, 1015)));
+      QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
     }
     QCOMPARE(bench.Texts(), (std::vector<QString>{kIllegal, kErrorSending}));
     QVERIFY(bench.AllHints());
@@ -277,13 +285,13 @@ class My02ViewTest : public QObject {
     QVERIFY(bench.Open());
     ModbusConsoleView view(bench.port);
     PeriodEdit(view)->setText(QStringLiteral("299"));
-    Button(view, 1017)->click();
+    Button(view, modbus_control::kContinueButton)->click();
     QCOMPARE(bench.Texts(), std::vector<QString>{kPeriodTooShort});
     QVERIFY(PeriodEdit(view)->isEnabled());
     PeriodEdit(view)->setText(QStringLiteral("300"));
-    Button(view, 1017)->click();
+    Button(view, modbus_control::kContinueButton)->click();
     QVERIFY(!PeriodEdit(view)->isEnabled());
-    Button(view, 1018)->click();
+    Button(view, modbus_control::kStopButton)->click();
     QVERIFY(PeriodEdit(view)->isEnabled());
     QCOMPARE(bench.messages.size(), 1u);
   }
@@ -295,7 +303,7 @@ class My02ViewTest : public QObject {
     ModbusConsoleView view(bench.port);
     view.ShowRequest(1, 3, 0, 2, u"", u"");
     PeriodEdit(view)->setText(QStringLiteral("300"));
-    Button(view, 1017)->click();
+    Button(view, modbus_control::kContinueButton)->click();
     QVERIFY(RecordLines(view).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view).size() >= 2, 10000);
     QVERIFY(bench.messages.empty());
@@ -313,7 +321,7 @@ class My02ViewTest : public QObject {
     ModbusConsoleView view(bench.port);
     CommandEdit(view)->setPlainText(kRequest);
     PeriodEdit(view)->setText(QStringLiteral("300"));
-    Button(view, 1017)->click();
+    Button(view, modbus_control::kContinueButton)->click();
     QTRY_VERIFY_WITH_TIMEOUT(RecordLines(view).size() >= 1, 10000);
     // Close while the next request waits its 300 ms: that exchange is
     // cancelled (no line with an empty reply), the next tick stops the loop.
@@ -342,7 +350,8 @@ class My02ViewTest : public QObject {
     QCOMPARE(CommandEdit(view)->width(), 415 - 197);
     QVERIFY(CommandEdit(view)->height() < 107);
     QVERIFY(ResponseEdit(view)->geometry().bottom() < RecordEdit(view)->y());
-    QVERIFY(Control<QWidget>(view, 1019)->geometry().bottom() < RecordEdit(view)->y());
+    QVERIFY(Control<QWidget>(view, modbus_control::kPeriodGroup)->geometry().bottom() <
+            RecordEdit(view)->y());
     for (const QSize size : {QSize(1200, 900)}) {
       view.resize(size);
       const int w = std::max(size.width(), 415);
@@ -351,18 +360,19 @@ class My02ViewTest : public QObject {
       QCOMPARE(ResponseEdit(view)->size(), QSize(w - 197, 70));
       QCOMPARE(RecordEdit(view)->size(), QSize(w - 65, h - 340));
       const QRect command = CommandEdit(view)->geometry();
-      const QRect send = Button(view, 1015)->geometry();
+      const QRect send = Button(view, modbus_control::kSendButton)->geometry();
       QCOMPARE(send.topLeft(), QPoint(command.x() + command.width() + 25, command.y() - 20));
-      QWidget* previous = Button(view, 1015);
-      for (int id : {1016, 1017, 1018, 1019}) {
+      QWidget* previous = Button(view, modbus_control::kSendButton);
+      for (int id : {modbus_control::kClearButton, modbus_control::kContinueButton,
+                     modbus_control::kStopButton, modbus_control::kPeriodGroup}) {
         QWidget* control = Control<QWidget>(view, id);
         QCOMPARE(control->pos(), QPoint(previous->x(), previous->y() + previous->height() + 8));
         previous = control;
       }
-      QWidget* stop = Button(view, 1018);
+      QWidget* stop = Button(view, modbus_control::kStopButton);
       QCOMPARE(PeriodEdit(view)->pos(), QPoint(stop->x() + 10, stop->y() + stop->height() + 35));
       QCOMPARE(
-          Control<QLabel>(view, 1021)->pos(),
+          Control<QLabel>(view, modbus_control::kUnitLabel)->pos(),
           QPoint(PeriodEdit(view)->x() + PeriodEdit(view)->width() + 10, PeriodEdit(view)->y()));
     }
   }

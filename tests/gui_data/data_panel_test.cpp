@@ -34,6 +34,7 @@
 #include "consoles/console.h"
 #include "consoles/record_file.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/data/chart_pane.h"
 #include "gui/data/data_panel.h"
@@ -44,6 +45,8 @@ using qelmor::gui::ChartPane;
 using qelmor::gui::DataPanel;
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 namespace {
 
@@ -78,7 +81,8 @@ DataPanel* PanelOf(QWidget& view) {
 }
 
 void SendCharacter(CharacterConsoleView& view, int times) {
-  for (int i = 0; i < times; ++i) QVERIFY(SendAndWait(Control<QPushButton>(view, 1001)));
+  for (int i = 0; i < times; ++i)
+    QVERIFY(SendAndWait(Control<QPushButton>(view, character_control::kSendButton)));
 }
 
 // Module 01 on the line, the port open, and the character console shown
@@ -90,7 +94,7 @@ struct ShownCharacterConsole {
     view.emplace(bench.port);
     view->resize(900, 800);
     view->show();
-    Control<QLineEdit>(*view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(*view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     ready = opened && QTest::qWaitForWindowExposed(&*view);
   }
   ConsoleBench bench;
@@ -115,7 +119,7 @@ class DataPanelTest : public QObject {
     view.resize(800, 600);
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     SendCharacter(view, 2);
     DataPanel* panel = PanelOf(view);
     QVERIFY(panel);
@@ -140,7 +144,7 @@ class DataPanelTest : public QObject {
       });
       // The first time by its keys, the second from the record edit's menu item.
       if (name.endsWith(QStringLiteral(".txt"))) {
-        QTest::keyClick(Control<QWidget>(view, 1000), Qt::Key_S,
+        QTest::keyClick(Control<QWidget>(view, character_control::kCommandEdit), Qt::Key_S,
                         Qt::ControlModifier | Qt::ShiftModifier);
       } else {
         panel->save_action()->trigger();
@@ -167,7 +171,7 @@ class DataPanelTest : public QObject {
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
     CharacterConsoleView view(bench.port);
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     SendCharacter(view, 1);
     DataPanel* panel = PanelOf(view);
     const QString missing = QStringLiteral("/nonexistent-folder/record.txt");
@@ -209,12 +213,13 @@ class DataPanelTest : public QObject {
     panel->log_action()->trigger();
     QVERIFY(panel->files().logging());
     QTRY_VERIFY(panel->status().contains(QStringLiteral("Logging to")));
-    auto* command = Control<QPlainTextEdit>(view, 1013);
+    auto* command = Control<QPlainTextEdit>(view, modbus_control::kCommandEdit);
     command->setPlainText(QStringLiteral("01 03 00 00 00 02 c4 0b "));
-    for (int i = 0; i < 5; ++i) QVERIFY(SendAndWait(Control<QPushButton>(view, 1015)));
+    for (int i = 0; i < 5; ++i)
+      QVERIFY(SendAndWait(Control<QPushButton>(view, modbus_control::kSendButton)));
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path).count(QStringLiteral("\r\n")), 6, 10000);
     // Only the newest three lines stay in the edit.
-    auto* record_edit = Control<QPlainTextEdit>(view, 1023);
+    auto* record_edit = Control<QPlainTextEdit>(view, modbus_control::kRecordEdit);
     QCOMPARE(record_edit->toPlainText().count(QLatin1Char('\n')), 3);
     QCOMPARE(
         record_edit->toPlainText(),
@@ -224,7 +229,7 @@ class DataPanelTest : public QObject {
 
     panel->stop_log_button()->click();
     QVERIFY(!panel->files().logging());
-    QVERIFY(SendAndWait(Control<QPushButton>(view, 1015)));
+    QVERIFY(SendAndWait(Control<QPushButton>(view, modbus_control::kSendButton)));
     QTest::qWait(300);
     QCOMPARE(ReadAll(path).count(QStringLiteral("\r\n")), 6);
     QVERIFY(bench.messages.empty());
@@ -239,7 +244,7 @@ class DataPanelTest : public QObject {
     DataPanel* panel = PanelOf(view);
     ChartPane& chart = panel->chart_pane();
     QCOMPARE(chart.data().series_count(), 0u);
-    QTest::keyClick(Control<QWidget>(view, 1000), Qt::Key_G,
+    QTest::keyClick(Control<QWidget>(view, character_control::kCommandEdit), Qt::Key_G,
                     Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(chart.isVisible());
     const size_t values = chart.data().series_count();
@@ -340,9 +345,9 @@ class DataPanelTest : public QObject {
     const QString path = folder.filePath(QStringLiteral("silent.txt"));
     panel->files().SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
     panel->log_action()->trigger();
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#09"));
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#09"));
     SendCharacter(view, 2);
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     SendCharacter(view, 1);
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path).count(QStringLiteral("\r\n")), 3, 10000);
     const QStringList lines = ReadAll(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -367,9 +372,9 @@ class DataPanelTest : public QObject {
     panel->files().SetFileChooser(
         [](QWidget*, const QString&, const QString&) { return QStringLiteral("/dev/full"); });
     panel->log_action()->trigger();
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
-    Control<QLineEdit>(view, 1007)->setText(QStringLiteral("200"));
-    Control<QPushButton>(view, 1005)->click();
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(view, character_control::kPeriodEdit)->setText(QStringLiteral("200"));
+    Control<QPushButton>(view, character_control::kContinueButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(bench.messages.size(), size_t{1}, 15000);
     QCOMPARE(bench.messages[0].text, kCannotWrite);
     QVERIFY2(bench.messages[0].informative.contains(QStringLiteral("/dev/full")),
@@ -378,7 +383,7 @@ class DataPanelTest : public QObject {
     const size_t lines = panel->record_console().record().size();
     QTRY_VERIFY_WITH_TIMEOUT(panel->record_console().record().size() >= lines + 2, 15000);
     QVERIFY(panel->record_console().loop_running());
-    Control<QPushButton>(view, 1006)->click();
+    Control<QPushButton>(view, character_control::kStopButton)->click();
     QCOMPARE(bench.messages.size(), size_t{1});
   }
 
@@ -411,7 +416,7 @@ class DataPanelTest : public QObject {
     panel->files().set_end_wait(std::chrono::milliseconds(100));
     panel->files().SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
     panel->log_action()->trigger();
-    Control<QLineEdit>(*view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(*view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     // One line hangs in its write, two wait, the rest are dropped.
     SendCharacter(*view, 6);
     QTRY_VERIFY_WITH_TIMEOUT(panel->status().contains(QStringLiteral("did not keep up")), 10000);
@@ -468,7 +473,7 @@ class DataPanelTest : public QObject {
       return caption == qelmor::gui::RecordFiles::LogCaption() ? log : saved;
     });
     panel->log_action()->trigger();
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("#01"));
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     SendCharacter(view, 1);
     panel->save_action()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(panel->status().contains(saved), 10000);

@@ -72,7 +72,7 @@ class AboutTest : public QObject {
         QStringLiteral("软件制作：qelmor 开发组/qelmor developers"),
         QStringLiteral("电话：-"),
         QStringLiteral("网址：-"),
-        QStringLiteral("软件版本：V1.0.6"),
+        QStringLiteral("软件版本：V" QELMOR_VERSION),
         QStringLiteral("时间：2023.09"),
     };
     for (const QString& text : texts) {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
@@ -18,6 +19,9 @@
 #include "sim/simulated_line.h"
 
 namespace id = qelmor::gui::ribbon_id;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::ControlName;
 
 class AcceleratorTest : public QObject {
   Q_OBJECT
@@ -25,7 +29,8 @@ class AcceleratorTest : public QObject {
  private:
   // Focus in the character console's command edit, text selected nowhere.
   static QLineEdit* FocusCommandEdit(MainWindow& window) {
-    auto* edit = window.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
+    auto* edit =
+        window.CharConsole().findChild<QLineEdit*>(ControlName(character_control::kCommandEdit));
     edit->setText(QStringLiteral("$01M"));
     edit->deselect();
     edit->setFocus();
@@ -60,7 +65,8 @@ class AcceleratorTest : public QObject {
     Press(Qt::Key_M);
     QCOMPARE(window.current_protocol, 2);
     QVERIFY(window.CharConsole().isHidden());
-    auto* modbus_edit = window.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
+    auto* modbus_edit = window.ModbusConsole().findChild<QPlainTextEdit*>(
+        ControlName(modbus_control::kCommandEdit));
     modbus_edit->setPlainText(QStringLiteral("01 03 "));
     modbus_edit->setFocus();
     QApplication::processEvents();
@@ -74,10 +80,10 @@ class AcceleratorTest : public QObject {
 
     // Ctrl+H hides and shows the tree.
     Press(Qt::Key_H);
-    QCOMPARE(window.Splitter().tree_shown, 0);
+    QCOMPARE(window.Splitter().tree_shown, false);
     edit = FocusCommandEdit(window);
     Press(Qt::Key_H);
-    QCOMPARE(window.Splitter().tree_shown, 1);
+    QCOMPARE(window.Splitter().tree_shown, true);
 
     // Ctrl+S with the port closed says so; Ctrl+O opens, Ctrl+S then searches.
     edit = FocusCommandEdit(window);
@@ -139,7 +145,7 @@ class AcceleratorTest : public QObject {
     QComboBox* baud = window.Ribbon().Combo(id::kBaudCombo);
     baud->setFocus();
     QTest::keyClick(baud, Qt::Key_H, Qt::ControlModifier);
-    QCOMPARE(window.Splitter().tree_shown, 0);
+    QCOMPARE(window.Splitter().tree_shown, false);
   }
 
   void searchKeyCancelsARunningSearch() {

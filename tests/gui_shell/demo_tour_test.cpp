@@ -20,6 +20,7 @@
 
 #include "gui/about/about_dialog.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/data/data_panel.h"
 #include "gui/data/record_files.h"
@@ -32,6 +33,9 @@
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::ControlName;
 
 namespace {
 
@@ -127,10 +131,12 @@ class DemoTourTest : public QObject {
     // A character command from the tree, sent.
     DoubleClickItem(window.TreeView(), QStringLiteral("读模块名/Read module name"));
     CharacterConsoleView& char_console = window.CharConsole();
-    QCOMPARE(char_console.findChild<QLineEdit*>(QStringLiteral("1000"))->text(),
-             QStringLiteral("$01M"));
-    QVERIFY(SendAndWait(char_console.findChild<QPushButton*>(QStringLiteral("1001"))));
-    QVERIFY(char_console.findChild<QLineEdit*>(QStringLiteral("1002"))
+    QCOMPARE(
+        char_console.findChild<QLineEdit*>(ControlName(character_control::kCommandEdit))->text(),
+        QStringLiteral("$01M"));
+    QVERIFY(SendAndWait(
+        char_console.findChild<QPushButton*>(ControlName(character_control::kSendButton))));
+    QVERIFY(char_console.findChild<QLineEdit*>(ControlName(character_control::kResponseEdit))
                 ->text()
                 .startsWith(QStringLiteral("!017017")));
     SaveShot(QStringLiteral("character-console"), &window);
@@ -141,11 +147,12 @@ class DemoTourTest : public QObject {
     DoubleClickItem(window.TreeView(),
                     QStringLiteral("读保持寄存器 0-3 (HEX)/Read holding registers 0-3 (HEX)"));
     ModbusConsoleView& modbus_console = window.ModbusConsole();
-    QVERIFY(modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1013"))
+    QVERIFY(modbus_console.findChild<QPlainTextEdit*>(ControlName(modbus_control::kCommandEdit))
                 ->toPlainText()
                 .startsWith(QStringLiteral("01 03 00 00 00 04 ")));
-    QVERIFY(SendAndWait(modbus_console.findChild<QPushButton*>(QStringLiteral("1015"))));
-    QVERIFY(!modbus_console.findChild<QPlainTextEdit*>(QStringLiteral("1025"))
+    QVERIFY(SendAndWait(
+        modbus_console.findChild<QPushButton*>(ControlName(modbus_control::kSendButton))));
+    QVERIFY(!modbus_console.findChild<QPlainTextEdit*>(ControlName(modbus_control::kResponseEdit))
                  ->toPlainText()
                  .isEmpty());
     SaveShot(QStringLiteral("modbus-console"), &window);
@@ -183,10 +190,12 @@ class DemoTourTest : public QObject {
     window.OnCommand(id::kLogRecord);
     QVERIFY(data.files().logging());
     window.OnCommand(id::kShowChart);
-    char_console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
-    char_console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    char_console.findChild<QLineEdit*>(ControlName(character_control::kPeriodEdit))
+        ->setText(QStringLiteral("200"));
+    char_console.findChild<QPushButton*>(ControlName(character_control::kContinueButton))->click();
     QVERIFY(char_console.Binding().loop_running());
-    auto* record = char_console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+    auto* record =
+        char_console.findChild<QPlainTextEdit*>(ControlName(character_control::kRecordEdit));
     QTRY_VERIFY_WITH_TIMEOUT(record->blockCount() >= 12, 30000);
     for (const QSize size :
          {QSize(1400, 900), QSize(1024, 700), QSize(800, 600), QSize(640, 480)}) {
@@ -194,7 +203,7 @@ class DemoTourTest : public QObject {
       QTRY_COMPARE(window.size(), size);
       SaveShot(QStringLiteral("window-%1x%2").arg(size.width()).arg(size.height()), &window);
     }
-    char_console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+    char_console.findChild<QPushButton*>(ControlName(character_control::kStopButton))->click();
     window.OnCommand(id::kLogRecord);
     window.OnCommand(id::kShowChart);
     QVERIFY(!data.files().logging());

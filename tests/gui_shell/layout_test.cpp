@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/library/library_tree_view.h"
 #include "gui/ribbon/ribbon_ids.h"
@@ -19,6 +20,9 @@
 
 namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::ControlName;
 
 namespace {
 
@@ -71,7 +75,7 @@ void CheckLayout(MainWindow& window) {
   QWidget* other = splitter.Console(3 - window.current_protocol);
   QVERIFY(shown->isVisible());
   QVERIFY(other->isHidden());
-  QCOMPARE(window.TreeView().isVisible(), splitter.tree_shown == 1);
+  QCOMPARE(window.TreeView().isVisible(), splitter.tree_shown);
   if (splitter.tree_shown) {
     QVERIFY(window.TreeView().geometry().right() < shown->x());
   } else {
@@ -89,9 +93,10 @@ class LayoutTest : public QObject {
   void textsSurviveEverySequence() {
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    auto* char_command = window.CharConsole().findChild<QLineEdit*>(QStringLiteral("1000"));
-    auto* modbus_command =
-        window.ModbusConsole().findChild<QPlainTextEdit*>(QStringLiteral("1013"));
+    auto* char_command =
+        window.CharConsole().findChild<QLineEdit*>(ControlName(character_control::kCommandEdit));
+    auto* modbus_command = window.ModbusConsole().findChild<QPlainTextEdit*>(
+        ControlName(modbus_control::kCommandEdit));
     QVERIFY(char_command && modbus_command);
     QTest::keyClicks(char_command, QStringLiteral("$01M"));
     modbus_command->setPlainText(QStringLiteral("01 03 00 00 00 01 "));
@@ -108,7 +113,7 @@ class LayoutTest : public QObject {
       QCOMPARE(modbus_command->toPlainText(), QStringLiteral("01 03 00 00 00 01 "));
     }
     QCOMPARE(window.current_protocol, 2);
-    QCOMPARE(window.Splitter().tree_shown, 1);
+    QCOMPARE(window.Splitter().tree_shown, true);
   }
 
   void swapWhileTreeHiddenThenShowTree() {
@@ -232,11 +237,13 @@ class LayoutTest : public QObject {
     QVERIFY(window.port.opened);
 
     CharacterConsoleView& console = window.CharConsole();
-    console.findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QStringLiteral("$01M"));
-    console.findChild<QLineEdit*>(QStringLiteral("1007"))->setText(QStringLiteral("200"));
-    console.findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    console.findChild<QLineEdit*>(ControlName(character_control::kCommandEdit))
+        ->setText(QStringLiteral("$01M"));
+    console.findChild<QLineEdit*>(ControlName(character_control::kPeriodEdit))
+        ->setText(QStringLiteral("200"));
+    console.findChild<QPushButton*>(ControlName(character_control::kContinueButton))->click();
     // The period edit is locked while the loop runs.
-    auto* period = console.findChild<QLineEdit*>(QStringLiteral("1007"));
+    auto* period = console.findChild<QLineEdit*>(ControlName(character_control::kPeriodEdit));
     QVERIFY(!period->isEnabled());
 
     window.OnModbusProtocol();
@@ -247,10 +254,10 @@ class LayoutTest : public QObject {
     window.OnTreeToggle();
     QVERIFY(!period->isEnabled());
     // The outcome of the exchange on the line comes a little after its bytes.
-    auto* record = console.findChild<QPlainTextEdit*>(QStringLiteral("1003"));
+    auto* record = console.findChild<QPlainTextEdit*>(ControlName(character_control::kRecordEdit));
     QTRY_VERIFY2_WITH_TIMEOUT(record->toPlainText().count(QStringLiteral("$01M")) >= 2,
                               qPrintable(record->toPlainText()), 5000);
-    console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+    console.findChild<QPushButton*>(ControlName(character_control::kStopButton))->click();
     QVERIFY(period->isEnabled());
     QVERIFY(messages.shown.empty());
   }

@@ -9,10 +9,14 @@
 #include <QPushButton>
 
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/shell/read_timing_dialog.h"
 #include "send_and_wait.h"
 #include "shell_fixture.h"
 #include "sim/simulated_line.h"
+
+namespace character_control = qelmor::gui::character_control;
+using qelmor::gui::ControlName;
 
 class ReadTimingDialogTest : public QObject {
   Q_OBJECT
@@ -196,7 +200,8 @@ class ReadTimingDialogTest : public QObject {
     QVERIFY(window.port.opened);
     CharacterConsoleView& console = window.CharConsole();
     console.ShowCommand(u"$01M");
-    QVERIFY(SendAndWait(console.findChild<QPushButton*>(QStringLiteral("1001"))));
+    QVERIFY(
+        SendAndWait(console.findChild<QPushButton*>(ControlName(character_control::kSendButton))));
     QCOMPARE(messages.shown.size(), std::size_t{1});
     const qelmor::gui::Message& box = messages.shown.front();
     bool number = false;

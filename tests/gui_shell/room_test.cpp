@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/data/data_panel.h"
 #include "gui/data/record_files.h"
@@ -30,6 +31,9 @@
 
 namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::ControlName;
 
 namespace {
 
@@ -58,10 +62,12 @@ struct Form {
 Form FormOf(MainWindow& window) {
   QWidget* view = ShownConsole(window);
   const bool modbus = window.current_protocol == 2;
-  return {
-      view->findChild<QPlainTextEdit*>(modbus ? QStringLiteral("1023") : QStringLiteral("1003")),
-      view->findChild<QPushButton*>(modbus ? QStringLiteral("1018") : QStringLiteral("1006")),
-      view->findChild<QLineEdit*>(modbus ? QStringLiteral("1020") : QStringLiteral("1007"))};
+  return {view->findChild<QPlainTextEdit*>(modbus ? ControlName(modbus_control::kRecordEdit)
+                                                  : ControlName(character_control::kRecordEdit)),
+          view->findChild<QPushButton*>(modbus ? ControlName(modbus_control::kStopButton)
+                                               : ControlName(character_control::kStopButton)),
+          view->findChild<QLineEdit*>(modbus ? ControlName(modbus_control::kPeriodEdit)
+                                             : ControlName(character_control::kPeriodEdit))};
 }
 
 // True when `widget` lies whole inside the visible part of the view's form.
@@ -127,8 +133,7 @@ class RoomTest : public QObject {
       const Form form = FormOf(window);
       form.record->setPlainText(lines);
       for (const bool tree : {true, false}) {
-        if (window.Splitter().tree_shown != (tree ? 1 : 0))
-          window.OnCommand(window_id::kTreeToggle);
+        if (window.Splitter().tree_shown != tree) window.OnCommand(window_id::kTreeToggle);
         QTRY_VERIFY2(VisibleLines(form.record) >= 10,
                      qPrintable(QStringLiteral("protocol %1 tree %2: %3 lines")
                                     .arg(protocol)
@@ -283,10 +288,12 @@ class RoomTest : public QObject {
     window.OnCommand(id::kLogRecord);
     QVERIFY(data.files().logging());
     ShownConsole(window)
-        ->findChild<QLineEdit*>(QStringLiteral("1000"))
+        ->findChild<QLineEdit*>(ControlName(character_control::kCommandEdit))
         ->setText(QStringLiteral("$01M"));
     FormOf(window).period->setText(QStringLiteral("200"));
-    ShownConsole(window)->findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    ShownConsole(window)
+        ->findChild<QPushButton*>(ControlName(character_control::kContinueButton))
+        ->click();
     QVERIFY(window.CharConsole().Binding().loop_running());
 
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
@@ -321,9 +328,10 @@ class RoomTest : public QObject {
     QTRY_COMPARE(window.size(), QSize(1180, 760));
     shell_test::OpenPortOn(window, line, 50);
     ShownConsole(window)
-        ->findChild<QLineEdit*>(QStringLiteral("1000"))
+        ->findChild<QLineEdit*>(ControlName(character_control::kCommandEdit))
         ->setText(QStringLiteral("$01M"));
-    auto* send = ShownConsole(window)->findChild<QPushButton*>(QStringLiteral("1001"));
+    auto* send =
+        ShownConsole(window)->findChild<QPushButton*>(ControlName(character_control::kSendButton));
     QLabel* statistics = window.CharConsole().Binding().StatisticsLabel();
     for (int i = 1; i <= 2; ++i) {
       send->click();

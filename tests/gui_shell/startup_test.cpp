@@ -42,7 +42,7 @@ class StartupTest : public QObject {
     // Tree a quarter of the client width, character console beside it.
     ConsoleSplitter& splitter = window->Splitter();
     QCOMPARE(window->centralWidget(), &splitter);
-    QCOMPARE(splitter.tree_shown, 1);
+    QCOMPARE(splitter.tree_shown, true);
     QCOMPARE(window->current_protocol, 1);
     QVERIFY(window->TreeView().isVisible());
     QVERIFY(window->CharConsole().isVisible());

@@ -48,7 +48,7 @@ TEST(PrepareCommand, WorkedExampleFillsSlaveAndValueAndRemembersTheValue) {
   const LibraryRecord record = Char(u"R**V*E", 2, u"(数值)[7]");
   const DialogPlan plan = PlanDialog(record);
   EXPECT_TRUE(plan.prepares);
-  EXPECT_EQ(plan.dialog, LibraryDialog::Value);
+  EXPECT_EQ(plan.dialog, LibraryDialog::kValue);
   EXPECT_EQ(plan.label, u"数值");
   EXPECT_EQ(plan.value, u"7");
 
@@ -91,7 +91,7 @@ TEST(PrepareCommand, ASlaveAddressOutsideAByteIsRefusedNeverCut) {
 
 TEST(PrepareCommand, AddressDialogPadsTheAddressAndCodesTheBaudRate) {
   const LibraryRecord record = Char(u"%**<*E>0*C00", 1);
-  EXPECT_EQ(PlanDialog(record).dialog, LibraryDialog::AddressAndBaud);
+  EXPECT_EQ(PlanDialog(record).dialog, LibraryDialog::kAddressAndBaud);
   struct Case {
     std::u16string address;
     int baud_index;
@@ -148,7 +148,7 @@ TEST(PrepareCommand, BaudRateCodes) {
 TEST(PrepareCommand, ChoiceDialogPutsTheCodeAndLeavesOtherPlaceholders) {
   const LibraryRecord record = Char(u"$**B*C*E", 3, u"(波特率){9600<06>;19200<07>;}");
   const DialogPlan plan = PlanDialog(record);
-  EXPECT_EQ(plan.dialog, LibraryDialog::Choice);
+  EXPECT_EQ(plan.dialog, LibraryDialog::kChoice);
   EXPECT_EQ(plan.label, u"波特率");
   EXPECT_EQ(plan.options, u"9600<06>;19200<07>;");
   DialogAnswer answer;

@@ -150,10 +150,11 @@ TEST_F(ModbusPeer, FastReadChecksTheSlavesReplies) {
     std::u16string text;
   };
   const Case cases[] = {
-      {3, 0, 2, ReplyVerdict::Good, u""},
-      {1, 0, 3, ReplyVerdict::Good, u""},
-      {3, 100, 1, ReplyVerdict::Exception, u"异常/Exception 02：非法数据地址/Illegal data address"},
-      {4, 0, 1, ReplyVerdict::Exception, u"异常/Exception 02：非法数据地址/Illegal data address"},
+      {3, 0, 2, ReplyVerdict::kGood, u""},
+      {1, 0, 3, ReplyVerdict::kGood, u""},
+      {3, 100, 1, ReplyVerdict::kException,
+       u"异常/Exception 02：非法数据地址/Illegal data address"},
+      {4, 0, 1, ReplyVerdict::kException, u"异常/Exception 02：非法数据地址/Illegal data address"},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> bytes =
@@ -197,7 +198,7 @@ TEST_F(ModbusPeer, BroadcastWritesAreTakenUnanswered) {
       const std::u16string request = FrameText(broadcast.data(), broadcast.size());
       const std::u16string reply = Exchange(request);
       EXPECT_EQ(reply, u"");
-      EXPECT_EQ(CheckFrameReply(request, reply).verdict, ReplyVerdict::Broadcast);
+      EXPECT_EQ(CheckFrameReply(request, reply).verdict, ReplyVerdict::kBroadcast);
       port.response_timeout_ms = 1000;  // libmodbus answers at once; a busy machine may not
       const int quantity = c.quantity == 0 ? 1 : c.quantity;
       const std::vector<uint8_t> read =
@@ -207,7 +208,7 @@ TEST_F(ModbusPeer, BroadcastWritesAreTakenUnanswered) {
       const std::vector<uint8_t> write =
           RequestBytes(1, c.function, c.address, c.quantity, c.data, u"16进制");
       const std::u16string write_text = FrameText(write.data(), write.size());
-      EXPECT_EQ(CheckFrameReply(write_text, Exchange(write_text)).verdict, ReplyVerdict::Good);
+      EXPECT_EQ(CheckFrameReply(write_text, Exchange(write_text)).verdict, ReplyVerdict::kGood);
       port.response_timeout_ms = 100;
     }
   }

@@ -20,10 +20,10 @@ class ListedEnumerator final : public PortEnumerator {
 
 TEST(PortList, StandardListIsCom1ToCom99) {
   PortList ports;
-  ports.scanned = 1;
+  ports.scanned = true;
   ports.ListStandardPorts();
   ASSERT_EQ(ports.entries().size(), 99u);
-  EXPECT_EQ(ports.scanned, 0);
+  EXPECT_FALSE(ports.scanned);
   EXPECT_EQ(ports.entries().front().name, u"COM1");
   EXPECT_EQ(ports.entries().back().name, u"COM99");
   EXPECT_EQ(ports.GetDevicePath(u"COM1"), StandardPortPath(1));
@@ -66,28 +66,28 @@ TEST(PortList, ScanReplacesTheListAndAFailedScanKeepsIt) {
   ports.ListStandardPorts();
 
   ListedEnumerator unavailable(std::nullopt);
-  EXPECT_EQ(ports.ScanPorts(unavailable), -1);
+  EXPECT_FALSE(ports.ScanPorts(unavailable));
   EXPECT_EQ(ports.entries().size(), 99u);
-  EXPECT_EQ(ports.scanned, 0);
+  EXPECT_FALSE(ports.scanned);
 
   ListedEnumerator two(std::vector<std::u16string>{u"A (ttyUSB0)", u"B (ttyACM0)"});
-  EXPECT_EQ(ports.ScanPorts(two), 0);
-  EXPECT_EQ(ports.scanned, 1);
+  EXPECT_TRUE(ports.ScanPorts(two));
+  EXPECT_TRUE(ports.scanned);
   ASSERT_EQ(ports.entries().size(), 2u);
   EXPECT_EQ(ports.GetDevicePath(u"B (ttyACM0)"), ScannedPortPrefix() + u"ttyACM0");
   EXPECT_EQ(ports.GetDevicePath(u"COM1"), u"");
 
-  EXPECT_EQ(ports.ScanPorts(unavailable), -1);
+  EXPECT_FALSE(ports.ScanPorts(unavailable));
   EXPECT_EQ(ports.entries().size(), 2u);
-  EXPECT_EQ(ports.scanned, 1);
+  EXPECT_TRUE(ports.scanned);
 
   ListedEnumerator none(std::vector<std::u16string>{});
-  EXPECT_EQ(ports.ScanPorts(none), 0);
+  EXPECT_TRUE(ports.ScanPorts(none));
   EXPECT_TRUE(ports.entries().empty());
-  EXPECT_EQ(ports.scanned, 1);
+  EXPECT_TRUE(ports.scanned);
 
   ports.ListStandardPorts();
-  EXPECT_EQ(ports.scanned, 0);
+  EXPECT_FALSE(ports.scanned);
   EXPECT_EQ(ports.entries().front().name, u"COM1");
 
   ports.RemoveAllPorts();

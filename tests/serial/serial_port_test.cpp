@@ -28,7 +28,7 @@ TEST(SerialPort, StartsClosedWithTheDefaultTiming) {
   EXPECT_EQ(f.port->max_polls, 250);
   EXPECT_EQ(f.port->show_poll_count, 0);
   EXPECT_TRUE(f.port->ports.entries().empty());
-  EXPECT_EQ(f.port->ports.scanned, 0);
+  EXPECT_FALSE(f.port->ports.scanned);
   EXPECT_EQ(f.port->last_open_error(), OpenError::None);
   EXPECT_TRUE(f.log.empty());
 }

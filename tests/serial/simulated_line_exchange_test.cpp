@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "pty_peer.h"
 #include "serial/serial_port.h"

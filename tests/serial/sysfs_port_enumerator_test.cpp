@@ -119,7 +119,7 @@ TEST_F(FakeSysfs, UsbAdaptersGoByTheirStableByIdNames) {
                   u"Prolific [PL2303] Serial (serial/by-id/usb-Prolific_PL2303-if00-port0)"));
   // Opened by the by-id path.
   PortList ports;
-  ASSERT_EQ(ports.ScanPorts(enumerator), 0);
+  ASSERT_TRUE(ports.ScanPorts(enumerator));
   EXPECT_EQ(ports.GetDevicePath((*names)[1]),
             u"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1ABC-if00-port0");
 }

@@ -10,8 +10,12 @@
 
 #include "captured_messages.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "serial/serial_port.h"
+
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 namespace {
 
@@ -37,10 +41,10 @@ class ConsoleComPortTest : public QObject {
   void CharacterConsoleGetsTheModuleName() {
     CapturedMessages messages;
     CharacterConsoleView view(port);
-    Control<QLineEdit>(view, 1000)->setText(QStringLiteral("$01M"));
-    Control<QPushButton>(view, 1001)->click();
-    QTRY_COMPARE_WITH_TIMEOUT(Control<QLineEdit>(view, 1002)->text(), QStringLiteral("!017017\r"),
-                              10000);
+    Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("$01M"));
+    Control<QPushButton>(view, character_control::kSendButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Control<QLineEdit>(view, character_control::kResponseEdit)->text(),
+                              QStringLiteral("!017017\r"), 10000);
     QVERIFY(messages.shown.empty());
   }
 
@@ -49,8 +53,8 @@ class ConsoleComPortTest : public QObject {
     ModbusConsoleView view(port);
     view.ShowRequest(1, 3, 0, 1, u"", u"");
     view.SetReplyFormat(0);
-    Control<QPushButton>(view, 1015)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(Control<QPlainTextEdit>(view, 1025)
+    Control<QPushButton>(view, modbus_control::kSendButton)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Control<QPlainTextEdit>(view, modbus_control::kResponseEdit)
                                  ->toPlainText()
                                  .startsWith(QStringLiteral("01 03 02 00 00 b8 44")),
                              10000);

@@ -5,10 +5,11 @@
 #include <iostream>
 #include <string>
 
+#include "cli_text.h"
+#include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
 #include "codec/register_format.h"
 #include "codec/utf8.h"
-#include "cli_text.h"
 #include "command_registry.h"
 
 namespace qelmor::cli {

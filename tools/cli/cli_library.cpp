@@ -182,7 +182,7 @@ int RunPrepare(const PrepareArgs& args) {
   answer.new_address = FromUtf8(args.new_address);
   answer.baud_index = args.baud_index;
   answer.value = args.value ? FromUtf8(*args.value) : plan.value;
-  if (plan.dialog == LibraryDialog::Choice) {
+  if (plan.dialog == LibraryDialog::kChoice) {
     const std::vector<std::u16string> entries = SplitOptionList(plan.options);
     if (!entries.empty() && (args.choice < 0 || args.choice >= static_cast<int>(entries.size()))) {
       std::cerr << "--choice " << args.choice << ": the record offers " << entries.size()

@@ -71,22 +71,22 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
   report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), request)
                                 : MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
   switch (view.check.verdict) {
-    case ReplyVerdict::Good:
-    case ReplyVerdict::NotJudged:
+    case ReplyVerdict::kGood:
+    case ReplyVerdict::kNotJudged:
       report.line = ToUtf8(view.response);
       break;
-    case ReplyVerdict::Broadcast:
+    case ReplyVerdict::kBroadcast:
       report.line = ToUtf8(ReplyCheckText(view.check));
       break;
-    case ReplyVerdict::NoReply:
+    case ReplyVerdict::kNoReply:
       report.exit_code = 1;
       report.problem = "nothing received";
       break;
-    case ReplyVerdict::Exception:
+    case ReplyVerdict::kException:
       report.exit_code = kExitException;
       report.problem = ToUtf8(ReplyCheckText(view.check));
       break;
-    case ReplyVerdict::Bad:
+    case ReplyVerdict::kBad:
       report.exit_code = kExitBadReply;
       report.problem = ToUtf8(ReplyCheckText(view.check)) + ": " + ToUtf8(reply);
       break;

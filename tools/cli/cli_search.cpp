@@ -18,9 +18,9 @@ namespace {
 
 struct SearchArgs {
   LineOptions line;
-  int first_wait_ms = 200;
-  int poll_interval_ms = 18;
-  int max_polls = 250;
+  int first_wait_ms = kDefaultReadTiming.first_wait_ms;
+  int poll_interval_ms = kDefaultReadTiming.poll_interval_ms;
+  int max_polls = kDefaultReadTiming.max_polls;
   FastReadOptions fast;
 };
 
@@ -59,13 +59,19 @@ void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
       "takes about a minute, with --fast about half. A reply naming an address (!AA...) is "
       "credited to that address.");
   AddLineOptions(*command, search.line);
-  command->add_option("--time1", search.first_wait_ms, "wait after each probe, ms (default 200)")
+  command
+      ->add_option("--time1", search.first_wait_ms,
+                   WithDefault("wait after each probe, ms", kDefaultReadTiming.first_wait_ms))
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  command->add_option("--time2", search.poll_interval_ms, "wait after each poll, ms (default 18)")
+  command
+      ->add_option("--time2", search.poll_interval_ms,
+                   WithDefault("wait after each poll, ms", kDefaultReadTiming.poll_interval_ms))
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  command->add_option("--max-num", search.max_polls, "most polls per probe (default 250)")
+  command
+      ->add_option("--max-num", search.max_polls,
+                   WithDefault("most polls per probe", kDefaultReadTiming.max_polls))
       ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
   AddFastReadOptions(*command, search.fast);

@@ -23,9 +23,9 @@ namespace {
 
 struct TextArgs {
   LineOptions line;
-  int first_wait_ms = 200;
-  int poll_interval_ms = 18;
-  int max_polls = 250;
+  int first_wait_ms = kDefaultReadTiming.first_wait_ms;
+  int poll_interval_ms = kDefaultReadTiming.poll_interval_ms;
+  int max_polls = kDefaultReadTiming.max_polls;
   bool show_polls = false;
   FastReadOptions fast;
   RepeatOptions repeat;
@@ -161,12 +161,12 @@ int RunPorts(const PortsArgs& args) {
   ports.ListStandardPorts();
   if (args.scan) {
     auto enumerator = MakeSystemPortEnumerator();
-    if (ports.ScanPorts(*enumerator) != 0) {
+    if (!ports.ScanPorts(*enumerator)) {
       std::cerr << "qelmor-cli: the system's port list is not available\n";
       return 1;
     }
   }
-  for (const PortList::tag& entry : ports.entries()) {
+  for (const PortList::Entry& entry : ports.entries()) {
     std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
   }
   return 0;
@@ -185,14 +185,19 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "connection to the port server lost), 6 port not opened; with --repeat the code of the "
       "first exchange that was not 0.");
   AddLineOptions(*text_command, text.line);
-  text_command->add_option("--time1", text.first_wait_ms, "wait after the write, ms (default 200)")
+  text_command
+      ->add_option("--time1", text.first_wait_ms,
+                   WithDefault("wait after the write, ms", kDefaultReadTiming.first_wait_ms))
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
   text_command
-      ->add_option("--time2", text.poll_interval_ms, "wait after each poll, ms (default 18)")
+      ->add_option("--time2", text.poll_interval_ms,
+                   WithDefault("wait after each poll, ms", kDefaultReadTiming.poll_interval_ms))
       ->check(CLI::Range(0, 60000))
       ->type_name("MS");
-  text_command->add_option("--max-num", text.max_polls, "most polls (default 250)")
+  text_command
+      ->add_option("--max-num", text.max_polls,
+                   WithDefault("most polls", kDefaultReadTiming.max_polls))
       ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
   text_command->add_flag("--show-polls", text.show_polls,

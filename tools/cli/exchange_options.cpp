@@ -7,13 +7,18 @@
 
 namespace qelmor::cli {
 
+std::string WithDefault(std::string_view help, int value) {
+  return std::string(help) + " (default " + std::to_string(value) + ")";
+}
+
 void AddFastReadOptions(CLI::App& command, FastReadOptions& options) {
   command.add_flag("--fast", options.fast,
                    "end each exchange as soon as its reply is complete (a CR, or a Modbus frame "
                    "as long as its header says); the fixed waits stay the upper bound");
   command
       .add_option("--timeout", options.timeout_ms,
-                  "with --fast: give up a silent device after this many ms (default 100)")
+                  WithDefault("with --fast: give up a silent device after this many ms",
+                              kDefaultReadTiming.response_timeout_ms))
       ->check(CLI::Range(kResponseTimeoutRange.min, kResponseTimeoutRange.max))
       ->type_name("MS");
 }

@@ -9,16 +9,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "consoles/exchange_record.h"
 #include "consoles/line_result.h"
+#include "serial/read_timing.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::cli {
 
+// An option's help text ending "(default N)".
+std::string WithDefault(std::string_view help, int value);
+
 struct FastReadOptions {
   bool fast = false;
-  int timeout_ms = 100;
+  int timeout_ms = kDefaultReadTiming.response_timeout_ms;
 };
 
 // Adds --fast and --timeout MS.

@@ -12,11 +12,13 @@
 #include <algorithm>
 
 #include "gui/common/dialog_units.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/data/data_panel.h"
 
 using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
+namespace character_control = qelmor::gui::character_control;
 
 CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* parent)
     : QWidget(parent),
@@ -37,19 +39,19 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
       period_edit(new QLineEdit(form)),
       period_group(new QGroupBox(QStringLiteral("时间间隔/Period:"), form)),
       unit_label(new QLabel(QStringLiteral("mS"), form)) {
-  Identify(command_label, 1008, command_label->text());
-  Identify(command_edit, 1000, command_label->text());
-  Identify(response_label, 1009, response_label->text());
-  Identify(response_edit, 1002, response_label->text());
-  Identify(record_edit, 1003, record_label->text());
-  Identify(send_button, 1001, send_button->text());
-  Identify(clear_button, 1004, clear_button->text());
-  Identify(continue_button, 1005, continue_button->text());
-  Identify(stop_button, 1006, stop_button->text());
-  Identify(record_label, 1012, record_label->text());
-  Identify(period_edit, 1007, period_group->title());
-  Identify(period_group, 1010, period_group->title());
-  Identify(unit_label, 1011, unit_label->text());
+  Identify(command_label, character_control::kCommandLabel, command_label->text());
+  Identify(command_edit, character_control::kCommandEdit, command_label->text());
+  Identify(response_label, character_control::kResponseLabel, response_label->text());
+  Identify(response_edit, character_control::kResponseEdit, response_label->text());
+  Identify(record_edit, character_control::kRecordEdit, record_label->text());
+  Identify(send_button, character_control::kSendButton, send_button->text());
+  Identify(clear_button, character_control::kClearButton, clear_button->text());
+  Identify(continue_button, character_control::kContinueButton, continue_button->text());
+  Identify(stop_button, character_control::kStopButton, stop_button->text());
+  Identify(record_label, character_control::kRecordLabel, record_label->text());
+  Identify(period_edit, character_control::kPeriodEdit, period_group->title());
+  Identify(period_group, character_control::kPeriodGroup, period_group->title());
+  Identify(unit_label, character_control::kUnitLabel, unit_label->text());
   command_label->setBuddy(command_edit);
   response_label->setBuddy(response_edit);
   record_label->setBuddy(record_edit);
@@ -82,24 +84,24 @@ void CharacterConsoleView::InitialUpdate() {
   const qelmor::gui::DialogUnits units(font());
   form->setMinimumWidth(units.X(374));
   command_edit->clear();
-  // Template sizes, then the fixed pixel positions the console moves them to.
-  struct Placement {
-    QWidget* control;
-    int width, height;  // dialog units
-    int x, y;           // pixels
-  };
-  const Placement placements[] = {
-      {command_label, 70, 8, 30, 30},      {command_edit, 93, 12, 30, 60},
-      {response_label, 85, 8, 30, 120},    {response_edit, 93, 12, 30, 150},
-      {send_button, 60, 18, 40, 220},      {clear_button, 60, 18, 40, 277},
-      {continue_button, 60, 18, 175, 220}, {stop_button, 60, 18, 175, 277},
-      {period_group, 60, 48, 310, 220},    {period_edit, 34, 15, 317, 259},
-      {unit_label, 15, 8, 384, 265},       {record_label, 88, 8, 30, 339},
-      {record_edit, 336, 52, 30, 369},
-  };
-  for (const Placement& p : placements) {
-    p.control->setGeometry(QRect(QPoint(p.x, p.y), units.Size(p.width, p.height)));
-  }
+  // The template's sizes at the fixed pixel positions the console moves them to.
+  qelmor::gui::PlaceForm(units,
+                         {
+                             {command_label, 30, 30, 70, 8},
+                             {command_edit, 30, 60, 93, 12},
+                             {response_label, 30, 120, 85, 8},
+                             {response_edit, 30, 150, 93, 12},
+                             {send_button, 40, 220, 60, 18},
+                             {clear_button, 40, 277, 60, 18},
+                             {continue_button, 175, 220, 60, 18},
+                             {stop_button, 175, 277, 60, 18},
+                             {period_group, 310, 220, 60, 48},
+                             {period_edit, 317, 259, 34, 15},
+                             {unit_label, 384, 265, 15, 8},
+                             {record_label, 30, 339, 88, 8},
+                             {record_edit, 30, 369, 336, 52},
+                         },
+                         qelmor::gui::FormPositions::kPixels);
   period_group->resize(105, 89);
   qelmor::gui::KeepCaptionsWhole({command_label, response_label, record_label, unit_label});
   qelmor::gui::SetUpPeriodEdit(period_edit);

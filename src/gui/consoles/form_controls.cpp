@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/common/dialog_units.h"
 #include "gui/common/message_box.h"
+#include "gui/consoles/control_ids.h"
 
 namespace qelmor::gui {
 
@@ -30,8 +32,17 @@ void PutFormInView(QWidget* view, QScrollArea* scroll, QWidget* form, QWidget* b
 }
 
 void Identify(QWidget* control, int id, const QString& accessible_name) {
-  control->setObjectName(QString::number(id));
+  control->setObjectName(ControlName(id));
   control->setAccessibleName(accessible_name);
+}
+
+void PlaceForm(const DialogUnits& units, std::initializer_list<FormPlacement> placements,
+               FormPositions positions) {
+  for (const FormPlacement& p : placements) {
+    p.control->setGeometry(positions == FormPositions::kPixels
+                               ? QRect(QPoint(p.x, p.y), units.Size(p.width, p.height))
+                               : units.Rect(p.x, p.y, p.width, p.height));
+  }
 }
 
 void KeepCaptionsWhole(std::initializer_list<QWidget*> controls) {

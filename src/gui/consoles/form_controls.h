@@ -14,9 +14,26 @@ class QWidget;
 
 namespace qelmor::gui {
 
+class DialogUnits;
+
 // A form control is found by its template id (object name) and announced by
 // the text of its caption or label (accessible name).
 void Identify(QWidget* control, int id, const QString& accessible_name);
+
+// A control's rectangle in its form's template: x, y, width, height.
+struct FormPlacement {
+  QWidget* control;
+  int x, y, width, height;
+};
+
+// Where the placements' positions are counted: in dialog units as the
+// template has them, or in pixels where the console moved its controls to
+// fixed spots. Sizes are always in dialog units.
+enum class FormPositions { kDialogUnits, kPixels };
+
+// Gives each control its rectangle.
+void PlaceForm(const DialogUnits& units, std::initializer_list<FormPlacement> placements,
+               FormPositions positions);
 
 // Template widths were made for another font: widens each label or group
 // box so its caption is never cut.

@@ -14,11 +14,13 @@
 
 #include "codec/register_format.h"
 #include "gui/common/dialog_units.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/data/data_panel.h"
 
 using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 namespace {
 
@@ -52,20 +54,20 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
       response_label(new QLabel(QStringLiteral("接收的数据/Response"), form)),
       response_edit(new QPlainTextEdit(form)),
       format_list(new QComboBox(form)) {
-  Identify(command_label, 1014, command_label->text());
-  Identify(command_edit, 1013, command_label->text());
-  Identify(send_button, 1015, send_button->text());
-  Identify(clear_button, 1016, clear_button->text());
-  Identify(continue_button, 1017, continue_button->text());
-  Identify(stop_button, 1018, stop_button->text());
-  Identify(period_edit, 1020, period_group->title());
-  Identify(period_group, 1019, period_group->title());
-  Identify(unit_label, 1021, unit_label->text());
-  Identify(record_edit, 1023, record_label->text());
-  Identify(record_label, 1022, record_label->text());
-  Identify(response_label, 1024, response_label->text());
-  Identify(response_edit, 1025, response_label->text());
-  Identify(format_list, 1030, response_label->text());
+  Identify(command_label, modbus_control::kCommandLabel, command_label->text());
+  Identify(command_edit, modbus_control::kCommandEdit, command_label->text());
+  Identify(send_button, modbus_control::kSendButton, send_button->text());
+  Identify(clear_button, modbus_control::kClearButton, clear_button->text());
+  Identify(continue_button, modbus_control::kContinueButton, continue_button->text());
+  Identify(stop_button, modbus_control::kStopButton, stop_button->text());
+  Identify(period_edit, modbus_control::kPeriodEdit, period_group->title());
+  Identify(period_group, modbus_control::kPeriodGroup, period_group->title());
+  Identify(unit_label, modbus_control::kUnitLabel, unit_label->text());
+  Identify(record_edit, modbus_control::kRecordEdit, record_label->text());
+  Identify(record_label, modbus_control::kRecordLabel, record_label->text());
+  Identify(response_label, modbus_control::kResponseLabel, response_label->text());
+  Identify(response_edit, modbus_control::kResponseEdit, response_label->text());
+  Identify(format_list, modbus_control::kFormatList, response_label->text());
   command_label->setBuddy(command_edit);
   record_label->setBuddy(record_edit);
   response_label->setBuddy(response_edit);
@@ -111,20 +113,24 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
 void ModbusConsoleView::InitialUpdate() {
   const qelmor::gui::DialogUnits units(font());
   form->setMinimumWidth(units.X(402));
-  struct Placement {
-    QWidget* control;
-    int x, y, width, height;  // dialog units
-  };
-  const Placement placements[] = {
-      {command_label, 21, 14, 80, 8},     {command_edit, 21, 27, 143, 62},
-      {send_button, 335, 17, 60, 18},     {clear_button, 335, 37, 60, 18},
-      {continue_button, 335, 58, 60, 18}, {stop_button, 335, 79, 60, 18},
-      {period_edit, 339, 119, 34, 12},    {period_group, 335, 99, 60, 40},
-      {unit_label, 377, 122, 11, 8},      {record_edit, 23, 174, 329, 34},
-      {record_label, 26, 162, 88, 8},     {response_label, 21, 91, 80, 8},
-      {response_edit, 21, 114, 143, 38},  {format_list, 21, 100, 88, 12},
-  };
-  for (const Placement& p : placements) units.Place(p.control, p.x, p.y, p.width, p.height);
+  qelmor::gui::PlaceForm(units,
+                         {
+                             {command_label, 21, 14, 80, 8},
+                             {command_edit, 21, 27, 143, 62},
+                             {send_button, 335, 17, 60, 18},
+                             {clear_button, 335, 37, 60, 18},
+                             {continue_button, 335, 58, 60, 18},
+                             {stop_button, 335, 79, 60, 18},
+                             {period_edit, 339, 119, 34, 12},
+                             {period_group, 335, 99, 60, 40},
+                             {unit_label, 377, 122, 11, 8},
+                             {record_edit, 23, 174, 329, 34},
+                             {record_label, 26, 162, 88, 8},
+                             {response_label, 21, 91, 80, 8},
+                             {response_edit, 21, 114, 143, 38},
+                             {format_list, 21, 100, 88, 12},
+                         },
+                         qelmor::gui::FormPositions::kDialogUnits);
   qelmor::gui::KeepCaptionsWhole(
       {command_label, response_label, record_label, unit_label, period_group});
   qelmor::gui::SetUpPeriodEdit(period_edit);

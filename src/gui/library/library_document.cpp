@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QWidget>
@@ -32,11 +31,8 @@ QString ChooseWithDialog(QWidget* owner, const QString& initial_folder) {
 }  // namespace
 
 std::string LibraryPathForCore(const QString& path) {
-#ifdef Q_OS_WIN
+  // Qt 6 names files in UTF-8 on Linux too, as the core takes them.
   return path.toStdString();
-#else
-  return QFile::encodeName(path).toStdString();
-#endif
 }
 
 LibraryDocument::LibraryDocument(QObject* parent)
@@ -121,11 +117,9 @@ void LibraryDocument::ClearLibrary() {
 QString LibraryDocument::LibraryFolder() {
   const QString beside =
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Library"));
-#ifndef Q_OS_WIN
   if (!QFileInfo(beside).isDir()) {
     const QString installed = QString::fromStdString(qelmor::InstalledLibraryFolder());
-    if (QFileInfo(installed).isDir()) return installed;
+    if (!installed.isEmpty() && QFileInfo(installed).isDir()) return installed;
   }
-#endif
   return beside;
 }

@@ -145,7 +145,7 @@ void LibraryTreeView::SwitchProtocol(int from, int to) {
 void LibraryTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
   // The control's own handling (expanding, collapsing) always runs.
   QTreeWidget::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton) OnNMDblclk(event->position().toPoint());
+  if (event->button() == Qt::LeftButton) OnDoubleClick(event->position().toPoint());
 }
 
 void LibraryTreeView::keyPressEvent(QKeyEvent* event) {
@@ -174,7 +174,7 @@ bool LibraryTreeView::HitsIconOrLabel(QTreeWidgetItem* item, const QPoint& pos) 
   return content.contains(pos);
 }
 
-void LibraryTreeView::OnNMDblclk(const QPoint& pos) {
+void LibraryTreeView::OnDoubleClick(const QPoint& pos) {
   QTreeWidgetItem* item = itemAt(pos);
   if (!item || !HitsIconOrLabel(item, pos)) return;
   setCurrentItem(item);
@@ -192,16 +192,16 @@ void LibraryTreeView::RunLibraryCommand(int id) {
 
   qelmor::DialogAnswer answer;
   switch (plan.dialog) {
-    case qelmor::LibraryDialog::None:
+    case qelmor::LibraryDialog::kNone:
       break;
-    case qelmor::LibraryDialog::AddressAndBaud: {
+    case qelmor::LibraryDialog::kAddressAndBaud: {
       AddressBaudDialog dialog(this);
       if (dialog.exec() != QDialog::Accepted) return;
       answer.new_address = dialog.new_address.toStdU16String();
       answer.baud_index = dialog.baud_index;
       break;
     }
-    case qelmor::LibraryDialog::Value: {
+    case qelmor::LibraryDialog::kValue: {
       ValueDialog dialog(this);
       dialog.label_text = QString::fromStdU16String(plan.label);
       dialog.value_text = QString::fromStdU16String(plan.value);
@@ -214,7 +214,7 @@ void LibraryTreeView::RunLibraryCommand(int id) {
       answer.value = dialog.value_text.toStdU16String();
       break;
     }
-    case qelmor::LibraryDialog::Choice: {
+    case qelmor::LibraryDialog::kChoice: {
       ChoiceDialog dialog(this);
       dialog.label_text = QString::fromStdU16String(plan.label);
       dialog.choice = QString::fromStdU16String(plan.options);

@@ -30,7 +30,7 @@ class LibraryTreeView : public QTreeWidget {
 
   // Prepares the record of the item at `pos` (viewport coordinates) when the
   // point lies on the item's icon or text.
-  void OnNMDblclk(const QPoint& pos);
+  void OnDoubleClick(const QPoint& pos);
 
   // The item data role that holds the record's id.
   static constexpr int kIdRole = Qt::UserRole;

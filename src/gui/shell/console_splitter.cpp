@@ -24,20 +24,20 @@ void ConsoleSplitter::CreatePanes(QWidget* tree_view, QWidget* char_view, QWidge
   setStretchFactor(2, 1);
   modbus_console->hide();
   tree_ideal_width = tree_width;
-  tree_shown = 1;
+  tree_shown = true;
   Relayout(char_console);
 }
 
 void ConsoleSplitter::HideTree() {
   RememberTreeWidth();
   tree->hide();
-  tree_shown = 0;
+  tree_shown = false;
   Relayout(char_console->isHidden() ? modbus_console : char_console);
 }
 
 void ConsoleSplitter::ShowTree() {
   tree->show();
-  tree_shown = 1;
+  tree_shown = true;
   Relayout(char_console->isHidden() ? modbus_console : char_console);
 }
 

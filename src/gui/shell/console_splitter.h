@@ -27,8 +27,8 @@ class ConsoleSplitter : public QSplitter {
   QWidget* Tree() const { return tree; }
   QWidget* Console(int protocol) const { return protocol == 2 ? modbus_console : char_console; }
 
-  // 1 while the tree is shown, 0 while the console is alone.
-  int tree_shown = 1;
+  // False while the console is alone.
+  bool tree_shown = true;
 
  private:
   void Relayout(QWidget* shown_console);

@@ -152,7 +152,7 @@ void MainWindow::FillPortCombo() {
     if (qelmor::PortPathMissing(path))
       qelmor::gui::MarkMissingPort(combo, combo->count() - 1, ToQString(path));
   }
-  for (const qelmor::PortList::tag& entry : port.ports.entries()) {
+  for (const qelmor::PortList::Entry& entry : port.ports.entries()) {
     if (!recent.contains(ToQString(entry.name))) combo->addItem(ToQString(entry.name));
   }
   combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);

@@ -50,7 +50,7 @@ void Warn(QWidget* owner, const QString& text) {
 }  // namespace
 
 ReadTimingDialog::ReadTimingDialog(int first_wait_value, int poll_interval_value,
-                                   int max_polls_value, int show_poll_count_value, QWidget* parent)
+                                   int max_polls_value, bool show_poll_count_value, QWidget* parent)
     : QDialog(parent),
       first_wait_ms(first_wait_value),
       poll_interval_ms(poll_interval_value),
@@ -147,7 +147,7 @@ ReadTimingDialog::ReadTimingDialog(int first_wait_value, int poll_interval_value
   first_wait_edit->setText(QString::number(first_wait_ms));
   poll_interval_edit->setText(QString::number(poll_interval_ms));
   max_polls_edit->setText(QString::number(max_polls));
-  show_poll_count_check->setChecked(show_poll_count == 1);
+  show_poll_count_check->setChecked(show_poll_count);
   SetFastRead(fast_read, response_timeout_ms);
   first_wait_edit->setFocus();
   first_wait_edit->selectAll();
@@ -199,6 +199,6 @@ void ReadTimingDialog::accept() {
   first_wait_ms = new_first_wait_ms;
   poll_interval_ms = new_poll_interval_ms;
   max_polls = new_max_polls;
-  show_poll_count = show_poll_count_check->isChecked() ? 1 : 0;
+  show_poll_count = show_poll_count_check->isChecked();
   QDialog::accept();
 }

@@ -16,7 +16,7 @@ class ReadTimingDialog : public QDialog {
 
  public:
   // Shows the four values as given; the caller copies them back after OK.
-  ReadTimingDialog(int first_wait_ms, int poll_interval_ms, int max_polls, int show_poll_count,
+  ReadTimingDialog(int first_wait_ms, int poll_interval_ms, int max_polls, bool show_poll_count,
                    QWidget* parent = nullptr);
 
   // Checks the fields in order; the first bad one gets a warning and the
@@ -36,7 +36,7 @@ class ReadTimingDialog : public QDialog {
   int first_wait_ms;
   int poll_interval_ms;
   int max_polls;
-  int show_poll_count;
+  bool show_poll_count;
   bool fast_read = false;
   int response_timeout_ms = 100;
 

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "consoles/broken_down_time.h"
+
+namespace qelmor {
+
+std::tm UtcOf(std::time_t t) {
+  std::tm utc{};
+  gmtime_s(&utc, &t);
+  return utc;
+}
+
+std::tm LocalOf(std::time_t t) {
+  std::tm local{};
+  localtime_s(&local, &t);
+  return local;
+}
+
+}  // namespace qelmor

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
   std::string link;
   bool read_stdin = false;
   bool pace = false;
+  std::string line_text;
   app.add_option("--char", char_options,
                  "A character-protocol module: address as 1 or 2 hex digits, optional module "
                  "name (default 7017), e.g. 05 or 0A:7060. Repeatable.")
@@ -149,12 +150,29 @@ int main(int argc, char** argv) {
                "Replies leave at the line's real character time (start, data, parity and stop "
                "bits at the rate the client set), and a request is answered once it has crossed "
                "the line.");
+  app.add_option("--line", line_text,
+                 "The devices are set to this rate and frame (8 data bits, parity N, E or O, 1 "
+                 "or 2 stop bits) and answer only a client set the same; any other client they "
+                 "do not hear. A pseudo-terminal keeps the rate, the stop bits and odd parity "
+                 "but not whether parity is on: even parity is told from none only by a client "
+                 "that checks input parity (INPCK, as libmodbus does).")
+      ->type_name("BAUD,FORMAT");
   app.add_flag("--stdin", read_stdin, "Read faults from stdin, one per line, and stop at its end.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  }
+
+  std::optional<qelmor::sim::DeviceLine> device_line;
+  if (!line_text.empty()) {
+    std::string error;
+    device_line = qelmor::sim::ParseDeviceLine(line_text, error);
+    if (!device_line) {
+      std::cerr << "qelmor-sim: " << error << "\n";
+      return 2;
+    }
   }
 
   std::vector<CharOption> chars;
@@ -192,6 +210,7 @@ int main(int argc, char** argv) {
   }
   line.set_recording(false);
   line.set_pace(pace);
+  line.set_line(device_line);
   for (const auto& command : chars) line.AddCharacterDevice(command.address, command.name);
   for (int id : modbus_ids) line.AddModbusDevice(static_cast<uint8_t>(id));
   std::string error;

@@ -122,5 +122,19 @@ TEST_F(LineOfDevices, AnyClientWithoutALine) {
   EXPECT_EQ(Request(read_, reply_.size()), reply_);
 }
 
+TEST_F(LineOfDevices, ADeviceOnALineOfItsOwn) {
+  line_.set_line(DeviceLine{19200, LineParity::kNone, 1});
+  line_.AddModbusDevice(2).set_line(DeviceLine{9600, LineParity::kOdd, 1});
+  const Bytes read_2 = WithCrc({0x02, 0x03, 0x00, 0x02, 0x00, 0x01});
+  const Bytes reply_2 = WithCrc({0x02, 0x03, 0x02, 0x00, 0x02});
+  SetClient(B9600, PARENB | PARODD);
+  ExpectUnheard(read_);
+  EXPECT_EQ(Request(read_2, reply_2.size()), reply_2);
+  SetClient(B19200, 0);
+  EXPECT_EQ(Request(read_, reply_.size()), reply_);
+  EXPECT_TRUE(client_->Write(read_2));
+  EXPECT_TRUE(client_->ReadFor(milliseconds(50)).empty());
+}
+
 }  // namespace
 }  // namespace qelmor::sim::testing

@@ -17,12 +17,12 @@ std::optional<DeviceLine> ParseDeviceLine(const std::string& text, std::string& 
   bool digits = !rate.empty() && rate.size() <= 7;
   for (char c : rate) digits = digits && std::isdigit(static_cast<unsigned char>(c));
   if (!digits || std::stoul(rate) == 0) {
-    error = "bad --line '" + text + "': the rate must be a number of baud, e.g. 19200,8E1";
+    error = "'" + text + "': the rate must be a number of baud, e.g. 19200,8E1";
     return std::nullopt;
   }
   line.baud = static_cast<uint32_t>(std::stoul(rate));
   if (format.size() != 3 || format[0] != '8' || (format[2] != '1' && format[2] != '2')) {
-    error = "bad --line '" + text +
+    error = "'" + text +
             "': the format must be 8 data bits, parity N, E or O and 1 or 2 stop bits, e.g. 8E1";
     return std::nullopt;
   }
@@ -37,7 +37,7 @@ std::optional<DeviceLine> ParseDeviceLine(const std::string& text, std::string& 
       line.parity = LineParity::kOdd;
       break;
     default:
-      error = "bad --line '" + text + "': the parity must be N, E or O";
+      error = "'" + text + "': the parity must be N, E or O";
       return std::nullopt;
   }
   line.stop_bits = format[2] - '0';

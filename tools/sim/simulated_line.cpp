@@ -246,13 +246,12 @@ void SimulatedLine::Dispatch(const Frame& frame, Clock::time_point now,
     heard += std::chrono::duration_cast<Clock::duration>(*character_time * length);
   }
   std::lock_guard lock(mutex_);
-  if (line_) {
-    // Read as the request is heard: the client may change its line between
-    // requests.
-    const std::optional<ClientLine> client = ReadClientLine(pty_.master_fd());
-    if (!client || !Hears(*line_, *client)) return;
-  }
+  // Read as the request is heard: the client may change its line between
+  // requests.
+  const std::optional<ClientLine> client = ReadClientLine(pty_.master_fd());
   for (auto& device : devices_) {
+    const std::optional<DeviceLine> line = device->line() ? device->line() : line_;
+    if (line && (!client || !Hears(*line, *client))) continue;
     auto reply = device->Respond(frame, random_);
     if (reply) reply = ApplyFaults(faults_, std::move(*reply), random_);
     if (reply) pending.emplace(heard + reply->delay, std::move(reply->bytes));

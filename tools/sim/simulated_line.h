@@ -79,7 +79,8 @@ class SimulatedLine {
   void set_pace(bool on);
   bool pace() const;
   // Devices hear only a client whose side of the pseudo-terminal is set to
-  // this line (see Hears); nullopt: every client, whatever it set.
+  // this line (see Hears), unless they have a line of their own; nullopt:
+  // every client, whatever it set.
   void set_line(std::optional<DeviceLine> line);
   // Closes the master now: clients see hang-up (POLLHUP, EIO on write) and the
   // device path goes away. The line cannot serve again afterwards.

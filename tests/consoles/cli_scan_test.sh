@@ -61,4 +61,12 @@ fi
 expect_like port-free-after-cancel 0 "2${tab}9600${tab}8N1${tab}${ms}${tab}${nl}" "" -- \
   scan --port "$line" --ids 2 --no-identity
 
+# The $AAM search across rates lists every module with the rate it answered at.
+start_sim "$sim" --line 19200,8N1 --char 05 --char 0A:7060
+expect search-across-bauds 0 "7017${tab}05${tab}19200${nl}7060${tab}0A${tab}19200${nl}" "" -- \
+  search --port "$line" --bauds 9600,19200 --timeout 20
+expect search-across-bauds-none 1 "" "没有可用的连接/There is no available connection" -- \
+  search --port "$line" --bauds 4800 --timeout 10
+expect search-bad-bauds 2 "" '--bauds："fast"' -- search --port "$line" --bauds fast
+
 finish

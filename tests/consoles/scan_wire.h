@@ -37,7 +37,7 @@ class WireClock final : public Clock {
 };
 
 struct WireDevice {
-  uint8_t id = 1;
+  uint8_t id = 1;  // 0: not a Modbus slave, `answer` tells what is its
   LineSettings line;
   // The reply to a request (whole, CRC included), or nothing.
   std::function<std::optional<Bytes>(const Bytes& request)> answer;
@@ -64,7 +64,10 @@ class ScanWire final : public SerialDevice {
     // The write returns at once, as on a pseudo-terminal.
     const auto heard = clock.now + WireTime(line, count);
     for (const WireDevice& device : devices) {
-      if (!Same(device.line, line) || request.empty() || request[0] != device.id) continue;
+      if (!Same(device.line, line) || request.empty() ||
+          (device.id != 0 && request[0] != device.id)) {
+        continue;
+      }
       const std::optional<Bytes> reply = device.answer(request);
       if (!reply) continue;
       auto at = heard + device.delay;

@@ -57,4 +57,13 @@ void AppendCrc(uint8_t* buffer, uint16_t len) {
   buffer[len + 1] = high;
 }
 
+bool CrcMatches(std::span<const uint8_t> frame) {
+  if (frame.size() < 2) return false;
+  std::vector<uint8_t> copy(frame.begin(), frame.end() - 2);
+  copy.resize(frame.size());
+  AppendCrc(copy.data(), static_cast<uint16_t>(frame.size() - 2));
+  return copy[frame.size() - 2] == frame[frame.size() - 2] &&
+         copy[frame.size() - 1] == frame[frame.size() - 1];
+}
+
 }  // namespace qelmor

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ extern const std::array<uint8_t, 256> kCrcHighByteTable;
 // Writes the CRC of buffer[0..len) to buffer[len] (low byte) and buffer[len+1].
 // The buffer must hold len + 2 bytes.
 void AppendCrc(uint8_t* buffer, uint16_t len);
+
+// Whether the CRC of the bytes before the last two matches those two.
+bool CrcMatches(std::span<const uint8_t> frame);
 
 // True for the function codes that BuildRequest builds: 1, 3, 5, 6, 15, 16.
 bool IsBuiltFunction(int function);

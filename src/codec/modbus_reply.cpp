@@ -16,16 +16,6 @@ bool IsReadFunction(uint8_t function) {
   return function >= 1 && function <= 4;
 }
 
-// The CRC of the bytes before the last two matches those two.
-bool CrcMatches(std::span<const uint8_t> frame) {
-  if (frame.size() < 2) return false;
-  std::vector<uint8_t> copy(frame.begin(), frame.end() - 2);
-  copy.resize(frame.size());
-  AppendCrc(copy.data(), static_cast<uint16_t>(frame.size() - 2));
-  return copy[frame.size() - 2] == frame[frame.size() - 2] &&
-         copy[frame.size() - 1] == frame[frame.size() - 1];
-}
-
 uint16_t Word(std::span<const uint8_t> frame, size_t at) {
   return static_cast<uint16_t>(frame[at] << 8 | frame[at + 1]);
 }

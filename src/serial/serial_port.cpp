@@ -160,6 +160,14 @@ bool SerialPort::Reopen() {
   return true;
 }
 
+bool SerialPort::RunOnDevice(const DeviceJob& job) {
+  std::lock_guard lock(device_mutex);
+  if (!opened || waiting || cancel.cancelled()) return false;
+  job(*device, *clock, [this] { return ending || cancel.cancelled(); });
+  if (!cancel.cancelled()) device->Configure(reopen_settings);
+  return true;
+}
+
 void SerialPort::AppendCrc(uint8_t* buffer, uint16_t len) {
   qelmor::AppendCrc(buffer, len);
 }

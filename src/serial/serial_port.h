@@ -70,6 +70,13 @@ class SerialPort {
   // true when it is back (waiting ends). Nothing while not waiting, so a
   // Close in between wins. A USB adapter is tried by its stable name.
   bool Reopen();
+  // Runs `job` on the open device with the exchanges held off (a slave scan,
+  // which sets the line to each rate and frame it tries); the line is set
+  // back to the port's settings afterwards. `stop` in the job says a Close
+  // is under way. False, and no job, when the port is not open or its device
+  // is waited for. For the worker's thread.
+  using DeviceJob = std::function<void(SerialDevice& device, Clock& clock, const StopCheck& stop)>;
+  bool RunOnDevice(const DeviceJob& job);
   // Between LoseDevice and a Reopen that succeeds, or a Close.
   bool waiting_for_device() const { return waiting; }
   // Why the last Open failed; None after a successful one.

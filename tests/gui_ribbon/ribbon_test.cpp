@@ -209,13 +209,13 @@ class RibbonTest : public QObject {
     window.show();
     ribbon->ApplicationButton()->setFocus();
     QStringList order;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 17; ++i) {
       order << window.focusWidget()->objectName();
       QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(order, (QStringList{"applicationButton", "ribbonStyleButton", "32774", "32775",
                                  "32776", "32777", "32778", "32812", "32813", "32771", "32796",
-                                 "32797", "32791", "32793", "32780", "32781"}));
+                                 "32797", "32814", "32791", "32793", "32780", "32781"}));
   }
 
   void DisabledElementsSendNothingAndTheirLabelsGrey() {

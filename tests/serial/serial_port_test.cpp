@@ -133,5 +133,27 @@ TEST(SerialPort, ModbusMembersUseTheCodec) {
   EXPECT_EQ(out, u"01 06 00 01 00 03 98 0b ");
 }
 
+TEST(SerialPort, AJobOnTheDeviceGetsItAloneAndTheLineBack) {
+  FakePort f;
+  int jobs = 0;
+  const auto job = [&](SerialDevice& device, Clock&, const StopCheck& stop) {
+    ++jobs;
+    EXPECT_FALSE(stop());
+    device.Configure({1200, Parity::Odd, 8, StopBits::Two});
+  };
+  EXPECT_FALSE(f.port->RunOnDevice(job));  // not open
+  ListFake(f);
+  ASSERT_TRUE(f.port->Open(u"Fake (fake)", 7, 0, 2, 0));
+  EXPECT_TRUE(f.port->RunOnDevice(job));
+  EXPECT_EQ(jobs, 1);
+  // The port's own line again, for the exchanges that follow.
+  EXPECT_EQ(f.device->settings.baud, 19200u);
+  EXPECT_EQ(f.device->settings.parity, Parity::Even);
+  EXPECT_EQ(f.device->settings.stop_bits, StopBits::One);
+  f.port->Close();
+  EXPECT_FALSE(f.port->RunOnDevice(job));
+  EXPECT_EQ(jobs, 1);
+}
+
 }  // namespace
 }  // namespace qelmor::testing

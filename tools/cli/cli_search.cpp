@@ -2,6 +2,8 @@
 // qelmor-cli search: the address search of the window, for scripts and
 // production test lines.
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -9,6 +11,9 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/address_search.h"
+#include "consoles/console_messages.h"
+#include "consoles/module_scan.h"
+#include "consoles/scan_plan.h"
 #include "exchange_options.h"
 #include "line_options.h"
 #include "serial/serial_port.h"
@@ -22,9 +27,51 @@ struct SearchArgs {
   int poll_interval_ms = kDefaultReadTiming.poll_interval_ms;
   int max_polls = kDefaultReadTiming.max_polls;
   FastReadOptions fast;
+  std::string bauds;  // a search across these rates, listing every module
 };
 
+// Every module at every rate of `args.bauds`: "NAME<TAB>AA<TAB>BAUD" each.
+int RunModuleScan(const SearchArgs& args) {
+  ModulePlan plan;
+  const ScanListError error = ParseBaudList(args.bauds, plan.bauds);
+  if (!error.ok()) {
+    std::cerr << "qelmor-cli: " << ScanListMessage("--bauds", error) << "\n";
+    return 2;
+  }
+  plan.timeout = std::chrono::milliseconds(args.fast.timeout_ms);
+  LineOptions line = args.line;
+  line.baud = plan.bauds.front();
+  SerialPort port;
+  if (!OpenPort(port, line)) return kExitOpenFailed;
+  LineSettingsOfIndices(BaudIndexOfRate(line.baud), IndexInTable(kParityLetters, line.parity[0]),
+                        IndexInTable(kDataBitCounts, line.data),
+                        IndexInTable(kStopBitCounts, line.stop), plan.frame);
+  ModuleScan scan(plan);
+  ModuleScanResult result;
+  port.RunOnDevice([&](SerialDevice& device, Clock& clock, const StopCheck& stop) {
+    result = scan.Run(
+        device, clock,
+        [](const FoundModule& module) {
+          char address[3];
+          std::snprintf(address, sizeof address, "%02X", module.address);
+          std::cout << module.name << "\t" << address << "\t" << module.baud << std::endl;
+        },
+        {}, stop);
+  });
+  port.Close();
+  if (result.port_gone) {
+    std::cerr << "qelmor-cli: the port has gone\n";
+    return kExitPortFailed;
+  }
+  if (result.found == 0) {
+    std::cerr << "qelmor-cli: " << ToUtf8(kNoConnection) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int RunSearch(const SearchArgs& args) {
+  if (!args.bauds.empty()) return RunModuleScan(args);
   SerialPort port;
   port.first_wait_ms = args.first_wait_ms;
   port.poll_interval_ms = args.poll_interval_ms;
@@ -75,6 +122,13 @@ void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
       ->check(CLI::Range(0, kMaxPollsRange.max))
       ->type_name("N");
   AddFastReadOptions(*command, search.fast);
+  command
+      ->add_option("--bauds", search.bauds,
+                   "search at each of these rates (e.g. 9600,19200; the frame of --parity, "
+                   "--data and --stop) and list every module that answers, not only the first: "
+                   "NAME<TAB>AA<TAB>BAUD a line as each answers. Each probe waits --timeout "
+                   "(default 100 ms) for a reply to start and ends at its CR.")
+      ->type_name("LIST");
   commands.push_back({command, [] { return RunSearch(search); }});
 }
 

@@ -125,19 +125,21 @@ int main(int argc, char** argv) {
              qelmor::sim::kFaultCommandHelp);
 
   std::vector<std::string> char_options;
-  std::vector<int> modbus_ids;
+  std::vector<std::string> modbus_options;
   int delay_ms = 0;
   std::vector<std::string> fault_commands;
   std::string link;
   bool read_stdin = false;
   bool pace = false;
+  std::string line_text;
   app.add_option("--char", char_options,
                  "A character-protocol module: address as 1 or 2 hex digits, optional module "
                  "name (default 7017), e.g. 05 or 0A:7060. Repeatable.")
       ->type_name("ADDR[:NAME]");
-  app.add_option("--modbus", modbus_ids, "A Modbus RTU slave with this id. Repeatable.")
-      ->type_name("ID")
-      ->check(CLI::Range(1, 247));
+  app.add_option("--modbus", modbus_options,
+                 "A Modbus RTU slave with this id (1-247), on the line of --line or on its own "
+                 "(ID@BAUD,FORMAT, e.g. 7@19200,8E1). Repeatable.")
+      ->type_name("ID[@BAUD,FORMAT]");
   app.add_option("--delay", delay_ms, "Every reply leaves this many milliseconds late.")
       ->type_name("MS")
       ->check(CLI::Range(0, 600000));
@@ -149,12 +151,29 @@ int main(int argc, char** argv) {
                "Replies leave at the line's real character time (start, data, parity and stop "
                "bits at the rate the client set), and a request is answered once it has crossed "
                "the line.");
+  app.add_option("--line", line_text,
+                 "The devices are set to this rate and frame (8 data bits, parity N, E or O, 1 "
+                 "or 2 stop bits) and answer only a client set the same; any other client they "
+                 "do not hear. A pseudo-terminal keeps the rate, the stop bits and odd parity "
+                 "but not whether parity is on: even parity is told from none only by a client "
+                 "that checks input parity (INPCK, as libmodbus does).")
+      ->type_name("BAUD,FORMAT");
   app.add_flag("--stdin", read_stdin, "Read faults from stdin, one per line, and stop at its end.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  }
+
+  std::optional<qelmor::sim::DeviceLine> device_line;
+  if (!line_text.empty()) {
+    std::string error;
+    device_line = qelmor::sim::ParseDeviceLine(line_text, error);
+    if (!device_line) {
+      std::cerr << "qelmor-sim: bad --line " << error << "\n";
+      return 2;
+    }
   }
 
   std::vector<CharOption> chars;
@@ -167,9 +186,35 @@ int main(int argc, char** argv) {
     }
     chars.push_back(*option);
   }
-  if (chars.empty() && modbus_ids.empty()) {
+  struct ModbusOption {
+    uint8_t id;
+    std::optional<qelmor::sim::DeviceLine> line;
+  };
+  std::vector<ModbusOption> modbus;
+  for (const auto& text : modbus_options) {
+    const auto at = text.find('@');
+    const std::string id_text = text.substr(0, at);
+    ModbusOption option{0, std::nullopt};
+    if (id_text.empty() || id_text.size() > 3 ||
+        id_text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(id_text) < 1 || std::stoi(id_text) > 247) {
+      std::cerr << "qelmor-sim: bad --modbus '" << text << "': the id must be 1-247\n";
+      return 2;
+    }
+    option.id = static_cast<uint8_t>(std::stoi(id_text));
+    if (at != std::string::npos) {
+      std::string error;
+      option.line = qelmor::sim::ParseDeviceLine(text.substr(at + 1), error);
+      if (!option.line) {
+        std::cerr << "qelmor-sim: bad --modbus '" << text << "': " << error << "\n";
+        return 2;
+      }
+    }
+    modbus.push_back(option);
+  }
+  if (chars.empty() && modbus.empty()) {
     chars.push_back({0x01, qelmor::sim::CharacterDevice::kDefaultModuleName});
-    modbus_ids.push_back(1);
+    modbus.push_back({1, std::nullopt});
   }
 
   // Signals are taken through a descriptor; the line's thread inherits the mask.
@@ -192,8 +237,9 @@ int main(int argc, char** argv) {
   }
   line.set_recording(false);
   line.set_pace(pace);
+  line.set_line(device_line);
   for (const auto& command : chars) line.AddCharacterDevice(command.address, command.name);
-  for (int id : modbus_ids) line.AddModbusDevice(static_cast<uint8_t>(id));
+  for (const auto& option : modbus) line.AddModbusDevice(option.id).set_line(option.line);
   std::string error;
   if (delay_ms > 0 && !ApplyFaultCommand("delay=" + std::to_string(delay_ms), line, error)) {
     std::cerr << "qelmor-sim: " << error << "\n";

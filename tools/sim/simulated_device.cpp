@@ -28,6 +28,16 @@ uint32_t SimulatedDevice::sequence_number() const {
   return sequence_;
 }
 
+void SimulatedDevice::set_line(std::optional<DeviceLine> line) {
+  std::lock_guard lock(mutex_);
+  line_ = line;
+}
+
+std::optional<DeviceLine> SimulatedDevice::line() const {
+  std::lock_guard lock(mutex_);
+  return line_;
+}
+
 uint64_t SimulatedDevice::replies() const {
   std::lock_guard lock(mutex_);
   return replies_;

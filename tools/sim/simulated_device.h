@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "sim/client_line.h"
 #include "sim/faults.h"
 #include "sim/framer.h"
 
@@ -26,6 +27,10 @@ class SimulatedDevice {
   std::optional<SequenceMode> sequence_mode() const;
   // The sequence number of the last reply sent in sequence mode (0: none yet).
   uint32_t sequence_number() const;
+  // The device's own rate and frame, ahead of the line's (see
+  // SimulatedLine::set_line); nullopt: the line's.
+  void set_line(std::optional<DeviceLine> line);
+  std::optional<DeviceLine> line() const;
   // Requests addressed to this device that it answered so far.
   uint64_t replies() const;
 
@@ -43,6 +48,7 @@ class SimulatedDevice {
 
  private:
   Faults faults_;
+  std::optional<DeviceLine> line_;
   std::optional<SequenceMode> sequence_mode_;
   uint32_t sequence_ = 0;
   uint64_t replies_ = 0;

@@ -155,6 +155,11 @@ void SimulatedLine::set_pace(bool on) {
   Wake();
 }
 
+void SimulatedLine::set_line(std::optional<DeviceLine> line) {
+  std::lock_guard lock(mutex_);
+  line_ = line;
+}
+
 bool SimulatedLine::pace() const {
   std::lock_guard lock(mutex_);
   return pace_;
@@ -241,7 +246,12 @@ void SimulatedLine::Dispatch(const Frame& frame, Clock::time_point now,
     heard += std::chrono::duration_cast<Clock::duration>(*character_time * length);
   }
   std::lock_guard lock(mutex_);
+  // Read as the request is heard: the client may change its line between
+  // requests.
+  const std::optional<ClientLine> client = ReadClientLine(pty_.master_fd());
   for (auto& device : devices_) {
+    const std::optional<DeviceLine> line = device->line() ? device->line() : line_;
+    if (line && (!client || !Hears(*line, *client))) continue;
     auto reply = device->Respond(frame, random_);
     if (reply) reply = ApplyFaults(faults_, std::move(*reply), random_);
     if (reply) pending.emplace(heard + reply->delay, std::move(reply->bytes));

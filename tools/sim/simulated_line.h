@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "sim/character_device.h"
+#include "sim/client_line.h"
 #include "sim/faults.h"
 #include "sim/modbus_device.h"
 #include "sim/pseudo_terminal.h"
@@ -77,6 +78,10 @@ class SimulatedLine {
   // once it would have crossed the line, so timing is that of a real wire.
   void set_pace(bool on);
   bool pace() const;
+  // Devices hear only a client whose side of the pseudo-terminal is set to
+  // this line (see Hears), unless they have a line of their own; nullopt:
+  // every client, whatever it set.
+  void set_line(std::optional<DeviceLine> line);
   // Closes the master now: clients see hang-up (POLLHUP, EIO on write) and the
   // device path goes away. The line cannot serve again afterwards.
   void HangUp();
@@ -115,6 +120,7 @@ class SimulatedLine {
   Faults faults_;
   uint32_t flood_rate_ = 0;
   bool pace_ = false;
+  std::optional<DeviceLine> line_;
   bool serving_ = false;  // the thread runs Serve()
   bool stop_requested_ = false;
   bool hang_up_requested_ = false;

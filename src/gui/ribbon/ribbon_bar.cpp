@@ -173,6 +173,10 @@ constexpr ElementHelp kHelp[] = {
      'I'},
     {id::kSearchAddress, u"搜索应答的从机地址/Search for the address of a device that answers",
      u"Ctrl+S", 'E'},
+    {id::kScanSlaves,
+     u"在多个地址、波特率和帧格式上寻找Modbus从站/Find Modbus slaves across ids, baud rates "
+     u"and frames",
+     u"", 'K'},
     {id::kLoadLibrary, u"加载命令库/Load a command library", u"Ctrl+L", 'L'},
     {id::kCloseLibrary, u"关闭命令库/Close the command library", u"Ctrl+P", 'G'},
     {id::kCharProtocol, u"显示字符协议控制台/Show the character-protocol console", u"Ctrl+A", 'A'},
@@ -524,6 +528,9 @@ QWidget* RibbonBar::BuildPanels() {
   combo_labels.insert(id::kSlaveEdit, slave_label);
   QToolButton* search = AddButton(id::kSearchAddress, QStringLiteral("搜索/Search address"), false);
   SetSmallImage(id::kSearchAddress, 0);
+  QToolButton* scan_slaves =
+      AddButton(id::kScanSlaves, QStringLiteral("扫描从站/Scan slaves"), false);
+  SetSmallImage(id::kScanSlaves, 1);
   search_progress = new QProgressBar(slave->Body());
   search_progress->setObjectName(QStringLiteral("search_progress"));
   search_progress->setAccessibleName(QStringLiteral("搜索进度/Search progress"));
@@ -541,17 +548,20 @@ QWidget* RibbonBar::BuildPanels() {
   search_progress->hide();
   slave->SetArrangement(
       {Size::kLarge, Size::kIconOnly, Size::kCollapsed},
-      [this, slave_label, search](QGridLayout* grid, Size size) {
-        grid->addWidget(slave_label, 0, 0, 1, 2);
+      [this, slave_label, search, scan_slaves](QGridLayout* grid, Size size) {
+        grid->addWidget(slave_label, 0, 0, 1, 3);
         grid->addWidget(slave_edit, 1, 0);
         SetButtonSize(search, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
+        SetButtonSize(scan_slaves, size == Size::kLarge ? Size::kSmallWithText : Size::kIconOnly);
         // The search's progress shows under the search button while it runs.
         if (size == Size::kLarge) {
           grid->addWidget(search, 2, 0, 1, 2, Qt::AlignLeft);
-          grid->addWidget(search_progress, 3, 0, 1, 2);
+          grid->addWidget(scan_slaves, 2, 2, Qt::AlignLeft);
+          grid->addWidget(search_progress, 3, 0, 1, 3);
         } else {
           grid->addWidget(search, 1, 1, Qt::AlignLeft);
-          grid->addWidget(search_progress, 2, 0, 1, 2);
+          grid->addWidget(scan_slaves, 1, 2, Qt::AlignLeft);
+          grid->addWidget(search_progress, 2, 0, 1, 3);
         }
         grid->setRowStretch(4, 1);
       },
@@ -640,7 +650,7 @@ void RibbonBar::ChainTabOrder() {
   order << buttons.value(id::kPortScan) << buttons.value(id::kReconnect)
         << buttons.value(id::kPortToggle) << slave_edit;
   for (const int button_id :
-       {id::kSearchAddress, id::kLoadLibrary, id::kCloseLibrary, id::kCharProtocol,
+       {id::kSearchAddress, id::kScanSlaves, id::kLoadLibrary, id::kCloseLibrary, id::kCharProtocol,
         id::kModbusProtocol, id::kSaveRecord, id::kLogRecord, id::kShowChart})
     order << buttons.value(button_id);
   QHash<QWidget*, QWidget*> last_in_window;

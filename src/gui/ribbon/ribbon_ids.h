@@ -17,6 +17,7 @@ inline constexpr int kLoadLibrary = 32791;     // "加载/Loading"
 inline constexpr int kCloseLibrary = 32793;    // "关闭/Purging"
 inline constexpr int kSlaveEdit = 32796;       // "从机Slave ID (HEX):"
 inline constexpr int kSearchAddress = 32797;   // "搜索/Search address"
+inline constexpr int kScanSlaves = 32814;      // "扫描从站/Scan slaves"
 inline constexpr int kPortScan = 32812;        // "扫描/scan"
 inline constexpr int kReconnect = 32813;       // "自动重连/Reconnect", a check
 // The "数据/Data" panel: what the shown console's Save record, Log to file and

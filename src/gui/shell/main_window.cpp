@@ -193,6 +193,9 @@ void MainWindow::OnCommand(int id) {
     case id::kSearchAddress:
       StartSearch();
       break;
+    case id::kScanSlaves:
+      OnScanSlaves();
+      break;
     case window_id::kReadTiming:
       OnReadTiming();
       break;

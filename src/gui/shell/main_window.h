@@ -83,6 +83,10 @@ class MainWindow : public QMainWindow {
   void OnSearchTick();
 
   void OnReadTiming();
+  // "扫描从站/Scan slaves" on the open port (main_window_scan.cpp); a found
+  // device applied reopens the port on its line.
+  void OnScanSlaves();
+  void ApplyFoundDevice(int slave_id, unsigned baud, int parity_index, int stop_index);
 
   // Replaces the system port list the scan button asks (tests, demo).
   void SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator);

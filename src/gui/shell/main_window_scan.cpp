@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The slave scan's dialog and what applying a found device does to the
+// ribbon and the port.
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/slave_scan_dialog.h"
+
+namespace id = qelmor::gui::ribbon_id;
+
+void MainWindow::OnScanSlaves() {
+  auto* dialog = new qelmor::gui::SlaveScanDialog(port, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &qelmor::gui::SlaveScanDialog::applyRequested, this,
+          &MainWindow::ApplyFoundDevice);
+  dialog->open();
+}
+
+void MainWindow::ApplyFoundDevice(int slave_id, unsigned baud, int parity_index,
+                                  int stop_index) {
+  ribbon->SlaveEdit()->setText(
+      QStringLiteral("%1").arg(slave_id, 2, 16, QLatin1Char('0')).toUpper());
+  ParseSlaveId(false);
+  // The line's lists are fixed while the port is open: it is opened again on them.
+  const bool was_open = port.opened;
+  if (was_open) OnPortToggle();
+  ribbon->Combo(id::kBaudCombo)->setCurrentIndex(qelmor::BaudIndexOfRate(baud));
+  ribbon->Combo(id::kParityCombo)->setCurrentIndex(parity_index);
+  ribbon->Combo(id::kDataBitsCombo)
+      ->setCurrentIndex(qelmor::IndexInTable(qelmor::kDataBitCounts, 8));
+  ribbon->Combo(id::kStopBitsCombo)->setCurrentIndex(stop_index);
+  if (was_open) OnPortOpen();
+}

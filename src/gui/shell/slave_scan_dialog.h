@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// "扫描从站/Scan slaves": the ranges to scan, the devices found as they come,
+// progress and the time left. The scan runs on the port's worker; the window
+// only shows what it reports. One click applies a found device's id and line
+// to the ribbon.
+
+#include <QDialog>
+
+#include <memory>
+
+#include "consoles/slave_scan.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+
+namespace qelmor {
+class SerialPort;
+}
+
+namespace qelmor::gui {
+
+class WindowInbox;
+
+class SlaveScanDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `port` must outlive the dialog and be open while a scan runs.
+  SlaveScanDialog(SerialPort& port, QWidget* parent = nullptr);
+  ~SlaveScanDialog() override;
+
+  // Reads the lists; a bad one is named in the status line and gets the
+  // focus. Otherwise the scan starts on the port's worker.
+  void Start();
+  // Ends a running scan within a few milliseconds; the list stays.
+  void Cancel();
+  bool running() const { return scan != nullptr; }
+
+  QLineEdit* IdsEdit() const { return ids_edit; }
+  QLineEdit* BaudsEdit() const { return bauds_edit; }
+  QLineEdit* FormatsEdit() const { return formats_edit; }
+  QSpinBox* TimeoutBox() const { return timeout_box; }
+  QTreeWidget* FoundList() const { return found_list; }
+  QPushButton* StartButton() const { return start_button; }
+  QPushButton* ApplyButton() const { return apply_button; }
+  QProgressBar* Progress() const { return progress; }
+  QLabel* Status() const { return status; }
+
+ signals:
+  // A found device's settings, for the ribbon: slave id, baud rate and the
+  // ribbon's parity and stop-bit indices (8 data bits).
+  void applyRequested(int slave_id, unsigned baud, int parity_index, int stop_index);
+
+ protected:
+  // Esc cancels a running scan before it closes the dialog.
+  void reject() override;
+
+ private:
+  void Found(const FoundDevice& device);
+  void Stepped(const ScanProgress& step);
+  void Ended(const ScanResult& result, bool ran);
+  void ApplySelected();
+  void ShowRunning();
+
+  SerialPort& port;
+  WindowInbox* inbox;
+  std::shared_ptr<SlaveScan> scan;
+  QLineEdit* ids_edit;
+  QLineEdit* bauds_edit;
+  QLineEdit* formats_edit;
+  QComboBox* function_combo;
+  QSpinBox* address_box;
+  QSpinBox* timeout_box;
+  QPushButton* start_button;
+  QPushButton* apply_button;
+  QProgressBar* progress;
+  QLabel* time_left;
+  QLabel* status;
+  QTreeWidget* found_list;
+};
+
+}  // namespace qelmor::gui

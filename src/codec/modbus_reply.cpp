@@ -190,6 +190,8 @@ std::u16string_view ReplyFaultName(ReplyFault fault) {
       return u"回执与请求不符/Acknowledgement differs from the request";
     case ReplyFault::CutShort:
       return u"回复所需时间超过读取时限/The reply needs longer than the read timing allows";
+    case ReplyFault::BadHeader:
+      return u"MBAP头错误/Bad MBAP header";
     case ReplyFault::None:
       break;
   }

@@ -31,7 +31,8 @@ std::optional<ModbusRequestHead> RecogniseRequest(std::span<const uint8_t> frame
 // Broadcast: a write to slave 0 that nothing answered, as none may.
 enum class ReplyVerdict { NoReply, Good, Exception, Bad, NotJudged, Broadcast };
 // WrongEcho: a write's acknowledgement names another address, value or
-// quantity. CutShort: the start of the right reply, which needs longer on the
+// quantity. BadHeader: a Modbus TCP reply whose MBAP header is not the
+// request's (protocol id, transaction id). CutShort: the start of the right reply, which needs longer on the
 // wire than the read timing waits (told by the exchange, see ViewReply).
 enum class ReplyFault {
   None,
@@ -41,7 +42,8 @@ enum class ReplyFault {
   WrongByteCount,
   BadCrc,
   WrongEcho,
-  CutShort
+  CutShort,
+  BadHeader
 };
 
 struct ReplyCheck {

@@ -86,6 +86,25 @@ check() {
   pass_or_fail "$1" $?
 }
 
+# A loopback port nobody listens on just now.
+free_port() {
+  /usr/bin/python3 -c \
+    'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# Waits up to SECONDS (5) for a server to listen on PORT (found by a bind
+# that fails, as a probing connect would use up a one-connection server such
+# as socat's).
+wait_listening() {
+  for _ in $(seq $((${2:-5} * 20))); do
+    /usr/bin/python3 -c \
+      'import socket, sys; socket.socket().bind(("127.0.0.1", int(sys.argv[1])))' "$1" \
+      2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # The last command of every script: the count, and the exit status.
 finish() {
   echo "$failures failed"

@@ -180,6 +180,8 @@ std::u16string_view ReplyFaultName(ReplyFault fault) {
       return u"回执与请求不符/Acknowledgement differs from the request";
     case ReplyFault::kCutShort:
       return u"回复所需时间超过读取时限/The reply needs longer than the read timing allows";
+    case ReplyFault::kBadHeader:
+      return u"MBAP头错误/Bad MBAP header";
     case ReplyFault::kNone:
       break;
   }

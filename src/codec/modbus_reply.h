@@ -33,6 +33,8 @@ enum class ReplyVerdict { kNoReply, kGood, kException, kBad, kNotJudged, kBroadc
 // kWrongEcho: a write's acknowledgement names another address, value or
 // quantity. kCutShort: the start of the right reply, which needs longer on the
 // wire than the read timing waits (told by the exchange, see ViewReply).
+// kBadHeader: a Modbus TCP reply whose MBAP header is not the request's
+// (protocol id, transaction id).
 enum class ReplyFault {
   kNone,
   kWrongSlave,
@@ -41,7 +43,8 @@ enum class ReplyFault {
   kWrongByteCount,
   kBadCrc,
   kWrongEcho,
-  kCutShort
+  kCutShort,
+  kBadHeader
 };
 
 struct ReplyCheck {

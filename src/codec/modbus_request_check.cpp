@@ -100,6 +100,11 @@ RequestProblem CheckRequest(int slave, int function, int address, int quantity) 
   return RequestProblem::kNone;
 }
 
+RequestProblem CheckUnitRequest(int unit, int function, int address, int quantity) {
+  const RequestProblem problem = CheckRequest(unit, function, address, quantity);
+  return problem == RequestProblem::kBroadcastRead ? RequestProblem::kNone : problem;
+}
+
 std::u16string RequestProblemText(RequestProblem problem, int function) {
   switch (problem) {
     case RequestProblem::kNone:

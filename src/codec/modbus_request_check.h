@@ -31,6 +31,9 @@ QuantityRange QuantityLimit(int function);
 // For the functions 1-6, 15 and 16; kNone for any other code (nothing is
 // built for it).
 RequestProblem CheckRequest(int slave, int function, int address, int quantity);
+// The same for a Modbus TCP server's unit id: unit 0 is no broadcast there
+// (gateways and servers answer it), so it may be read.
+RequestProblem CheckUnitRequest(int unit, int function, int address, int quantity);
 
 // "数量超出范围/Quantity out of range：1–125" and the like; empty for kNone.
 std::u16string RequestProblemText(RequestProblem problem, int function);

@@ -42,4 +42,8 @@ std::u16string_view CharacterConsole::MessageFor(int result) const {
   return result == -1 ? kIllegalCharacters : kTransmissionFailed;
 }
 
+std::u16string_view CharacterConsole::PortRefusal() const {
+  return port.modbus_tcp() ? kNeedsSerialLine : std::u16string_view();
+}
+
 }  // namespace qelmor

@@ -28,6 +28,8 @@ class CharacterConsole : public Console {
   int ApplyLine(const ConsoleRequest& request, const LineResult& line,
                 ExchangeOutcome& outcome) override;
   std::u16string_view MessageFor(int result) const override;
+  // A Modbus TCP server takes no character commands.
+  std::u16string_view PortRefusal() const override;
 };
 
 }  // namespace qelmor

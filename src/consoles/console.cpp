@@ -15,8 +15,13 @@ LoopStart Console::Continue(std::u16string_view period_text) {
 }
 
 std::optional<ExchangeOutcome> Console::Refuse(const ConsoleRequest& request) {
-  if (port.opened && !port.waiting_for_device()) return std::nullopt;
   ExchangeOutcome outcome;
+  if (port.opened && !PortRefusal().empty()) {
+    outcome.message = PortRefusal();
+    if (request.tick) outcome.loop_stopped = loop.Stop();
+    return outcome;
+  }
+  if (port.opened && !port.waiting_for_device()) return std::nullopt;
   if (port.opened) {
     // The device is away and waited for: a loop goes on without writing.
     if (!request.tick) outcome.message = kPortWaitingForDevice;

@@ -66,7 +66,8 @@ class Console {
 
   // One Send or tick in three steps, so that the line part can run on the
   // exchange worker while the console stays on its owner's thread:
-  // Refuse (the outcome when the port is closed: nothing goes on the line),
+  // Refuse (the outcome when the port is closed or of a kind the console
+  // cannot use: nothing goes on the line),
   // the line step, then Finish with what the line returned.
   std::optional<ExchangeOutcome> Refuse(const ConsoleRequest& request);
   virtual LineStep OnLine(const ConsoleRequest& request) const = 0;
@@ -115,6 +116,9 @@ class Console {
                      std::optional<std::chrono::microseconds> reply_time);
   // The message for a result other than 1.
   virtual std::u16string_view MessageFor(int result) const = 0;
+  // Why this console cannot use the open port at all (nothing is sent);
+  // empty when it can.
+  virtual std::u16string_view PortRefusal() const { return {}; }
 
   SerialPort& port;
 

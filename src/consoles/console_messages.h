@@ -19,6 +19,13 @@ inline constexpr char16_t kIllegalCharacters[] =
 inline constexpr char16_t kIllegalGroups[] =
     u"发送的命令里有非法字符/\r\nThere are illegal characters in the command you're sending";
 inline constexpr char16_t kErrorSendingData[] = u"发送数据错误/Error sending data";
+// The character protocol and the address search on a Modbus TCP server.
+inline constexpr char16_t kNeedsSerialLine[] =
+    u"字符协议需要串口/The character protocol needs a serial line: a Modbus TCP server takes "
+    u"Modbus requests only";
+// An RTU request (CRC included) sent to a Modbus TCP server.
+inline constexpr char16_t kRtuCrcOnModbusTcp[] =
+    u"Modbus TCP请求不带CRC/A Modbus TCP request has no CRC: leave out the last two bytes";
 // Where a record file's row has the reply of an exchange that brought none.
 inline constexpr char16_t kNoReply[] = u"无回复/No reply";
 

@@ -20,6 +20,7 @@ LineResult SendHexOnLine(SerialPort& port, const std::u16string& frame) {
   line.code = port.SendHex(frame, line.reply);
   line.reply_time = port.last_reply_time();
   line.cut_short = port.last_reply_cut_short();
+  line.sent = port.last_sent_frame();
   line.cancelled = port.cancelled();
   line.device_gone = (line.code == 0 || (line.code == 1 && !line.reply_time)) && port.DeviceGone();
   if (line.device_gone) line.gone_detail = port.GoneDetail();

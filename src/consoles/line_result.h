@@ -27,6 +27,9 @@ struct LineResult {
   std::optional<std::chrono::microseconds> reply_time;
   // A hex exchange's reply was cut off by the fixed wait (SerialPort::last_reply_cut_short).
   bool cut_short = false;
+  // The frame as a hex exchange framed it for a Modbus TCP server (MBAP
+  // header and all, SerialPort::last_sent_frame); empty when sent as typed.
+  std::u16string sent;
 };
 
 // The character exchange of `command`.

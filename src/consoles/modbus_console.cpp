@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consoles/modbus_console.h"
 
+#include <vector>
+
 #include "codec/frame_text.h"
+#include "codec/mbap.h"
+#include "codec/modbus_frame.h"
 #include "codec/register_format.h"
 #include "consoles/console_messages.h"
 #include "serial/serial_port.h"
@@ -20,17 +24,28 @@ ExchangeOutcome ModbusConsole::Tick(const std::u16string& command, int format_in
 }
 
 LineStep ModbusConsole::OnLine(const ConsoleRequest& request) const {
-  return [&port = port, frame = LineBreaksAsSpaces(request.command)] {
-    return SendHexOnLine(port, frame);
-  };
+  std::u16string frame = LineBreaksAsSpaces(request.command);
+  // The CRC of a frame meant for a serial line would reach the server as part
+  // of the PDU.
+  if (port.modbus_tcp() && CarriesRtuCrc(ParseFrameText(frame).bytes)) {
+    return [] {
+      LineResult refused;
+      refused.code = kCrcOnModbusTcp;
+      return refused;
+    };
+  }
+  return [&port = port, frame = std::move(frame)] { return SendHexOnLine(port, frame); };
 }
 
 int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
                              ExchangeOutcome& outcome) {
   if (line.code != 1) return line.code;
-  const std::u16string frame = LineBreaksAsSpaces(request.command);
-  const ModbusReplyView view = ViewReply(frame, line.reply, request.format_index, line.cut_short);
-  last_reply = ShownReply{frame, line.reply, line.cut_short};
+  // On a Modbus TCP server the frame as sent, header and all, is what the
+  // record shows.
+  const bool mbap = !line.sent.empty();
+  const std::u16string frame = mbap ? line.sent : LineBreaksAsSpaces(request.command);
+  last_reply = ShownReply{frame, line.reply, line.cut_short, mbap};
+  const ModbusReplyView view = View(*last_reply, request.format_index);
   CountExchange(CountedAs(view.check), line.reply_time);
   outcome.response_changed = view.response_changed;
   if (view.response_changed) outcome.response = TextBeforeNul(view.response);
@@ -43,18 +58,18 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   return 1;
 }
 
-ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const std::u16string& reply,
-                                         int format_index, bool cut_short) {
+namespace {
+
+// What the response edit and the record show of a checked reply: `reply` as
+// received, or `values` (an RTU reply's bytes from the slave on) decoded.
+ModbusReplyView Present(const ReplyCheck& check, bool acknowledgement,
+                        const std::u16string& reply, const std::u16string& values,
+                        int format_index) {
   ModbusReplyView view;
-  view.check = CheckFrameReply(command, reply);
-  if (cut_short && view.check.fault == ReplyFault::kWrongLength) {
-    view.check.fault = ReplyFault::kCutShort;
-  }
+  view.check = check;
   view.recorded = reply;
   const bool faulty = IsFaulty(view.check);
   const bool broadcast = view.check.verdict == ReplyVerdict::kBroadcast;
-  const std::optional<ModbusRequestHead> request = RecogniseRequest(ParseFrameText(command).bytes);
-  const bool acknowledgement = request && IsWriteFunction(request->function);
   // With no format selected the response edit keeps its text and the record
   // gets the reply as received.
   if (format_index >= 0 && format_index < kRegisterFormatCount) {
@@ -67,7 +82,7 @@ ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const st
     } else if (acknowledgement) {
       view.response = reply;
     } else {
-      view.recorded = DecodeReply(format, reply);
+      view.recorded = format == RegisterFormat::Data ? reply : DecodeReply(format, values);
       view.response = view.recorded;
       view.values = ModbusValueKind(format_index);
     }
@@ -76,25 +91,70 @@ ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const st
   return view;
 }
 
+bool IsWriteRequest(std::span<const uint8_t> rtu_frame) {
+  const std::optional<ModbusRequestHead> request = RecogniseRequest(rtu_frame);
+  return request && IsWriteFunction(request->function);
+}
+
+// The unit id and PDU of a frame with its MBAP header, as RTU frame text.
+std::u16string RtuText(const std::vector<uint8_t>& frame) {
+  if (frame.size() < kMbapPrefix) return {};
+  const std::vector<uint8_t> rtu = WithCrc(std::span(frame).subspan(kMbapPrefix));
+  return FrameText(rtu.data(), rtu.size());
+}
+
+}  // namespace
+
+ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const std::u16string& reply,
+                                         int format_index, bool cut_short) {
+  ReplyCheck check = CheckFrameReply(command, reply);
+  if (cut_short && check.fault == ReplyFault::kWrongLength) check.fault = ReplyFault::kCutShort;
+  return Present(check, IsWriteRequest(ParseFrameText(command).bytes), reply, reply,
+                 format_index);
+}
+
+ModbusReplyView ModbusConsole::ViewMbapReply(const std::u16string& sent,
+                                             const std::u16string& reply, int format_index) {
+  const std::vector<uint8_t> request = ParseFrameText(sent).bytes;
+  const std::vector<uint8_t> answer = ParseFrameText(reply).bytes;
+  const std::u16string request_rtu = RtuText(request);
+  return Present(CheckMbapReply(request, answer),
+                 IsWriteRequest(ParseFrameText(request_rtu).bytes), reply, RtuText(answer),
+                 format_index);
+}
+
+ModbusReplyView ModbusConsole::View(const ShownReply& shown, int format_index) const {
+  return shown.mbap ? ViewMbapReply(shown.command, shown.reply, format_index)
+                    : ViewReply(shown.command, shown.reply, format_index, shown.cut_short);
+}
+
 ModbusConsole::BuiltRequest ModbusConsole::RequestText(int slave, int function, int address,
                                                        int quantity, const std::u16string& data,
-                                                       const std::u16string& radix) {
+                                                       const std::u16string& radix,
+                                                       bool unit_pdu) {
   BuiltRequest built;
-  built.problem = CheckRequest(slave, function, address, quantity);
-  if (built.problem == RequestProblem::kNone) {
+  built.problem = unit_pdu ? CheckUnitRequest(slave, function, address, quantity)
+                           : CheckRequest(slave, function, address, quantity);
+  if (built.problem != RequestProblem::kNone) return built;
+  if (!unit_pdu) {
     SerialPort::BuildRequest(built.text, slave, function, address, quantity, data, radix);
+    return built;
   }
+  const std::vector<uint8_t> bytes =
+      WithoutCrc(RequestBytes(slave, function, address, quantity, data, radix));
+  built.text = FrameText(bytes.data(), bytes.size());
   return built;
 }
 
 std::optional<std::u16string> ModbusConsole::ReshowReply(int format_index) const {
   if (!last_reply) return std::nullopt;
-  const ModbusReplyView view = ViewReply(last_reply->command, last_reply->reply, format_index, last_reply->cut_short);
+  const ModbusReplyView view = View(*last_reply, format_index);
   if (!view.response_changed) return std::nullopt;
   return std::u16string(TextBeforeNul(view.response));
 }
 
 std::u16string_view ModbusConsole::MessageFor(int result) const {
+  if (result == kCrcOnModbusTcp) return kRtuCrcOnModbusTcp;
   if (result == -2) return kIllegalGroups;
   if (result == -1) return kErrorSendingData;
   return kTransmissionFailed;

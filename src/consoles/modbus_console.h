@@ -25,6 +25,7 @@ struct ModbusReplyView {
 class ModbusConsole : public Console {
  public:
   static constexpr unsigned kMinimumPeriod = 300;
+  static constexpr int kCrcOnModbusTcp = -3;
 
   explicit ModbusConsole(SerialPort& port, LocalClock clock = LocalNow);
 
@@ -45,16 +46,24 @@ class ModbusConsole : public Console {
   // which a reply of the wrong length is then blamed on.
   static ModbusReplyView ViewReply(const std::u16string& command, const std::u16string& reply,
                                    int format_index, bool cut_short = false);
+  // The same on a Modbus TCP server: `sent` and `reply` are frames with
+  // their MBAP headers (see CheckMbapReply); the values are those of the
+  // PDU, decoded as an RTU reply's.
+  static ModbusReplyView ViewMbapReply(const std::u16string& sent, const std::u16string& reply,
+                                       int format_index);
 
   // The request the library tree puts into the command edit: empty for a
   // function code the builder does not know; for a request the protocol does
-  // not allow (see CheckRequest), no text and the problem.
+  // not allow (see CheckRequest), no text and the problem. For a Modbus TCP
+  // server (`unit_pdu`) the unit id and PDU only, without the CRC, and unit 0
+  // may be read (CheckUnitRequest).
   struct BuiltRequest {
     std::u16string text;
     RequestProblem problem = RequestProblem::kNone;
   };
   static BuiltRequest RequestText(int slave, int function, int address, int quantity,
-                                  const std::u16string& data, const std::u16string& radix);
+                                  const std::u16string& data, const std::u16string& radix,
+                                  bool unit_pdu = false);
 
   // The response edit's text when another reply format is chosen: the last
   // reply decoded again in `format_index`. None when there is no reply to
@@ -68,10 +77,13 @@ class ModbusConsole : public Console {
     std::u16string command;
     std::u16string reply;
     bool cut_short = false;
+    bool mbap = false;  // command and reply are Modbus TCP frames
   };
+  ModbusReplyView View(const ShownReply& shown, int format_index) const;
 
   // -2 a group is not hex, -1 a character over, 0 the write failed, 1
-  // written (recorded, also with an empty reply).
+  // written (recorded, also with an empty reply), kCrcOnModbusTcp an RTU
+  // request for a Modbus TCP server (nothing sent).
   int ApplyLine(const ConsoleRequest& request, const LineResult& line,
                 ExchangeOutcome& outcome) override;
   std::u16string_view MessageFor(int result) const override;

@@ -132,7 +132,7 @@ ScanResult SlaveScan::Run(SerialDevice& device, Clock& clock, const ScanListener
           return result;
         }
         const ReplyCheck check = CheckReply(head, answer.bytes);
-        if (check.verdict == ReplyVerdict::Good || check.verdict == ReplyVerdict::Exception) {
+        if (check.verdict == ReplyVerdict::kGood || check.verdict == ReplyVerdict::kException) {
           FoundDevice found{id, baud, format, check, answer.reply_time.value_or(microseconds(0)),
                             std::nullopt, std::nullopt};
           if (scan_plan.identify) Identify(line, found);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codec/mbap.h"
 #include "codec/utf8.h"
 
 namespace qelmor {
@@ -14,7 +15,8 @@ struct Scheme {
   NetworkKind kind;
 };
 constexpr Scheme kSchemes[] = {{"tcp://", NetworkKind::RawTcp},
-                               {"rfc2217://", NetworkKind::Rfc2217}};
+                               {"rfc2217://", NetworkKind::Rfc2217},
+                               {"modbus-tcp://", NetworkKind::ModbusTcp}};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -55,6 +57,11 @@ bool IsNetworkPortText(const std::u16string& text) {
   return SchemeOf(Trimmed(text)) != nullptr;
 }
 
+bool IsModbusTcpPortText(const std::u16string& text) {
+  const Scheme* scheme = SchemeOf(Trimmed(text));
+  return scheme != nullptr && scheme->kind == NetworkKind::ModbusTcp;
+}
+
 std::optional<NetworkPort> ParseNetworkPort(const std::u16string& text) {
   const std::string utf8 = Trimmed(text);
   const Scheme* scheme = SchemeOf(utf8);
@@ -64,22 +71,28 @@ std::optional<NetworkPort> ParseNetworkPort(const std::u16string& text) {
 
   NetworkPort result;
   result.kind = scheme->kind;
+  // Only a Modbus TCP server has a port of its own to fall back on.
+  const bool port_optional = scheme->kind == NetworkKind::ModbusTcp;
   size_t colon;
   if (!rest.empty() && rest.front() == '[') {
     const size_t close = rest.find(']');
-    if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') {
-      return std::nullopt;
-    }
+    if (close == std::string::npos) return std::nullopt;
     result.host = rest.substr(1, close - 1);
     colon = close + 1;
+    if (colon == rest.size() && port_optional) colon = std::string::npos;
+    else if (colon >= rest.size() || rest[colon] != ':') return std::nullopt;
   } else {
     colon = rest.rfind(':');
-    if (colon == std::string::npos) return std::nullopt;
+    if (colon == std::string::npos && !port_optional) return std::nullopt;
     result.host = rest.substr(0, colon);
     if (result.host.find(':') != std::string::npos) return std::nullopt;  // IPv6 needs brackets
   }
-  if (result.host.empty() || result.host.find_first_of(" /@\t") != std::string::npos) {
+  if (result.host.empty() || result.host.find_first_of(" /@\t[]") != std::string::npos) {
     return std::nullopt;
+  }
+  if (colon == std::string::npos) {
+    result.port = kModbusTcpPort;
+    return result;
   }
   const auto number = PortNumber(rest.substr(colon + 1));
   if (!number) return std::nullopt;

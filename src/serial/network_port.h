@@ -2,7 +2,9 @@
 #pragma once
 // Ports on a serial device server, named by URL: tcp://HOST:PORT (raw TCP,
 // the server's line settings are its own) and rfc2217://HOST:PORT (telnet
-// with the COM-PORT-OPTION, the line set from here).
+// with the COM-PORT-OPTION, the line set from here); and a Modbus TCP server,
+// modbus-tcp://HOST[:PORT] (port 502 when left out), which takes Modbus
+// requests under an MBAP header rather than a serial line's bytes.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +12,7 @@
 
 namespace qelmor {
 
-enum class NetworkKind { RawTcp, Rfc2217 };
+enum class NetworkKind { RawTcp, Rfc2217, ModbusTcp };
 
 struct NetworkPort {
   NetworkKind kind = NetworkKind::RawTcp;
@@ -28,9 +30,13 @@ inline constexpr size_t kMaxHostNameLength = 253;
 // here and below.
 bool IsNetworkPortText(const std::u16string& text);
 
+// True when the text names a Modbus TCP server (modbus-tcp://, any case).
+bool IsModbusTcpPortText(const std::u16string& text);
+
 // The server a port text names; nullopt for any other text and for a
-// network text without a host or a port in 1..65535. IPv6 addresses go in
-// brackets: tcp://[::1]:4001.
+// network text without a host or a port in 1..65535 (a Modbus TCP server's
+// port may be left out). IPv6 addresses go in brackets: tcp://[::1]:4001,
+// modbus-tcp://[::1].
 std::optional<NetworkPort> ParseNetworkPort(const std::u16string& text);
 
 }  // namespace qelmor

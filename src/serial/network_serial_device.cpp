@@ -27,6 +27,12 @@ constexpr const char* kNoRfc2217Text =
 constexpr const char* kFloodText =
     "串口服务器发送不止，连接已关闭/The port server sent more than any reply can be; the "
     "connection was closed";
+// A Modbus TCP server is no port server: its losses are named for what it is.
+constexpr const char* kModbusLostText =
+    "与Modbus TCP服务器的连接已断开/The connection to the Modbus TCP server was lost";
+constexpr const char* kModbusFloodText =
+    "Modbus TCP服务器发送不止，连接已关闭/The Modbus TCP server sent more than any reply can "
+    "be; the connection was closed";
 
 // What one exchange takes from the socket at most, and what one look at it
 // takes: a serial driver's queue holds a few kilobytes, any reply of an
@@ -75,7 +81,9 @@ class NetworkSerialDevice final : public SerialDevice {
     const std::optional<NetworkPort> port = ParseNetworkPort(path);
     if (!port) {
       why = OpenError::NotFound;
-      detail = "网络串口应写作/A network port is written tcp://HOST:PORT or rfc2217://HOST:PORT";
+      detail =
+          "网络串口应写作/A network port is written tcp://HOST:PORT, rfc2217://HOST:PORT or "
+          "modbus-tcp://HOST[:PORT]";
       return false;
     }
     if (port->host.size() > kMaxHostNameLength) {
@@ -95,6 +103,7 @@ class NetworkSerialDevice final : public SerialDevice {
     exchange_bytes = 0;
     purge_answered = true;
     telnet_mode = port->kind == NetworkKind::Rfc2217;
+    modbus_server = port->kind == NetworkKind::ModbusTcp;
     if (telnet_mode && !StartComPortOption()) {
       why = OpenError::Network;
       Close();
@@ -169,7 +178,7 @@ class NetworkSerialDevice final : public SerialDevice {
     Pump(Take::Exchange);  // notices a server that has gone since the last exchange
     if (lost || count == 0) return !lost;
     if (telnet_mode) return SendRaw(telnet::EscapeData(data, count), WriteTimeout(count));
-    if (!stream->Send(data, count, WriteTimeout(count))) Lose(kLostText);
+    if (!stream->Send(data, count, WriteTimeout(count))) Lose(LostText());
     return !lost;
   }
 
@@ -218,7 +227,7 @@ class NetworkSerialDevice final : public SerialDevice {
  private:
   bool SendRaw(const std::vector<uint8_t>& bytes,
                std::chrono::milliseconds timeout = WriteTimeout(0)) {
-    if (!lost && !stream->Send(bytes.data(), bytes.size(), timeout)) Lose(kLostText);
+    if (!lost && !stream->Send(bytes.data(), bytes.size(), timeout)) Lose(LostText());
     return !lost;
   }
 
@@ -227,10 +236,12 @@ class NetworkSerialDevice final : public SerialDevice {
     gone_why = why;
   }
 
+  const char* LostText() const { return modbus_server ? kModbusLostText : kLostText; }
+
   // What a flooding server sent is no reply: none of it is kept.
   void Flood() {
     input.clear();
-    Lose(kFloodText);
+    Lose(modbus_server ? kModbusFloodText : kFloodText);
   }
 
   // Takes what has arrived (waiting up to `wait` for the first bytes), at
@@ -249,7 +260,7 @@ class NetworkSerialDevice final : public SerialDevice {
       const long n = stream->Receive(buffer, want, wait);
       wait = std::chrono::milliseconds(0);
       if (n < 0) {
-        Lose(kLostText);
+        Lose(LostText());
         return true;
       }
       if (n == 0) return true;
@@ -347,6 +358,7 @@ class NetworkSerialDevice final : public SerialDevice {
   StopCheck stop;
   std::unique_ptr<SocketStream> stream;
   bool telnet_mode = false;
+  bool modbus_server = false;
   bool lost = false;
   bool confirmed = true;
   bool purge_answered = true;

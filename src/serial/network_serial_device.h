@@ -3,7 +3,9 @@
 // A serial port on a device server across the network, behind the same
 // SerialDevice as a local port: tcp://HOST:PORT passes bytes as they are,
 // rfc2217://HOST:PORT also sets the server's line and purges its buffers
-// through the telnet COM-PORT-OPTION. The queued-byte count is what has
+// through the telnet COM-PORT-OPTION. A Modbus TCP server
+// (modbus-tcp://HOST[:PORT]) is a raw connection as well; the MBAP framing
+// is the exchange's (SerialPort::SendMbap). The queued-byte count is what has
 // arrived on the socket; no call waits longer than its bound.
 
 #include <chrono>

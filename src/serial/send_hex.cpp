@@ -30,9 +30,11 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   device->Purge();
   reply_time.reset();
   reply_cut_short = false;
+  sent_frame.clear();
 
   const ParsedFrame parsed = ParseFrameText(frame);
   if (parsed.code != 1) return parsed.code;
+  if (mbap_framing) return SendMbap(parsed.bytes, reply);
   if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return 0;
   const auto write_end = clock->Now();
   if (fast_read) return FinishHexFast(write_end, parsed.bytes, reply);

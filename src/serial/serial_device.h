@@ -32,8 +32,8 @@ inline std::chrono::milliseconds WriteTimeout(size_t count) {
 }
 
 // Why an open failed, for the informative text under the open message.
-// Network: a tcp:// or rfc2217:// port whose server could not be reached or
-// does not speak the protocol.
+// Network: a tcp://, rfc2217:// or modbus-tcp:// port whose server could not
+// be reached or does not speak the protocol.
 enum class OpenError { None, NotFound, Busy, PermissionDenied, Network, Other };
 
 // Whether a device is to give up a wait early: the port is being closed.
@@ -86,8 +86,8 @@ class SerialDevice {
   virtual void SetStopCheck(StopCheck /*check*/) {}
 };
 
-// The device for any port text: tcp:// and rfc2217:// go to a network port
-// server, anything else to the platform's port (termios on POSIX, kernel32
+// The device for any port text: tcp://, rfc2217:// and modbus-tcp:// go to a
+// network server, anything else to the platform's port (termios on POSIX, kernel32
 // on Windows).
 std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
 // The platform's own port alone.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "codec/modbus_frame.h"
+#include "serial/network_port.h"
 #include "serial/port_paths.h"
 
 namespace qelmor {
@@ -79,6 +80,7 @@ bool SerialPort::OpenPath(const std::u16string& path, int baud_index, int parity
   cancel.Reset();
   waiting = false;
   open_error = OpenDevice(path, settings);
+  mbap_framing = open_error == OpenError::None && IsModbusTcpPortText(path);
   opened = open_error == OpenError::None;
   if (opened) {
     reopen_path = StablePortPath(path);

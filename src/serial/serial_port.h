@@ -108,6 +108,14 @@ class SerialPort {
 
   void set_poll_notifier(PollNotifier notifier) { poll_notifier = std::move(notifier); }
 
+  // Set by a successful Open of a Modbus TCP server (modbus-tcp://): the hex
+  // exchange then sends its frame's unit id and PDU under an MBAP header and
+  // takes as the reply only the frame of that transaction (see SendMbap).
+  bool modbus_tcp() const { return mbap_framing; }
+  // The frame as the last hex exchange put it on the line when it framed it
+  // (MBAP header and all, frame text); empty when it went as typed.
+  const std::u16string& last_sent_frame() const { return sent_frame; }
+
   // From the end of the last exchange's write to the last byte of its reply
   // as the exchange saw it; nullopt when nothing was received (or nothing written).
   std::optional<std::chrono::microseconds> last_reply_time() const { return reply_time; }
@@ -164,6 +172,10 @@ class SerialPort {
   OpenError OpenDevice(const std::u16string& path, const LineSettings& settings);
   int FinishHexFast(std::chrono::steady_clock::time_point write_end,
                     std::span<const uint8_t> request, std::u16string& reply);
+  // The hex exchange on a Modbus TCP server: `unit_pdu` under the next
+  // transaction id; frames of other transactions are skipped, the reply ends
+  // at its length field. Codes as SendHex; -1 for a frame MBAP cannot carry.
+  int SendMbap(std::span<const uint8_t> unit_pdu, std::u16string& reply);
 
   std::unique_ptr<SerialDevice> device;
   std::unique_ptr<Clock> clock;
@@ -176,6 +188,9 @@ class SerialPort {
   // Modbus replies by its line settings.
   std::u16string reopen_path;
   LineSettings reopen_settings;
+  std::atomic<bool> mbap_framing{false};
+  uint16_t next_transaction = 1;
+  std::u16string sent_frame;
   std::atomic<bool> waiting{false};
   std::atomic<bool> ending{false};  // the port is being destroyed
   // Held by an exchange from its purge to its read.

@@ -97,7 +97,7 @@ TEST_F(Scan, FindsEachDeviceOnItsOwnSettingWithWhatItSaysOfItself) {
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0].id, 5);
   EXPECT_EQ(found[0].baud, 9600u);
-  EXPECT_EQ(found[0].reply.verdict, ReplyVerdict::Good);
+  EXPECT_EQ(found[0].reply.verdict, ReplyVerdict::kGood);
   // No identity at all: both questions went unanswered.
   EXPECT_EQ(IdentityText(found[0]), "");
   EXPECT_EQ(found[1].id, 9);
@@ -108,7 +108,7 @@ TEST_F(Scan, FindsEachDeviceOnItsOwnSettingWithWhatItSaysOfItself) {
   EXPECT_EQ(IdentityText(found[2]), "Acme; PM\\x0910; v1.2");
   EXPECT_EQ(found[3].id, 17);
   EXPECT_EQ(found[3].format, k8E1);
-  EXPECT_EQ(found[3].reply.verdict, ReplyVerdict::Exception);
+  EXPECT_EQ(found[3].reply.verdict, ReplyVerdict::kException);
   EXPECT_EQ(found[3].reply.exception_code, 2);
   // The reply's time: the device's 2 ms, then 7 characters at 9600 8N1.
   EXPECT_EQ(found[0].reply_time.count() / 100, (2000 + 7 * 1042) / 100);

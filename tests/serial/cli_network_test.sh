@@ -9,22 +9,6 @@ cli="$1"
 sim="$2"
 . "$(dirname "$0")/../cli_test_lib.sh"
 cli_run=("$cli")
-py=/usr/bin/python3
-
-free_port() {
-  "$py" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# Waits up to 5 s for a server to listen on PORT (found by a bind that fails,
-# as a probing connect would use up socat's one connection).
-wait_listening() {
-  for _ in $(seq 100); do
-    "$py" -c 'import socket, sys; socket.socket().bind(("127.0.0.1", int(sys.argv[1])))' "$1" \
-      2>/dev/null || return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # Starts `socat ADDRESS TCP-LISTEN:port` with OPTIONS before the addresses and
 # sets $url to SCHEME://127.0.0.1:port and $server_pid.

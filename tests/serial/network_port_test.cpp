@@ -37,6 +37,21 @@ TEST(NetworkPort, ParsesTheTwoSchemes) {
       // Spaces around a pasted text do not count; inside it they do.
       {u" tcp://host:1\t", NetworkPort{NetworkKind::RawTcp, "host", 1}},
       {u"tcp://ho st:1", std::nullopt},
+      // A Modbus TCP server's port is 502 when left out.
+      {u"modbus-tcp://plc.plant", NetworkPort{NetworkKind::ModbusTcp, "plc.plant", 502}},
+      {u"Modbus-TCP://10.0.0.7:1502/", NetworkPort{NetworkKind::ModbusTcp, "10.0.0.7", 1502}},
+      {u"modbus-tcp://[::1]", NetworkPort{NetworkKind::ModbusTcp, "::1", 502}},
+      {u"modbus-tcp://[::1]:5020", NetworkPort{NetworkKind::ModbusTcp, "::1", 5020}},
+      {u" modbus-tcp://gw ", NetworkPort{NetworkKind::ModbusTcp, "gw", 502}},
+      {u"modbus-tcp://", std::nullopt},
+      {u"modbus-tcp://host:", std::nullopt},
+      {u"modbus-tcp://host:0", std::nullopt},
+      {u"modbus-tcp://host:65536", std::nullopt},
+      {u"modbus-tcp://:502", std::nullopt},
+      {u"modbus-tcp://::1", std::nullopt},  // IPv6 needs brackets
+      {u"modbus-tcp://[::1]x", std::nullopt},
+      {u"modbus-tcp://[::1", std::nullopt},
+      {u"modbus-tcp://a@b", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseNetworkPort(c.text), c.port) << std::string(c.text, c.text + 20);
@@ -46,6 +61,11 @@ TEST(NetworkPort, ParsesTheTwoSchemes) {
   EXPECT_FALSE(IsNetworkPortText(u"/dev/pts/3"));
   EXPECT_FALSE(IsNetworkPortText(u"tcp:/host:1"));
   EXPECT_TRUE(IsNetworkPortText(u"  rfc2217://x:1"));
+  EXPECT_TRUE(IsNetworkPortText(u"modbus-tcp://x"));
+  EXPECT_TRUE(IsModbusTcpPortText(u" MODBUS-TCP://x:1"));
+  EXPECT_FALSE(IsModbusTcpPortText(u"tcp://x:502"));  // RTU over raw TCP, as before
+  EXPECT_FALSE(IsModbusTcpPortText(u"rfc2217://x:1"));
+  EXPECT_FALSE(IsModbusTcpPortText(u"/dev/modbus-tcp://x"));
 }
 
 TEST(TelnetComPort, LineRequestsInTheProtocolsCodes) {

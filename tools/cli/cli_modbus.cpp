@@ -7,6 +7,7 @@
 
 #include "cli_text.h"
 #include "codec/frame_text.h"
+#include "codec/mbap.h"
 #include "codec/modbus_frame.h"
 #include "codec/modbus_reply.h"
 #include "codec/modbus_request_check.h"
@@ -18,6 +19,7 @@
 #include "exchange_options.h"
 #include "line_options.h"
 #include "log_options.h"
+#include "serial/network_port.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::cli {
@@ -41,15 +43,19 @@ struct ModbusArgs {
 
 // The request's bytes, or empty with the reason printed: nothing the protocol
 // does not allow goes on the line.
-std::vector<uint8_t> Request(const ModbusArgs& args) {
+// For a Modbus TCP server (`unit_pdu`) the unit id and PDU, without the CRC.
+std::vector<uint8_t> Request(const ModbusArgs& args, bool unit_pdu) {
   const RequestProblem problem =
-      CheckRequest(args.slave, args.function, args.address, args.quantity);
+      unit_pdu ? CheckUnitRequest(args.slave, args.function, args.address, args.quantity)
+               : CheckRequest(args.slave, args.function, args.address, args.quantity);
   if (problem != RequestProblem::kNone) {
     std::cerr << "qelmor-cli: " << ToUtf8(RequestProblemText(problem, args.function)) << "\n";
     return {};
   }
   if (args.function >= 1 && args.function <= 4) {
-    return ReadRequestBytes(args.slave, args.function, args.address, args.quantity);
+    const std::vector<uint8_t> rtu =
+        ReadRequestBytes(args.slave, args.function, args.address, args.quantity);
+    return unit_pdu ? WithoutCrc(rtu) : rtu;
   }
   const WriteValue value = ParseWriteValue(args.function, args.quantity, FromUtf8(args.data));
   if (!value.ok()) {
@@ -58,8 +64,9 @@ std::vector<uint8_t> Request(const ModbusArgs& args) {
               << "\n";
     return {};
   }
-  return RequestBytes(args.slave, args.function, args.address, args.quantity, value.data,
-                      u"16进制");
+  const std::vector<uint8_t> rtu =
+      RequestBytes(args.slave, args.function, args.address, args.quantity, value.data, u"16进制");
+  return unit_pdu ? WithoutCrc(rtu) : rtu;
 }
 
 ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, int format) {
@@ -67,9 +74,13 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
   if (line.code != 1 || line.device_gone) return PortFailedReport(line);
   ExchangeReport report;
   const std::u16string& reply = line.reply;
-  const ModbusReplyView view = ModbusConsole::ViewReply(request, reply, format, line.cut_short);
-  report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), request)
-                                : MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
+  // On a Modbus TCP server the request as sent has its MBAP header.
+  const bool mbap = !line.sent.empty();
+  const std::u16string& sent = mbap ? line.sent : request;
+  const ModbusReplyView view = mbap ? ModbusConsole::ViewMbapReply(sent, reply, format)
+                                    : ModbusConsole::ViewReply(request, reply, format, line.cut_short);
+  report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), sent)
+                                : MakeRecordEntry(LocalNow(), sent, view.recorded, view.values);
   switch (view.check.verdict) {
     case ReplyVerdict::kGood:
     case ReplyVerdict::kNotJudged:
@@ -95,7 +106,7 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
 }
 
 int RunModbus(const ModbusArgs& args) {
-  const std::vector<uint8_t> bytes = Request(args);
+  const std::vector<uint8_t> bytes = Request(args, IsModbusTcpPortText(FromUtf8(args.line.port)));
   if (bytes.empty()) return 2;
   SerialPort port;
   ApplyFastRead(args.fast, port);
@@ -113,8 +124,10 @@ void AddModbusCommand(CLI::App& app, std::vector<Command>& commands) {
   static ModbusArgs modbus;
   CLI::App* command = app.add_subcommand(
       "modbus",
-      "One Modbus RTU exchange: builds the request (CRC included), sends it as the Modbus "
-      "console does, checks the reply (slave and function echoed, length, byte count, CRC) and "
+      "One Modbus exchange: builds the request (CRC included; on a modbus-tcp:// port the "
+      "unit id and PDU under an MBAP header, the reply taken by its transaction id, and unit 0 "
+      "may be read), sends it as the Modbus console does, checks the reply (slave and function "
+      "echoed, length, byte count, CRC) and "
       "prints it decoded in --format (0: the reply as received; a write's acknowledgement always "
       "as received). A request outside the protocol's limits (reads of 1-2000 coils or 1-125 "
       "registers, writes of 1-1968 coils or 1-123 registers, within addresses 0-65535) or with "

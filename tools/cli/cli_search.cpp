@@ -77,6 +77,7 @@ int RunSearch(const SearchArgs& args) {
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
   ApplyFastRead(args.fast, port);
+  if (RefusedForCharacters(args.line)) return 2;
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
   // No 150 ms timer here: the probes go out back to back, each waiting for
@@ -102,7 +103,8 @@ void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {
       "probes $00M, $01M ... $FFM go out in turn, each waiting TIME1 ms and polling every "
       "TIME2 ms, until one brings any reply. Prints the address found (two hex digits) and "
       "the reply, separated by a tab; the reply prints as with `text`. Exit 0 found, 1 no "
-      "device answered, 6 port not opened. With the default timing a line without a device "
+      "device answered, 6 port not opened, 2 a modbus-tcp:// port (it takes Modbus requests "
+      "only). With the default timing a line without a device "
       "takes about a minute, with --fast about half. A reply naming an address (!AA...) is "
       "credited to that address.");
   AddLineOptions(*command, search.line);

@@ -2,19 +2,24 @@
 // qelmor-cli text / hex / ports: one exchange of either console, and the port
 // lists, for scripts and production test lines.
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
 #include "cli_text.h"
+#include "codec/frame_text.h"
+#include "codec/mbap.h"
 #include "codec/register_format.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "consoles/console_messages.h"
 #include "consoles/exchange_record.h"
 #include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
 #include "line_options.h"
 #include "log_options.h"
+#include "serial/network_port.h"
 #include "serial/port_enumerator.h"
 #include "serial/serial_port.h"
 
@@ -90,6 +95,7 @@ int RunText(const TextArgs& args) {
   port.max_polls = args.max_polls;
   port.show_poll_count = args.show_polls ? 1 : 0;
   ApplyFastRead(args.fast, port);
+  if (RefusedForCharacters(args.line)) return 2;
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
   ExchangeLog log;
@@ -110,16 +116,24 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
   std::u16string reply = result.reply;
   switch (result.code) {
     case 1: {
-      const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
+      // On a Modbus TCP server the frame as sent has its MBAP header.
+      const bool mbap = !result.sent.empty();
+      const std::u16string& sent = mbap ? result.sent : frame;
+      const ModbusReplyView view = mbap ? ModbusConsole::ViewMbapReply(sent, reply, format)
+                                        : ModbusConsole::ViewReply(frame, reply, format);
       report.record = reply.empty()
-                           ? MakeNoReplyEntry(LocalNow(), frame)
-                           : MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
+                           ? MakeNoReplyEntry(LocalNow(), sent)
+                           : MakeRecordEntry(LocalNow(), sent, view.recorded, view.values);
       if (record_lines) {
         // As the Modbus console records it: decoded, or with a mark when faulty.
         const std::u16string_view line = report.record->line;
         report.line = ToUtf8(line.substr(0, line.size() - 2));
       } else {
-        if (format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
+        if (format > 0) {
+          // The values start after the MBAP header as after an RTU frame's start.
+          if (mbap) reply.erase(0, std::min(reply.size(), 3 * kMbapPrefix));
+          reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
+        }
         report.line = ToUtf8(reply);
       }
       return report;
@@ -144,11 +158,16 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
 int RunHex(const HexArgs& args) {
   SerialPort port;
   ApplyFastRead(args.fast, port);
+  const std::u16string frame = FromUtf8(args.frame);
+  if (IsModbusTcpPortText(FromUtf8(args.line.port)) &&
+      CarriesRtuCrc(ParseFrameText(frame).bytes)) {
+    std::cerr << "qelmor-cli: " << ToUtf8(kRtuCrcOnModbusTcp) << "\n";
+    return 3;
+  }
   if (!OpenPort(port, args.line)) return kExitOpenFailed;
 
   ExchangeLog log;
   if (!log.Open(args.log)) return kExitLogFailed;
-  const std::u16string frame = FromUtf8(args.frame);
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return HexExchange(port, frame, args.format, args.repeat.given()); },
       log.Observer()));
@@ -182,8 +201,9 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "backslash as \\\\, other bytes (the closing CR, bytes 0x80-0xFF) as \\xNN. With "
       "--repeat each exchange prints the console's record line instead. Exit 0 reply, 1 "
       "nothing received, 4 illegal character, 5 write failed or the port gone (the "
-      "connection to the port server lost), 6 port not opened; with --repeat the code of the "
-      "first exchange that was not 0.");
+      "connection to the port server lost), 6 port not opened, 2 a modbus-tcp:// port (it "
+      "takes Modbus requests only); with --repeat the code of the first exchange that was "
+      "not 0.");
   AddLineOptions(*text_command, text.line);
   text_command
       ->add_option("--time1", text.first_wait_ms,
@@ -220,7 +240,10 @@ void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {
       "must be in it, see `request`), a wait of 300 ms, and the reply printed as frame text "
       "(empty when nothing came) or decoded with --format. With --repeat each exchange prints "
       "the Modbus console's record line instead (a faulty reply to a request marked, not "
-      "decoded). Exit 0 written, 3 malformed length, 4 illegal group, 5 write failed or the port gone "
+      "decoded). On a modbus-tcp:// port FRAME is the unit id and PDU without a CRC: it goes "
+      "under an MBAP header, the reply (printed with its header) is the frame of the same "
+      "transaction, and the exchange ends with it. Exit 0 written, 3 malformed length (or a "
+      "CRC sent to a Modbus TCP server), 4 illegal group, 5 write failed or the port gone "
       "(the connection to the port server lost), 6 port not opened.");
   AddLineOptions(*hex_command, hex.line);
   hex_command->add_option("--format", hex.format, "decode the reply in this format:" + FormatList())

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "codec/utf8.h"
+#include "consoles/console_messages.h"
+#include "serial/network_port.h"
 
 namespace qelmor::cli {
 namespace {
@@ -53,7 +55,9 @@ void AddLineOptions(CLI::App& command, LineOptions& options) {
       .add_option("--port", options.port,
                   "the port: a name of the standard list (COM1..COM99, see `ports`), a "
                   "device path such as /dev/ttyUSB0 or /dev/serial/by-id/..., or a port "
-                  "server: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
+                  "server: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT; or a Modbus TCP "
+                  "server, modbus-tcp://HOST[:PORT] (port 502 when left out; modbus and hex "
+                  "only)")
       ->required()
       ->type_name("PORT");
   command.add_option("--baud", options.baud, "baud rate (default 9600)")
@@ -88,6 +92,12 @@ bool OpenPort(SerialPort& port, const LineOptions& options) {
                                                 : port.last_open_detail())
             << "\n";
   return false;
+}
+
+bool RefusedForCharacters(const LineOptions& options) {
+  if (!IsModbusTcpPortText(FromUtf8(options.port))) return false;
+  std::cerr << "qelmor-cli: " << ToUtf8(kNeedsSerialLine) << "\n";
+  return true;
 }
 
 }  // namespace qelmor::cli

@@ -27,6 +27,10 @@ void AddLineOptions(CLI::App& command, LineOptions& options);
 // prints why on stderr and returns false.
 bool OpenPort(SerialPort& port, const LineOptions& options);
 
+// True (with the reason on stderr) when the options name a Modbus TCP
+// server, which a character-protocol command cannot use: nothing is opened.
+bool RefusedForCharacters(const LineOptions& options);
+
 // The exit code of a port that could not be opened.
 inline constexpr int kExitOpenFailed = 6;
 

@@ -17,6 +17,7 @@
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/data/data_panel.h"
+#include "serial/serial_port.h"
 
 using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
@@ -213,7 +214,8 @@ bool ModbusConsoleView::eventFilter(QObject* watched, QEvent* event) {
 void ModbusConsoleView::ShowRequest(int slave, int function, int address, int quantity,
                                     const std::u16string& data, const std::u16string& radix) {
   const qelmor::ModbusConsole::BuiltRequest built =
-      qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix);
+      qelmor::ModbusConsole::RequestText(slave, function, address, quantity, data, radix,
+                                         console.serial_port().modbus_tcp());
   command_edit->setPlainText(ToQString(built.text));
   response_edit->clear();
   console.ForgetReply();

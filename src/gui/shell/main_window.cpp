@@ -326,6 +326,10 @@ void MainWindow::StartSearch() {
     ShowHint(this, qelmor::kPortNotOpen);
     return;
   }
+  if (port.modbus_tcp()) {
+    ShowHint(this, qelmor::kNeedsSerialLine);
+    return;
+  }
   search.Start();
   search_timer.start();
   ShowSearchState();

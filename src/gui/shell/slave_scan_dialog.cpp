@@ -218,7 +218,7 @@ void SlaveScanDialog::Found(const FoundDevice& device) {
   item->setData(kFormat, Qt::UserRole, IndexInTable(kParityLetters, FormatName(device.format)[1]));
   item->setData(kReply, Qt::UserRole,
                 IndexInTable(kStopBitCounts, device.format.stop_bits == StopBits::Two ? 2 : 1));
-  item->setText(kReply, device.reply.verdict == ReplyVerdict::Exception
+  item->setText(kReply, device.reply.verdict == ReplyVerdict::kException
                             ? QString::fromStdU16String(ReplyCheckMark(device.reply))
                             : QStringLiteral("回复/Reply"));
   item->setText(kTime, QStringLiteral("%1 ms").arg(

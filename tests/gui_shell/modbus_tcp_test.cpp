@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on a Modbus TCP server (pymodbus's): the Modbus console sends
+// unit id and PDU under an MBAP header and shows the frame as sent; the
+// library tree builds requests without a CRC; the character console and the
+// address search say that they need a serial line.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "serial/serial_port.h"
+#include "shell_fixture.h"
+#include "../serial/loopback_server.h"
+
+namespace id = qelmor::gui::ribbon_id;
+
+namespace {
+
+const QString kNeedsSerialLine = QStringLiteral(
+    "字符协议需要串口/The character protocol needs a serial line: a Modbus TCP server takes "
+    "Modbus requests only");
+
+template <typename T>
+T* Control(QWidget& view, int id) {
+  return view.findChild<T*>(QString::number(id));
+}
+
+}  // namespace
+
+class ModbusTcpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theConsolesOnAModbusTcpServer() {
+    const uint16_t tcp = qelmor::test::FreePort();
+    qelmor::test::Server server(
+        {"/usr/bin/python3", QELMOR_MODBUS_TCP_PEERS, "pymodbus", std::to_string(tcp)}, tcp);
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.port.response_timeout_ms = 2000;  // Python on a loaded machine
+    window.port.fast_read = true;
+    const QString url = QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(tcp);
+    window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(url);
+    window.OnPortToggle();
+    QTRY_VERIFY(!window.PortOpening());
+    QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
+    QVERIFY(window.port.modbus_tcp());
+
+    // The library tree's request: unit id and PDU, no CRC.
+    window.OnCommand(id::kModbusProtocol);
+    ModbusConsoleView& modbus = window.ModbusConsole();
+    modbus.ShowRequest(1, 3, 2, 2, u"", u"16进制");
+    QPlainTextEdit* command = Control<QPlainTextEdit>(modbus, 1013);
+    QCOMPARE(command->toPlainText(), QStringLiteral("01 03 00 02 00 02 "));
+    modbus.SetReplyFormat(1);
+    Control<QPushButton>(modbus, 1015)->click();
+    QPlainTextEdit* response = Control<QPlainTextEdit>(modbus, 1025);
+    QTRY_COMPARE_WITH_TIMEOUT(response->toPlainText(), QStringLiteral("0002 0003 "), 10000);
+    const QString record = Control<QPlainTextEdit>(modbus, 1023)->toPlainText();
+    QVERIFY2(record.contains(
+                 QStringLiteral("发送/Send：00 01 00 00 00 06 01 03 00 02 00 02  回复/Reply：0002 0003 ")),
+             qPrintable(record));
+
+    // A frame typed with an RTU CRC is refused with the reason.
+    command->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a"));
+    Control<QPushButton>(modbus, 1015)->click();
+    QTRY_COMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY(messages.shown.back().text.contains(QStringLiteral("A Modbus TCP request has no CRC")));
+
+    // Unit 0 is read as typed, and the response shows the frame as received.
+    modbus.ShowRequest(0, 3, 7, 1, u"", u"16进制");
+    QCOMPARE(command->toPlainText(), QStringLiteral("00 03 00 07 00 01 "));
+    modbus.SetReplyFormat(0);
+    Control<QPushButton>(modbus, 1015)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(response->toPlainText(),
+                              QStringLiteral("00 02 00 00 00 05 00 03 02 00 07 "), 10000);
+
+    // The character console and the address search send nothing.
+    window.OnCommand(id::kCharProtocol);
+    CharacterConsoleView& characters = window.CharConsole();
+    Control<QLineEdit>(characters, 1000)->setText(QStringLiteral("$01M"));
+    Control<QPushButton>(characters, 1001)->click();
+    QTRY_COMPARE(messages.shown.size(), std::size_t{2});
+    QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
+    window.StartSearch();
+    QTRY_COMPARE(messages.shown.size(), std::size_t{3});
+    QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
+    QVERIFY(window.port.opened);
+    window.OnPortToggle();
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+  }
+};
+
+QELMOR_SHELL_TEST_MAIN(ModbusTcpTest)
+#include "modbus_tcp_test.moc"

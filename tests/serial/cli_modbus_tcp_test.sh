@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# qelmor-cli on a modbus-tcp:// port: modbus and hex against pymodbus's and
+# libmodbus's servers, the record of the frame as sent, a reply of another
+# transaction, a dropped connection, and the character commands refused.
+set -u
+cli="$1"
+libmodbus_server="$2"
+peers="$(dirname "$0")/modbus_tcp_peers.py"
+. "$(dirname "$0")/../cli_test_lib.sh"
+cli_run=("$cli")
+py=/usr/bin/python3
+
+# Starts a server (libmodbus, or a mode of modbus_tcp_peers.py) and sets $url.
+serve() {
+  local port
+  port=$(free_port)
+  if [ "$1" = libmodbus ]; then
+    "$libmodbus_server" "$port" 2>/dev/null &
+  else
+    "$py" "$peers" "$1" "$port" 2>/dev/null &
+  fi
+  background_pids+=($!)
+  url="modbus-tcp://127.0.0.1:$port"
+  # Python takes its time to start on a loaded machine.
+  wait_listening "$port" 30 || echo "the $1 server did not listen on $port"
+}
+
+nl=$'\n'
+for peer in pymodbus libmodbus; do
+  serve "$peer"
+  expect "$peer-read" 0 "0002 0003 0004 ${nl}" "" -- modbus --port "$url" --address 2 \
+    --quantity 3 --format 1
+  expect "$peer-read-fast" 0 "32770 32771 ${nl}" "" -- modbus --fast --port "$url" --function 4 \
+    --address 2 --quantity 2 --format 8
+  # Units 0 and 255 pass as typed: reads of unit 0 are no broadcast here.
+  expect "$peer-unit-0" 0 "0005 ${nl}" "" -- modbus --port "$url" --slave 0 --address 5 --format 1
+  expect "$peer-unit-255" 0 "0005 ${nl}" "" -- modbus --port "$url" --slave 255 --address 5 \
+    --format 1
+  expect "$peer-write" 0 "00 01 00 00 00 06 01 06 00 09 12 34 ${nl}" "" -- modbus --port "$url" \
+    --function 6 --address 9 --value 1234
+  expect "$peer-read-back" 0 "1234 ${nl}" "" -- modbus --port "$url" --address 9 --format 1
+  expect "$peer-exception" 7 "" "异常/Exception 02：非法数据地址/Illegal data address" -- \
+    modbus --port "$url" --address 1000
+  # hex: unit id and PDU as typed, the reply with its header.
+  expect "$peer-hex" 0 "00 01 00 00 00 05 01 03 02 00 04 ${nl}" "" -- hex --port "$url" \
+    "01 03 00 04 00 01"
+  expect "$peer-hex-decoded" 0 "0004 ${nl}" "" -- hex --port "$url" --format 1 "01 03 00 04 00 01"
+  # The record has the frame as sent, with counting transaction ids.
+  rm -f "$tmp/log.txt"
+  expect "$peer-repeat" 0 "0004 ${nl}0004 ${nl}" "" -- modbus --port "$url" --address 4 \
+    --format 1 --repeat 2 --period 10 --log "$tmp/log.txt"
+  check "$peer-record" '[ "$(sed "s/^[-0-9: ]*//; s/\r$//" "$tmp/log.txt")" = "发送/Send：00 01 00 00 00 06 01 03 00 04 00 01  回复/Reply：0004 
+发送/Send：00 02 00 00 00 06 01 03 00 04 00 01  回复/Reply：0004 " ]'
+  stop_background
+done
+
+serve pymodbus
+expect hex-with-rtu-crc 3 "" "A Modbus TCP request has no CRC" -- hex --port "$url" \
+  "01 03 00 00 00 01 84 0a"
+expect text-refused 2 "" "needs a serial line" -- text --port "$url" '$01M'
+expect search-refused 2 "" "needs a serial line" -- search --port "$url"
+stop_background
+
+serve wrong-tid
+expect another-transaction 1 "" "nothing received" -- modbus --fast --port "$url"
+stop_background
+serve stale
+expect stale-then-right 0 "0001 ${nl}" "" -- modbus --port "$url" --format 1
+stop_background
+serve drop-once
+expect dropped 5 "" "The connection to the Modbus TCP server was lost" -- modbus --port "$url"
+stop_background
+serve flood
+expect flood 5 "" "The Modbus TCP server sent more than any reply can be" -- \
+  modbus --fast --timeout 5000 --port "$url"
+stop_background
+
+port=$(free_port)
+expect refused 6 "" "Connection refused" -- modbus --port "modbus-tcp://127.0.0.1:$port"
+expect malformed 6 "" "modbus-tcp://HOST[:PORT]" -- modbus --port "modbus-tcp://127.0.0.1:0"
+
+finish

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "codec/frame_text.h"
 #include "codec/mbap.h"
 #include "codec/modbus_frame.h"
 #include "serial/serial_port.h"

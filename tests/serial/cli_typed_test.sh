@@ -40,16 +40,7 @@ bad-order|--type int32 --order ABDC|ABDC
 CASES
 
 # pymodbus on a pty pair made by socat.
-socat pty,raw,echo=0,link="$tmp/slave" pty,raw,echo=0,link="$tmp/master" 2>"$tmp/socat.err" &
-background_pids+=($!)
-for _ in $(seq 100); do [ -e "$tmp/slave" ] && [ -e "$tmp/master" ] && break; sleep 0.05; done
-/usr/bin/python3 "$here/pymodbus_slave.py" "$tmp/slave" 2>"$tmp/pymodbus.err" &
-background_pids+=($!)
-# The slave is up once it answers.
-for _ in $(seq 100); do
-  "$cli" modbus --port "$tmp/master" --fast --timeout 200 >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_pymodbus "$cli"
 while IFS='|' read -r name want args; do
   # shellcheck disable=SC2086
   expect "pymodbus-$name" 0 "$want$nl" "" -- modbus --port "$tmp/master" $args "${fast_read[@]}"

@@ -21,7 +21,10 @@ PollScheduler::PollScheduler(std::vector<Poll> polls_in, PollExchange& exchange,
 }
 
 void PollScheduler::AllDueAt(TimePoint when) {
-  for (Entry& entry : polls) entry.due = when;
+  for (Entry& entry : polls) {
+    entry.due = when;
+    entry.last_start.reset();
+  }
 }
 
 void PollScheduler::Start() {
@@ -37,7 +40,10 @@ void PollScheduler::Resume() {
 
 void PollScheduler::SetEnabled(size_t index, bool on) {
   Entry& entry = polls[index];
-  if (on && !entry.poll.enabled) entry.due = clock.Now();
+  if (on && !entry.poll.enabled) {
+    entry.due = clock.Now();
+    entry.last_start.reset();
+  }
   entry.poll.enabled = on;
 }
 
@@ -98,8 +104,13 @@ PollStep PollScheduler::RunNext() {
   }
   PollStatus& status = next->status;
   const std::chrono::milliseconds period(next->poll.period_ms);
-  status.lag = std::chrono::floor<std::chrono::milliseconds>(start - next->due);
-  status.late = status.lag >= period;
+  // Measured from its last start, so a poll whose own exchange outlasts its
+  // period is late too, though it never waits for another.
+  const TimePoint expected = next->last_start ? *next->last_start + period : next->due;
+  status.lag = std::max(std::chrono::milliseconds(0),
+                        std::chrono::floor<std::chrono::milliseconds>(start - expected));
+  status.late = status.lag * 2 >= period;
+  next->last_start = start;
   if (status.late) ++status.late_count;
   ++status.cycles;
   PollStep step{PollStep::Kind::kServed};

@@ -4,7 +4,7 @@
 // poll due earliest first. When the line cannot keep up, a poll just served
 // is due again no earlier than now, so every waiting poll comes before it
 // again: none starves, each waits at most one exchange of every other poll,
-// and a poll that has missed a whole period is marked late. A gone device
+// and a poll that falls half a period or more behind is marked late. A gone device
 // pauses the polls until Resume; Stop ends them until Start.
 //
 // The scheduler itself never waits: RunNext performs at most one exchange
@@ -58,9 +58,10 @@ struct PollStatus {
   ReplyCheck last_check;  // names the exception or what was bad
   std::optional<std::chrono::steady_clock::time_point> last_reply;
   std::vector<uint16_t> values;  // of the last good reply (PollValues)
-  // Its last exchange started a whole period or more after it was due.
+  // Its last exchange started half a period or more later than a period
+  // after the one before (or after the polls started): the line cannot keep up.
   bool late = false;
-  std::chrono::milliseconds lag{0};  // how long after its due time it started
+  std::chrono::milliseconds lag{0};  // how much later it started than that
   int late_count = 0;
   int cycles = 0;  // exchanges done
 };
@@ -86,7 +87,8 @@ class PollScheduler {
   // Polls that do not check good are kept but never run. Starts stopped.
   PollScheduler(std::vector<Poll> polls, PollExchange& exchange, Clock& clock);
 
-  // Every poll that is on is due now.
+  // Start, Resume, SetEnabled and RunNext belong to the thread that runs the
+  // polls (the port's worker). Every poll that is on is due now.
   void Start();
   // Any thread: no exchange starts after it until Start (one running ends
   // as the port's close cuts it).
@@ -113,6 +115,7 @@ class PollScheduler {
     std::vector<uint8_t> request;
     ModbusRequestHead head;
     TimePoint due;
+    std::optional<TimePoint> last_start;  // since Start, Resume or being turned on
     PollStatus status;
   };
   bool Runs(const Entry& entry) const { return entry.poll.enabled && entry.check.ok(); }

@@ -219,6 +219,13 @@ TEST(PollScheduler, NeverOverlapsExchangesNorCatchesUpInABurst) {
   EXPECT_EQ(f.line.served[1].begin - f.line.served[0].begin, 350ms);
   EXPECT_EQ(f.line.served[2].begin - f.line.served[1].begin, 100ms);
   EXPECT_EQ(f.line.served[3].begin - f.line.served[2].begin, 100ms);
+  // Its own exchange outlasted its period: late, though it waited for nobody.
+  PollScheduler alone({RegisterPoll(1, 100)}, f.line, f.clock);
+  f.line.duration = 150ms;
+  alone.Start();
+  Drive(alone, f.clock, 2);
+  EXPECT_TRUE(alone.status(0).late);
+  EXPECT_EQ(alone.status(0).lag, 50ms);
 }
 
 TEST(PollScheduler, WaitsUntilThePollDueFirst) {

@@ -66,8 +66,10 @@ std::optional<Workspace> LoadWorkspace(const std::string& path) {
 // Opens the CSV log for appending; a new or empty file gets the header first.
 bool OpenCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>& polls) {
   std::error_code ignored;
-  const bool fresh = !std::filesystem::exists(path, ignored) ||
-                     std::filesystem::file_size(path, ignored) == 0;
+  // The path is UTF-8 (the wide command line on Windows).
+  const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));
+  const bool fresh =
+      !std::filesystem::exists(file, ignored) || std::filesystem::file_size(file, ignored) == 0;
   // Never rotated: a new file would lack the header.
   std::string error = csv.Open(path, RecordFileFormat::kText, Rotation{0, 1});
   if (error.empty() && fresh) error = csv.AppendLine(PollCsvHeader(polls));
@@ -144,7 +146,8 @@ void AddPollCommand(CLI::App& app, std::vector<Command>& commands) {
       "period, one exchange at a time, with the fast read and the file's response time-out. "
       "Prints a line for every poll cycle: the poll's name, then name=value for each row, or "
       "what went wrong (no reply, the exception named, the bad reply), tab-separated; "
-      "\"late N ms\" at the end of a cycle that started a whole period late. Runs until "
+      "\"late N ms\" at the end of a cycle that started half its period or more later than a "
+      "period after the one before. Runs until "
       "interrupted, or until every poll that is on has run --cycles times. Exit 0 when every "
       "cycle was good, else the code of the first that was not: 1 no reply, 7 exception, 8 bad "
       "reply; 5 the port gone, 6 port not opened, 9 the CSV file not written, 2 usage or a bad "

@@ -44,6 +44,26 @@ std::vector<uint16_t> PollValues(const Poll& poll, std::span<const uint8_t> repl
   return words;
 }
 
+int64_t ShownAddress(int function, int address, bool one_based) {
+  if (!one_based) return address;
+  int64_t area = 0;
+  switch (function) {
+    case 2:
+      area = 1;
+      break;
+    case 3:
+      area = 4;
+      break;
+    case 4:
+      area = 3;
+      break;
+    default:
+      break;
+  }
+  const int64_t number = int64_t{address} + 1;
+  return area * (number <= 9999 ? 10000 : 100000) + number;
+}
+
 RowText RowValueText(const Poll& poll, const PollRow& row, std::span<const uint16_t> values) {
   const int first = row.address - poll.start;
   const int width = RegisterWidth(row.format);

@@ -66,6 +66,12 @@ std::vector<uint8_t> PollRequest(const Poll& poll);
 // a coil, first first; as many as the poll asks for.
 std::vector<uint16_t> PollValues(const Poll& poll, std::span<const uint8_t> reply);
 
+// The number shown for a protocol address: itself, or with one-based
+// numbering as device manuals print it, 1 + the address after the area's
+// digit: 00001 coils, 10001 discrete inputs, 30001 input registers, 40001
+// holding registers (six digits, 400001, from address 9999 on).
+int64_t ShownAddress(int function, int address, bool one_based);
+
 // A row's value (ValueText) and its registers as hex, from the values of its
 // poll's reply; both empty when the values do not reach the row.
 struct RowText {

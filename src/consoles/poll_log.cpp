@@ -10,8 +10,16 @@
 namespace qelmor {
 namespace {
 
-std::u16string RowName(const PollRow& row) {
-  return row.name.empty() ? FromUtf8(std::to_string(row.address)) : row.name;
+std::u16string RowName(const Poll& poll, const PollRow& row, bool one_based) {
+  if (!row.name.empty()) return row.name;
+  const int64_t number = ShownAddress(poll.function, row.address, one_based);
+  std::string digits = std::to_string(number);
+  // A coil's area digit is 0: 00001.
+  const size_t width = number <= 9999 ? 5 : 6;
+  if (one_based && poll.function == 1 && digits.size() < width) {
+    digits.insert(0, width - digits.size(), '0');
+  }
+  return FromUtf8(digits);
 }
 
 std::u16string PollName(const Poll& poll, size_t index) {
@@ -31,7 +39,8 @@ std::vector<PollRow> ShownRows(const Poll& poll) {
 
 }  // namespace
 
-std::u16string PollCycleLine(const Poll& poll, size_t index, const PollStatus& status) {
+std::u16string PollCycleLine(const Poll& poll, size_t index, const PollStatus& status,
+                             bool one_based) {
   std::u16string line = PollName(poll, index);
   if (status.last != PollOutcome::kGood) {
     line += u'\t';
@@ -39,19 +48,19 @@ std::u16string PollCycleLine(const Poll& poll, size_t index, const PollStatus& s
   } else {
     for (const PollRow& row : ShownRows(poll)) {
       line += u'\t';
-      line += RowName(row) + u"=" + RowValueText(poll, row, status.values).value;
+      line += RowName(poll, row, one_based) + u"=" + RowValueText(poll, row, status.values).value;
     }
   }
   if (status.late) line += u"\tlate " + FromUtf8(std::to_string(status.lag.count())) + u" ms";
   return line;
 }
 
-std::string PollCsvHeader(const std::vector<Poll>& polls) {
+std::string PollCsvHeader(const std::vector<Poll>& polls, bool one_based) {
   std::string header = "time,poll,status";
   for (size_t i = 0; i < polls.size(); ++i) {
     for (const PollRow& row : ShownRows(polls[i])) {
       header += ',';
-      AppendCsvField(header, PollName(polls[i], i) + u"/" + RowName(row));
+      AppendCsvField(header, PollName(polls[i], i) + u"/" + RowName(polls[i], row, one_based));
     }
   }
   return header + "\r\n";

@@ -51,6 +51,15 @@ TEST(PollLog, ShowsEachRowByNameOrAddressAndEachBitOfAPollWithoutRows) {
   EXPECT_EQ(ToUtf8(PollCycleLine(polls[0], 0, silent)), "Boiler, east\t无回复/No reply");
 }
 
+TEST(PollLog, NamesUnnamedRowsByOneBasedRegisterNumbersWhenAsked) {
+  std::vector<Poll> polls = Polls();
+  EXPECT_EQ(ToUtf8(PollCycleLine(polls[0], 0, Good({235, 0, 7}), true)),
+            "Boiler, east\tT=23.5 °C\t40012=7");
+  EXPECT_EQ(ToUtf8(PollCycleLine(polls[1], 1, Good({1, 0}), true)), "poll 1\t00005=1\t00006=0");
+  EXPECT_EQ(PollCsvHeader(polls, true),
+            "time,poll,status,\"Boiler, east/T\",\"Boiler, east/40012\",poll 1/00005,poll 1/00006\r\n");
+}
+
 TEST(PollLog, WritesEveryValueInItsOwnColumn) {
   const std::vector<Poll> polls = Polls();
   EXPECT_EQ(PollCsvHeader(polls), "time,poll,status,\"Boiler, east/T\",\"Boiler, east/11\",poll 1/4,poll 1/5\r\n");

@@ -97,5 +97,23 @@ TEST(Poll, ShowsEachRowFromItsOwnRegisters) {
   EXPECT_EQ(ToUtf8(RowValueText(poll, temperature, few).value), "23.5 °C");
 }
 
+TEST(Poll, ShowsAddressesAsProtocolAddressesOrOneBasedNumbers) {
+  struct Case {
+    int function;
+    int address;
+    bool one_based;
+    int64_t shown;
+  };
+  const Case cases[] = {
+      {3, 0, false, 0},         {3, 0, true, 40001},     {3, 9998, true, 49999},
+      {3, 9999, true, 410000},  {3, 65535, true, 465536}, {4, 0, true, 30001},
+      {2, 99, true, 10100},     {1, 0, true, 1},          {1, 65535, false, 65535},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShownAddress(c.function, c.address, c.one_based), c.shown)
+        << c.function << " " << c.address;
+  }
+}
+
 }  // namespace
 }  // namespace qelmor

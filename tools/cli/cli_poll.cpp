@@ -64,7 +64,8 @@ std::optional<Workspace> LoadWorkspace(const std::string& path) {
 }
 
 // Opens the CSV log for appending; a new or empty file gets the header first.
-bool OpenCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>& polls) {
+bool OpenCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>& polls,
+             bool one_based) {
   std::error_code ignored;
   // The path is UTF-8 (the wide command line on Windows).
   const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));
@@ -72,7 +73,7 @@ bool OpenCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>
       !std::filesystem::exists(file, ignored) || std::filesystem::file_size(file, ignored) == 0;
   // Never rotated: a new file would lack the header.
   std::string error = csv.Open(path, RecordFileFormat::kText, Rotation{0, 1});
-  if (error.empty() && fresh) error = csv.AppendLine(PollCsvHeader(polls));
+  if (error.empty() && fresh) error = csv.AppendLine(PollCsvHeader(polls, one_based));
   if (!error.empty()) std::cerr << "qelmor-cli: " << error << "\n";
   return error.empty();
 }
@@ -94,7 +95,10 @@ int RunPoll(const PollArgs& args) {
   port.response_timeout_ms = workspace->line.response_timeout_ms;
   if (!OpenPort(port, line)) return kExitOpenFailed;
   RecordWriter csv;
-  if (!args.csv.empty() && !OpenCsv(csv, args.csv, workspace->polls)) return kExitLogFailed;
+  if (!args.csv.empty() &&
+      !OpenCsv(csv, args.csv, workspace->polls, workspace->one_based_addresses)) {
+    return kExitLogFailed;
+  }
 
   const std::unique_ptr<Clock> clock = MakeSystemClock();
   PortPollExchange exchange(port);
@@ -117,7 +121,8 @@ int RunPoll(const PollArgs& args) {
       return kExitPortFailed;
     }
     const PollStatus& status = scheduler.status(step.poll);
-    std::cout << ToUtf8(PollCycleLine(scheduler.poll(step.poll), step.poll, status)) << std::endl;
+    std::cout << ToUtf8(PollCycleLine(scheduler.poll(step.poll), step.poll, status,
+                                       workspace->one_based_addresses)) << std::endl;
     if (csv.is_open()) {
       const std::string error = csv.AppendLine(
           PollCsvRow(IsoTime(MakeNoteEntry(LocalNow(), u"")), workspace->polls, step.poll, status));

@@ -110,3 +110,22 @@ finish() {
   echo "$failures failed"
   [ "$failures" -eq 0 ]
 }
+
+# Starts the pymodbus slave (tests/serial/pymodbus_slave.py, Debian's
+# python3-pymodbus) on one end of a socat pseudo-terminal pair and waits until
+# it answers qelmor-cli (path CLI) on the other, $tmp/master.
+start_pymodbus() {
+  local cli="$1"
+  socat pty,raw,echo=0,link="$tmp/slave" pty,raw,echo=0,link="$tmp/master" 2>"$tmp/socat.err" &
+  background_pids+=($!)
+  for _ in $(seq 100); do [ -e "$tmp/slave" ] && [ -e "$tmp/master" ] && break; sleep 0.05; done
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/serial/pymodbus_slave.py" "$tmp/slave" \
+    2>"$tmp/pymodbus.err" &
+  background_pids+=($!)
+  for _ in $(seq 100); do
+    "$cli" modbus --port "$tmp/master" --fast --timeout 200 >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "FAIL pymodbus does not answer: $(cat "$tmp/pymodbus.err")"
+  exit 1
+}

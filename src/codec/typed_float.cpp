@@ -23,13 +23,13 @@ const double kSingleOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
 
 }  // namespace
 
-TypedFloat ParseTypedFloat(std::u16string_view text) {
+TypedDouble ParseTypedDouble(std::u16string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  if (text.empty()) return {0.0F, TypedNumberProblem::kEmpty};
+  if (text.empty()) return {0.0, TypedNumberProblem::kEmpty};
   std::string narrow;
   for (char16_t c : text) {
-    if (c == 0 || c >= 0x80) return {0.0F, TypedNumberProblem::kNotANumber};
+    if (c == 0 || c >= 0x80) return {0.0, TypedNumberProblem::kNotANumber};
     narrow += static_cast<char>(c);
   }
   size_t at = 0;
@@ -46,25 +46,30 @@ TypedFloat ParseTypedFloat(std::u16string_view text) {
   if (at >= narrow.size() ||
       !(IsDigit(narrow[at], hex) ||
         (narrow[at] == '.' && at + 1 < narrow.size() && IsDigit(narrow[at + 1], hex)))) {
-    return {0.0F, TypedNumberProblem::kNotANumber};
+    return {0.0, TypedNumberProblem::kNotANumber};
   }
   double value = 0.0;
   const char* last = narrow.data() + narrow.size();
   const auto [end, error] = std::from_chars(narrow.data() + at, last, value, format);
-  if (end != last) return {0.0F, TypedNumberProblem::kNotANumber};
+  if (end != last) return {0.0, TypedNumberProblem::kNotANumber};
   if (error == std::errc::result_out_of_range) {
     // Beyond double: a huge exponent is out of range, a tiny one is 0.
     const size_t mark = narrow.find_first_of(hex ? "pP" : "eE");
     const bool tiny =
         mark != std::string::npos && mark + 1 < narrow.size() && narrow[mark + 1] == '-';
-    if (!tiny) return {0.0F, TypedNumberProblem::kOutOfRange};
+    if (!tiny) return {0.0, TypedNumberProblem::kOutOfRange};
     value = 0.0;
   } else if (error != std::errc()) {
-    return {0.0F, TypedNumberProblem::kNotANumber};
+    return {0.0, TypedNumberProblem::kNotANumber};
   }
-  if (value >= kSingleOverflow) return {0.0F, TypedNumberProblem::kOutOfRange};
-  const auto single = static_cast<float>(value);
-  return {negative ? -single : single, TypedNumberProblem::kNone};
+  return {negative ? -value : value, TypedNumberProblem::kNone};
+}
+
+TypedFloat ParseTypedFloat(std::u16string_view text) {
+  const TypedDouble wide = ParseTypedDouble(text);
+  if (!wide.ok()) return {0.0F, wide.problem};
+  if (std::fabs(wide.value) >= kSingleOverflow) return {0.0F, TypedNumberProblem::kOutOfRange};
+  return {static_cast<float>(wide.value), TypedNumberProblem::kNone};
 }
 
 std::u16string TypedFloatRange() {

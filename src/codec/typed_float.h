@@ -24,6 +24,16 @@ struct TypedFloat {
 // single-precision number. A value too small for single precision becomes 0.
 TypedFloat ParseTypedFloat(std::u16string_view text);
 
+struct TypedDouble {
+  double value = 0.0;  // meaningful only when problem is kNone
+  TypedNumberProblem problem = TypedNumberProblem::kNone;
+  bool ok() const { return problem == TypedNumberProblem::kNone; }
+};
+
+// The same text read in double precision: refused only beyond the largest
+// double; a value too small for it becomes 0.
+TypedDouble ParseTypedDouble(std::u16string_view text);
+
 // The range ParseTypedFloat takes, for messages.
 std::u16string TypedFloatRange();
 

@@ -28,6 +28,8 @@ std::string FileError(const std::string& utf8_path, int error) {
   return utf8_path + ": " + std::strerror(error);
 }
 
+}  // namespace
+
 void AppendCsvField(std::string& row, std::u16string_view field) {
   const std::string text = ToUtf8(field);
   if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -41,6 +43,8 @@ void AppendCsvField(std::string& row, std::u16string_view field) {
   }
   row += '"';
 }
+
+namespace {
 
 std::u16string Escaped(std::u16string_view text) {
   std::u16string escaped;

@@ -37,6 +37,10 @@ std::string TextLine(const RecordEntry& entry);
 std::string CsvRow(const RecordEntry& entry);
 inline constexpr std::string_view kCsvHeader = "time,command,reply,values\r\n";
 
+// Appends `field` to a CSV row, quoted when it holds a comma, a quote or a
+// line break (quotes doubled).
+void AppendCsvField(std::string& row, std::u16string_view field);
+
 // One line of `format` for the entry.
 std::string RecordFileLine(RecordFileFormat format, const RecordEntry& entry);
 

@@ -63,5 +63,31 @@ TEST(ParseTypedFloat, TakesWhatANumberIsAndRefusesTheRest) {
   }
 }
 
+TEST(ParseTypedDouble, TakesWhatDoubleHoldsAndTheSameTextsAsFloat) {
+  struct Case {
+    std::u16string text;
+    double value;
+    P problem;
+  };
+  const Case cases[] = {
+      {u"1e39", 1e39, P::kNone},  // beyond single precision, within double
+      {u"-0.1", -0.1, P::kNone},
+      {u"1.7976931348623157e308", DBL_MAX, P::kNone},
+      {u"1e309", 0.0, P::kOutOfRange},
+      {u"1e-400", 0.0, P::kNone},
+      {u"nan", 0.0, P::kNotANumber},
+      {u"1,5", 0.0, P::kNotANumber},
+      {u"", 0.0, P::kEmpty},
+  };
+  for (const Case& c : cases) {
+    const TypedDouble got = ParseTypedDouble(c.text);
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    EXPECT_EQ(got.problem, c.problem);
+    if (c.problem == P::kNone) {
+      EXPECT_EQ(got.value, c.value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qelmor

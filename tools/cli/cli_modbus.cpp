@@ -3,6 +3,7 @@
 // and decoded, for scripts and production test lines.
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli_text.h"
@@ -12,6 +13,8 @@
 #include "codec/modbus_reply.h"
 #include "codec/modbus_request_check.h"
 #include "codec/register_format.h"
+#include "codec/register_value.h"
+#include "codec/reply_values.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/line_result.h"
@@ -36,10 +39,36 @@ struct ModbusArgs {
   int quantity = 1;
   std::string data;
   int format = 0;
+  // --type: the registers read as typed values in --order instead of --format.
+  std::string type;
+  std::string order = "ABCD";
   FastReadOptions fast;
   RepeatOptions repeat;
   LogOptions log;
 };
+
+// The type a read's registers are shown in, when --type is given; false with
+// the reason printed when the request cannot be read so.
+bool TypedFormat(const ModbusArgs& args, std::optional<ValueFormat>& format) {
+  if (args.type.empty()) return true;
+  if (args.function != 3 && args.function != 4) {
+    std::cerr << "qelmor-cli: --type needs a register read (--function 3 or 4)\n";
+    return false;
+  }
+  ValueFormat typed;
+  typed.type = *ValueTypeOfName(args.type);
+  typed.order = *ByteOrderOfName(args.order);
+  // Text takes the whole read; the others one value after another.
+  if (typed.type == ValueType::kAscii) typed.registers = args.quantity;
+  const int width = RegisterWidth(typed);
+  if (args.quantity % width != 0) {
+    std::cerr << "qelmor-cli: --quantity " << args.quantity << " is not a whole number of "
+              << args.type << " values (" << width << " registers each)\n";
+    return false;
+  }
+  format = typed;
+  return true;
+}
 
 // The request's bytes, or empty with the reason printed: nothing the protocol
 // does not allow goes on the line.
@@ -69,7 +98,16 @@ std::vector<uint8_t> Request(const ModbusArgs& args, bool unit_pdu) {
   return unit_pdu ? WithoutCrc(rtu) : rtu;
 }
 
-ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, int format) {
+// A reply as the RTU reader takes it: a Modbus TCP reply's unit id and PDU
+// after its MBAP header, with a CRC added.
+std::vector<uint8_t> ReplyRtuBytes(const std::u16string& reply, bool mbap) {
+  std::vector<uint8_t> bytes = ParseFrameText(reply).bytes;
+  if (!mbap || bytes.size() < kMbapPrefix) return bytes;
+  return WithCrc(std::span<const uint8_t>(bytes).subspan(kMbapPrefix));
+}
+
+ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, int format,
+                              const std::optional<ValueFormat>& typed) {
   const LineResult line = SendHexOnLine(port, request);
   if (line.code != 1 || line.device_gone) return PortFailedReport(line);
   ExchangeReport report;
@@ -83,6 +121,9 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
                                 : MakeRecordEntry(LocalNow(), sent, view.recorded, view.values);
   switch (view.check.verdict) {
     case ReplyVerdict::kGood:
+      report.line = typed ? ToUtf8(TypedValuesText(ReplyRegisters(ReplyRtuBytes(reply, mbap)), *typed))
+                          : ToUtf8(view.response);
+      break;
     case ReplyVerdict::kNotJudged:
       report.line = ToUtf8(view.response);
       break;
@@ -106,6 +147,8 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
 }
 
 int RunModbus(const ModbusArgs& args) {
+  std::optional<ValueFormat> typed;
+  if (!TypedFormat(args, typed)) return 2;
   const std::vector<uint8_t> bytes = Request(args, IsModbusTcpPortText(FromUtf8(args.line.port)));
   if (bytes.empty()) return 2;
   SerialPort port;
@@ -115,7 +158,7 @@ int RunModbus(const ModbusArgs& args) {
   ExchangeLog log;
   if (!log.Open(args.log)) return kExitLogFailed;
   const int code = log.Result(RunRepeated(
-      args.repeat, [&] { return ModbusExchange(port, request, args.format); }, log.Observer()));
+      args.repeat, [&] { return ModbusExchange(port, request, args.format, typed); }, log.Observer()));
   port.Close();
   return code;
 }
@@ -129,7 +172,7 @@ void AddModbusCommand(CLI::App& app, std::vector<Command>& commands) {
       "may be read), sends it as the Modbus console does, checks the reply (slave and function "
       "echoed, length, byte count, CRC) and "
       "prints it decoded in --format (0: the reply as received; a write's acknowledgement always "
-      "as received). A request outside the protocol's limits (reads of 1-2000 coils or 1-125 "
+      "as received), or a register read as typed values with --type and --order. A request outside the protocol's limits (reads of 1-2000 coils or 1-125 "
       "registers, writes of 1-1968 coils or 1-123 registers, within addresses 0-65535) or with "
       "a malformed --value is refused before anything is sent. Slave 0 is a broadcast: a write "
       "ends after the wait, as no device answers it; a read is refused. With --repeat, one line "
@@ -161,9 +204,28 @@ void AddModbusCommand(CLI::App& app, std::vector<Command>& commands) {
                    "register, 0-FFFF; 15 the coil bytes, two digits for every 8 coils; 16 one "
                    "value of 4, 8 or 16 digits, lowest word first, repeated over the quantity")
       ->type_name("HEX");
-  command->add_option("--format", modbus.format, "decode the reply in this format:" + FormatList())
-      ->check(CLI::Range(0, kRegisterFormatCount - 1))
-      ->type_name("N");
+  CLI::Option* format =
+      command->add_option("--format", modbus.format, "decode the reply in this format:" + FormatList())
+          ->check(CLI::Range(0, kRegisterFormatCount - 1))
+          ->type_name("N");
+  CLI::Option* type =
+      command
+          ->add_option("--type", modbus.type,
+                       "show a register read (3, 4) as typed values, one space between: int16, "
+                       "uint16, int32, uint32, int64, uint64, float32, float64 (NaN shown as "
+                       "NaN), hex, bin (1 register each), or ascii (the whole read as one text); "
+                       "the quantity must be a whole number of values")
+          ->check(CLI::IsMember({"int16", "uint16", "int32", "uint32", "int64", "uint64",
+                                 "float32", "float64", "hex", "bin", "ascii"}))
+          ->excludes(format)
+          ->type_name("TYPE");
+  command
+      ->add_option("--order", modbus.order,
+                   "byte order of a --type value: ABCD (default, high word first), CDAB (low "
+                   "word first, as the consoles), BADC, DCBA (bytes of each register swapped)")
+      ->check(CLI::IsMember({"ABCD", "CDAB", "BADC", "DCBA"}, CLI::ignore_case))
+      ->needs(type)
+      ->type_name("ORDER");
   AddFastReadOptions(*command, modbus.fast);
   AddRepeatOptions(*command, modbus.repeat);
   AddLogOptions(*command, modbus.log);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "broken_pipe.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/slave_scan.h"
@@ -71,10 +72,7 @@ int RunScan(const ScanArgs& args) {
   interrupted = false;
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-#ifdef SIGPIPE
-  // A reader that goes away (`| head -1`) ends the scan, not the program.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  IgnoreBrokenPipe();
   SlaveScan scan(plan);
   bool output_closed = false;
   ScanListener listener;

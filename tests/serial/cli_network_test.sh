@@ -45,6 +45,13 @@ serve tcp "OPEN:$line,rawer"
 expect_like spaces-around-the-port 0 "!017017\\\\x0d${nl}" "" -- text --port " $url " '$01M'
 
 flood="The port server sent more than any reply can be"
+# The program's own peak without an exchange: a sanitizer build starts at
+# tens of megabytes, a plain one at a few.
+base=0
+if [ -x /usr/bin/time ]; then
+  /usr/bin/time -f %M -o "$tmp/rss" "$cli" --version >/dev/null 2>&1
+  base=$(tail -1 "$tmp/rss")
+fi
 for scheme in tcp rfc2217; do
   for command in text hex modbus; do
     command_args "$command"
@@ -56,14 +63,15 @@ for scheme in tcp rfc2217; do
       /usr/bin/time -f %M -o "$tmp/rss" timeout 60 "$cli" "$command" --port "$url" "${args[@]}" \
         >"$tmp/out" 2>"$tmp/err"
       code=$?
-      # Peak resident memory in kB: a few megabytes, where an unbounded queue
-      # grows to gigabytes.
+      # Peak resident memory in kB: a few megabytes over the program's own,
+      # where an unbounded queue grows to gigabytes.
       rss=$(tail -1 "$tmp/rss")
       ok=1
-      [ "$code" = "$want" ] && grep -q "$flood" "$tmp/err" && [ "$rss" -lt 65536 ] && ok=0
+      [ "$code" = "$want" ] && grep -q "$flood" "$tmp/err" && [ "$rss" -lt $((base + 61440)) ] &&
+        ok=0
       pass_or_fail "flood-$scheme-$command" "$ok" \
-        "exit $code (want $want), peak $rss kB, stderr [$(cat "$tmp/err")]"
-      echo "     peak resident memory: $rss kB"
+        "exit $code (want $want), peak $rss kB (alone $base kB), stderr [$(cat "$tmp/err")]"
+      echo "     peak resident memory: $rss kB (alone $base kB)"
     else
       expect_like "flood-$scheme-$command" "$want" "" "$flood" -- "$command" --port "$url" \
         "${args[@]}"

@@ -28,9 +28,6 @@
 namespace qelmor::cli {
 namespace {
 
-constexpr int kExitException = 7;
-constexpr int kExitBadReply = 8;
-
 struct ModbusArgs {
   LineOptions line;
   int slave = 1;

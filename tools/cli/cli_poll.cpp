@@ -24,9 +24,6 @@
 namespace qelmor::cli {
 namespace {
 
-constexpr int kExitException = 7;
-constexpr int kExitBadReply = 8;
-
 struct PollArgs {
   std::string file;
   std::string port;

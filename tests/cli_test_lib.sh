@@ -92,14 +92,17 @@ free_port() {
     'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# Waits up to SECONDS (5) for a server to listen on PORT (found by a bind
-# that fails, as a probing connect would use up a one-connection server such
-# as socat's).
+# Waits up to SECONDS (5) for a server to listen on PORT (found in the
+# kernel's table of TCP sockets in state LISTEN, as a probing connect would
+# use up a one-connection server such as socat's, and a port merely bound
+# still refuses).
 wait_listening() {
   for _ in $(seq $((${2:-5} * 20))); do
-    /usr/bin/python3 -c \
-      'import socket, sys; socket.socket().bind(("127.0.0.1", int(sys.argv[1])))' "$1" \
-      2>/dev/null || return 0
+    /usr/bin/python3 -c '
+import sys
+port = ":%04X" % int(sys.argv[1])
+rows = [line.split() for line in open("/proc/net/tcp").readlines()[1:]]
+sys.exit(0 if any(r[1].endswith(port) and r[3] == "0A" for r in rows) else 1)' "$1" && return 0
     sleep 0.05
   done
   return 1

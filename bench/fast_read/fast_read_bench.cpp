@@ -61,7 +61,8 @@ constexpr int kReplyBytes = 5 + 8;
 
 bool FastHex(SerialPort& port) {
   std::u16string reply;
-  return port.SendHex(kRequestText, reply) == 1 && reply.size() == 3 * kReplyBytes;
+  return port.SendHex(kRequestText, reply) == qelmor::HexResult::Written &&
+         reply.size() == 3 * kReplyBytes;
 }
 
 void Libmodbus(int rounds) {

@@ -9,9 +9,16 @@
 
 namespace qelmor {
 
+// What reading a frame text came to.
+enum class FrameParse {
+  Parsed,
+  MalformedLength,  // the length L has L mod 3 == 1: a group lacks its second digit
+  NotHex,           // a group is not a hex number
+};
+
 struct ParsedFrame {
-  int code = 1;  // 1 parsed, -1 malformed length (L mod 3 == 1), -2 a group is not hex
-  std::vector<uint8_t> bytes;
+  FrameParse result = FrameParse::Parsed;
+  std::vector<uint8_t> bytes;  // empty unless Parsed
 };
 
 // Groups of two characters at positions 3i and 3i+1, each read with

@@ -25,9 +25,9 @@ LineStep ModbusConsole::OnLine(const ConsoleRequest& request) const {
   };
 }
 
-int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
-                             ExchangeOutcome& outcome) {
-  if (line.code != 1) return line.code;
+ExchangeResult ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                                        ExchangeOutcome& outcome) {
+  if (!WentOnLine(line.result)) return line.result;
   const std::u16string frame = LineBreaksAsSpaces(request.command);
   const ModbusReplyView view = ViewReply(frame, line.reply, request.format_index, line.cut_short);
   last_reply = ShownReply{frame, line.reply, line.cut_short};
@@ -40,7 +40,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   } else {
     Record(frame, view.recorded, view.values, outcome, request.format_index);
   }
-  return 1;
+  return line.result;
 }
 
 ModbusReplyView ModbusConsole::ViewReply(const std::u16string& command, const std::u16string& reply,
@@ -92,12 +92,6 @@ std::optional<std::u16string> ModbusConsole::ReshowReply(int format_index) const
   const ModbusReplyView view = ViewReply(last_reply->command, last_reply->reply, format_index, last_reply->cut_short);
   if (!view.response_changed) return std::nullopt;
   return std::u16string(TextBeforeNul(view.response));
-}
-
-std::u16string_view ModbusConsole::MessageFor(int result) const {
-  if (result == -2) return kIllegalGroups;
-  if (result == -1) return kErrorSendingData;
-  return kTransmissionFailed;
 }
 
 }  // namespace qelmor

@@ -71,11 +71,9 @@ class ModbusConsole : public Console {
     bool cut_short = false;
   };
 
-  // -2 a group is not hex, -1 a character over, 0 the write failed, 1
-  // written (recorded, also with an empty reply).
-  int ApplyLine(const ConsoleRequest& request, const LineResult& line,
-                ExchangeOutcome& outcome) override;
-  std::u16string_view MessageFor(int result) const override;
+  // Written: recorded, also with an empty reply.
+  ExchangeResult ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                           ExchangeOutcome& outcome) override;
 
   std::optional<ShownReply> last_reply;
 };

@@ -24,7 +24,7 @@ bool CutByTheWait(std::span<const uint8_t> request, std::span<const uint8_t> got
 
 }  // namespace
 
-int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
+HexResult SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   std::lock_guard lock(device_mutex);
   // Stale input and unsent output go first, even when the text is refused.
   device->Purge();
@@ -32,14 +32,15 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   reply_cut_short = false;
 
   const ParsedFrame parsed = ParseFrameText(frame);
-  if (parsed.code != 1) return parsed.code;
-  if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return 0;
+  if (parsed.result == FrameParse::MalformedLength) return HexResult::MalformedLength;
+  if (parsed.result == FrameParse::NotHex) return HexResult::IllegalGroup;
+  if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return HexResult::WriteFailed;
   const auto write_end = clock->Now();
   if (fast_read) return FinishHexFast(write_end, parsed.bytes, reply);
 
-  if (!Wait(kHexReplyWait)) return 1;
+  if (!Wait(kHexReplyWait)) return HexResult::Written;
   const size_t queued = device->QueuedBytes();
-  if (queued == 0) return 1;
+  if (queued == 0) return HexResult::Written;
   reply_time = std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - write_end);
 
   std::vector<uint8_t> in(queued);
@@ -48,7 +49,7 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   reply_cut_short = CutByTheWait(parsed.bytes, in, reopen_settings,
                                  std::chrono::milliseconds(response_timeout_ms.load()));
   reply = FrameText(in.data(), got);
-  return 1;
+  return HexResult::Written;
 }
 
 }  // namespace qelmor

@@ -18,6 +18,7 @@
 
 #include "serial/cancel_token.h"
 #include "serial/clock.h"
+#include "serial/exchange_result.h"
 #include "serial/exchange_worker.h"
 #include "serial/port_list.h"
 #include "serial/serial_device.h"
@@ -79,17 +80,14 @@ class SerialPort {
 
   // Character exchange: purge, write the command and CR, Sleep(first_wait_ms), poll
   // the input queue (Sleep(poll_interval_ms) after each look) until it stops growing or
-  // max_polls polls, read what is queued.
-  // -1 illegal character, 0 write failed, 1 reply read, 2 nothing received.
-  // `reply` changes only with 1.
-  int SendText(std::u16string command, std::u16string& reply);
+  // max_polls polls, read what is queued. `reply` changes only with a Reply.
+  TextResult SendText(std::u16string command, std::u16string& reply);
   // The same, reporting the poll count to `notify` instead of the port's notifier.
-  int SendText(std::u16string command, std::u16string& reply, const PollNotifier& notify);
+  TextResult SendText(std::u16string command, std::u16string& reply, const PollNotifier& notify);
   // Hex-frame exchange: purge, write the main window's bytes, Sleep(300), read what
   // is queued; the reply in frame-text form ("01 83 02 ").
-  // -2 illegal group, -1 malformed length, 0 write failed, 1 written.
   // `reply` changes only when bytes were queued after the wait.
-  int SendHex(std::u16string frame, std::u16string& reply);
+  HexResult SendHex(std::u16string frame, std::u16string& reply);
 
   // The fixed wait of SendHex, in milliseconds.
   static constexpr int kHexReplyWait = 300;
@@ -150,11 +148,11 @@ class SerialPort {
   FastReply ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
                               const ReplyCompleteRule& complete, std::chrono::milliseconds silence,
                               std::chrono::milliseconds limit, std::chrono::milliseconds settle);
-  int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
+  TextResult FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
                      const PollNotifier& notify);
   // Opens, purges and configures the device; on failure it is left closed.
   OpenError OpenDevice(const std::u16string& path, const LineSettings& settings);
-  int FinishHexFast(std::chrono::steady_clock::time_point write_end,
+  HexResult FinishHexFast(std::chrono::steady_clock::time_point write_end,
                     std::span<const uint8_t> request, std::u16string& reply);
 
   std::unique_ptr<SerialDevice> device;

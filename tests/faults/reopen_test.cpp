@@ -38,7 +38,7 @@ TEST(Reopen, AThousandCyclesKeepDescriptorsAndMemoryStable) {
 
   ASSERT_TRUE(port->Open(u"simulated line", 11, 2, 2, 0));
   std::u16string reply;
-  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port->SendText(u"$01M", reply), TextResult::Reply);
   EXPECT_EQ(reply, u"!017017\r");
 }
 

@@ -25,7 +25,7 @@ TEST(DemoLine, AnswersAndKeepsNoRecordOfWhatItWasSent) {
   port.fast_read = true;
   for (int i = 0; i < 20; ++i) {
     std::u16string reply;
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1) << i;
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply) << i;
   }
   ASSERT_TRUE(line.WaitForReceived(20 * 5, std::chrono::seconds(30)));
   EXPECT_TRUE(line.received().empty());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "pty_peer.h"
@@ -73,10 +74,10 @@ class CancelledExchange : public ::testing::Test {
   // Runs `exchange` on the worker, closes the port once the request is on
   // the line, and returns how long Close took and the exchange's result.
   // `after` is how long the exchange has been waiting by then, at least.
-  template <typename Exchange>
-  std::pair<Steady::duration, int> CloseDuring(Exchange exchange, size_t request_bytes,
-                                               milliseconds after = milliseconds(0)) {
-    std::promise<int> result;
+  template <typename Exchange, typename Result = std::invoke_result_t<Exchange>>
+  std::pair<Steady::duration, Result> CloseDuring(Exchange exchange, size_t request_bytes,
+                                                  milliseconds after = milliseconds(0)) {
+    std::promise<Result> result;
     port.worker().Post([&] { result.set_value(exchange()); });
     EXPECT_TRUE(line.WaitForReceived(request_bytes, std::chrono::seconds(5)));
     std::this_thread::sleep_for(after);
@@ -96,7 +97,7 @@ TEST_F(CancelledExchange, CloseCutsTheCharacterExchangesWaitsShort) {
   port.first_wait_ms = 3000;
   const auto [took, code] = CloseDuring([&] { return port.SendText(u"$01M", reply); }, 5);
   EXPECT_LT(took, milliseconds(500));  // of a 3 s wait
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, TextResult::NothingReceived);
   EXPECT_TRUE(reply.empty());
   EXPECT_TRUE(port.cancelled());
   EXPECT_FALSE(port.opened);
@@ -105,7 +106,7 @@ TEST_F(CancelledExchange, CloseCutsTheCharacterExchangesWaitsShort) {
   ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
   EXPECT_FALSE(port.cancelled());
   port.first_wait_ms = 100;
-  EXPECT_EQ(port.SendText(u"$01M", reply), 1);
+  EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
 }
 
 TEST_F(CancelledExchange, CloseCutsThePollsShortToo) {
@@ -115,7 +116,7 @@ TEST_F(CancelledExchange, CloseCutsThePollsShortToo) {
   const auto [took, code] =
       CloseDuring([&] { return port.SendText(u"$01M", reply); }, 5, milliseconds(300));
   EXPECT_LT(took, milliseconds(500));
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, TextResult::NothingReceived);
   EXPECT_TRUE(reply.empty());
 }
 
@@ -123,7 +124,7 @@ TEST_F(CancelledExchange, CloseCutsTheHexExchangesWaitShort) {
   const std::u16string request = u"01 03 00 00 00 01 84 0a ";
   const auto [took, code] = CloseDuring([&] { return port.SendHex(request, reply); }, 8);
   EXPECT_LT(took, milliseconds(250));  // of its 300 ms
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(code, HexResult::Written);
   EXPECT_TRUE(reply.empty());
 }
 

@@ -65,7 +65,7 @@ class ModbusPeer : public ::testing::Test {
 
   std::u16string Exchange(const std::u16string& frame) {
     std::u16string reply;
-    EXPECT_EQ(port.SendHex(frame, reply), 1);
+    EXPECT_EQ(port.SendHex(frame, reply), HexResult::Written);
     return reply;
   }
 

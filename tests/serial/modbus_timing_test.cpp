@@ -147,7 +147,7 @@ class ModbusTiming : public ::testing::Test {
     std::vector<uint8_t> request = ReadRequestBytes(1, 3, 0, count);
     std::u16string reply;
     const Steady::time_point start = time.now;
-    EXPECT_EQ(port->SendHex(FrameText(request.data(), request.size()), reply), 1);
+    EXPECT_EQ(port->SendHex(FrameText(request.data(), request.size()), reply), HexResult::Written);
     took = std::chrono::duration_cast<microseconds>(time.now - start);
     return reply;
   }

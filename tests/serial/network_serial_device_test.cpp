@@ -95,12 +95,12 @@ TEST_F(NetworkPorts, RawTcpCarriesBothExchanges) {
   auto server = RawTcpServer(tcp, line.device_path());
   SerialPort port;
   ASSERT_TRUE(Open(port, "tcp://127.0.0.1:" + std::to_string(tcp))) << port.last_open_detail();
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
   EXPECT_EQ(reply, u"!017017\r");
-  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 1);
+  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), HexResult::Written);
   EXPECT_EQ(reply, u"01 03 02 00 00 b8 44 ");
   reply = u"kept";
-  EXPECT_EQ(port.SendText(u"$02M", reply), 2);
+  EXPECT_EQ(port.SendText(u"$02M", reply), TextResult::NothingReceived);
   EXPECT_EQ(reply, u"kept");
 }
 
@@ -112,16 +112,16 @@ TEST_F(NetworkPorts, Rfc2217SetsTheServersLineAndExchanges) {
     SerialPort port;
     ASSERT_TRUE(Open(port, url, 7)) << port.last_open_detail();  // 19200
     EXPECT_EQ(LineSpeed(), B19200);
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
     EXPECT_EQ(reply, u"!017017\r");
     // A reply byte 0xFF crosses the telnet escape unharmed: register 255.
-    ASSERT_EQ(port.SendHex(u"01 03 00 FF 00 01 B4 3A", reply), 1);
+    ASSERT_EQ(port.SendHex(u"01 03 00 FF 00 01 B4 3A", reply), HexResult::Written);
     EXPECT_EQ(reply, u"01 03 02 00 ff f8 04 ");
   }
   SerialPort port;
   ASSERT_TRUE(Open(port, url, 11)) << port.last_open_detail();  // 115200
   EXPECT_EQ(LineSpeed(), B115200);
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
 }
 
 TEST_F(NetworkPorts, RefusalAndAServerWithoutRfc2217AreNamed) {
@@ -158,7 +158,7 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
     ASSERT_TRUE(
         Open(port, (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(tcp)))
         << port.last_open_detail();
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
 
     // The device answers late; the server dies while the exchange waits.
     sim::Faults slow;
@@ -170,13 +170,13 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
     });
     const auto start = Clock::now();
     reply = u"kept";
-    EXPECT_EQ(port.SendText(u"$01M", reply), 2);
+    EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::NothingReceived);
     killer.join();
     EXPECT_EQ(reply, u"kept");
     // The port knows it has gone; the next exchange fails at its write, at once.
     EXPECT_TRUE(port.DeviceGone());
-    EXPECT_EQ(port.SendText(u"$01M", reply), 0);
-    EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 0);
+    EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::WriteFailed);
+    EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), HexResult::WriteFailed);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
     line.set_faults({});
   }
@@ -227,7 +227,7 @@ TEST_F(NetworkPorts, APortServerThatComesBackIsReopened) {
                      (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(tcp),
                      7))  // 19200
         << port.last_open_detail();
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
 
     server->Kill();
     for (int i = 0; i < 100 && !port.DeviceGone(); ++i) {
@@ -250,7 +250,7 @@ TEST_F(NetworkPorts, APortServerThatComesBackIsReopened) {
     if (telnet) {
       EXPECT_EQ(LineSpeed(), B19200);
     }
-    EXPECT_EQ(port.SendText(u"$01M", reply), 1);
+    EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
     EXPECT_EQ(reply, u"!017017\r");
   }
 }
@@ -468,10 +468,10 @@ TEST(HostileServers, EndTheExchangeWithTheirReason) {
       for (int i = 0; i < 50 && !gone; ++i) {
         std::u16string reply = u"kept";
         if (hex) {
-          EXPECT_THAT(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), AnyOf(0, 1));
+          EXPECT_THAT(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), AnyOf(HexResult::WriteFailed, HexResult::Written));
           EXPECT_FALSE(port.last_reply_time());
         } else {
-          EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(0, 2));
+          EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(TextResult::WriteFailed, TextResult::NothingReceived));
         }
         EXPECT_EQ(reply, u"kept");
         gone = port.DeviceGone();
@@ -480,7 +480,7 @@ TEST(HostileServers, EndTheExchangeWithTheirReason) {
       EXPECT_NE(port.GoneDetail().find(c.says), std::string::npos) << port.GoneDetail();
       // The next exchange fails at its write, at once.
       std::u16string reply;
-      EXPECT_EQ(port.SendText(u"$01M", reply), 0);
+      EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::WriteFailed);
       port.Close();
     }
   }
@@ -503,7 +503,7 @@ TEST(HostileServers, AFloodEndsTheFastRead) {
   ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
   std::u16string reply;
   // What came before the server was cut off is no reply.
-  EXPECT_EQ(port.SendText(u"$01M", reply), 2);
+  EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::NothingReceived);
   EXPECT_TRUE(reply.empty());
   EXPECT_TRUE(port.DeviceGone());
   EXPECT_NE(port.GoneDetail().find("sent more than any reply can be"), std::string::npos);

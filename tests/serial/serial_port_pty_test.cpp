@@ -67,11 +67,11 @@ TEST_F(PtyPort, CommandsGoOnTheWireAsBytesAndOneCr) {
   };
   for (const auto& c : cases) {
     std::u16string reply;
-    EXPECT_EQ(quick.SendText(c.command, reply), 2);
+    EXPECT_EQ(quick.SendText(c.command, reply), TextResult::NothingReceived);
     EXPECT_THAT(ReadFor(pty.master_fd(), c.wire.size(), 2000), ElementsAreArray(c.wire));
   }
   std::u16string reply;
-  EXPECT_EQ(quick.SendText(u"(1)", reply), -1);
+  EXPECT_EQ(quick.SendText(u"(1)", reply), TextResult::IllegalCharacter);
   EXPECT_TRUE(ReadFor(pty.master_fd(), 1, 100).empty());
 }
 
@@ -91,12 +91,12 @@ TEST_F(PtyPort, FramesGoOnTheWireAsTheirBytes) {
   };
   for (const auto& c : cases) {
     std::u16string reply;
-    EXPECT_EQ(quick.SendHex(c.frame, reply), 1);
+    EXPECT_EQ(quick.SendHex(c.frame, reply), HexResult::Written);
     EXPECT_THAT(ReadFor(pty.master_fd(), c.wire.size() + 1, 300), ElementsAreArray(c.wire));
   }
   std::u16string reply;
-  EXPECT_EQ(quick.SendHex(u"01 0", reply), -1);
-  EXPECT_EQ(quick.SendHex(u"0x", reply), -2);
+  EXPECT_EQ(quick.SendHex(u"01 0", reply), HexResult::MalformedLength);
+  EXPECT_EQ(quick.SendHex(u"0x", reply), HexResult::IllegalGroup);
   EXPECT_TRUE(ReadFor(pty.master_fd(), 1, 100).empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(PtyPort, RawModeWhateverTheLineWasBefore) {
   port.poll_interval_ms = 10;
   Open(port);
   std::u16string reply;
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
   EXPECT_EQ(reply, std::u16string(u"!01\r\x11\x13\n\x03\uffb0"));
 }
 
@@ -132,9 +132,9 @@ TEST_F(PtyPort, ReplyAndPollCount) {
   port.set_poll_notifier([&](int polls) { shown.push_back(polls); });
   Open(port);
   std::u16string reply;
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
   EXPECT_EQ(reply, u"!01MODULE\r");
-  ASSERT_EQ(port.SendText(u"$01X", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01X", reply), TextResult::Reply);
   EXPECT_EQ(reply, u"?01\r");
   // Each reply was complete at the first look: one poll counted.
   EXPECT_EQ(shown, (std::vector<int>{1, 1}));
@@ -148,7 +148,7 @@ TEST_F(PtyPort, SilenceIsNothingReceived) {
   port.set_poll_notifier([&](int) { shown = true; });
   Open(port);
   std::u16string reply = u"kept";
-  EXPECT_EQ(port.SendText(u"$02M", reply), 2);
+  EXPECT_EQ(port.SendText(u"$02M", reply), TextResult::NothingReceived);
   EXPECT_EQ(reply, u"kept");
   EXPECT_FALSE(shown);
 }
@@ -163,11 +163,11 @@ TEST_F(PtyPort, LateReplyIsPurgedByTheNextExchange) {
   port.poll_interval_ms = 5;
   Open(port);
   std::u16string reply = u"kept";
-  EXPECT_EQ(port.SendText(u"#01", reply), 2);
+  EXPECT_EQ(port.SendText(u"#01", reply), TextResult::NothingReceived);
   EXPECT_EQ(reply, u"kept");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // LATE is queued by now
   port.first_wait_ms = 100;
-  ASSERT_EQ(port.SendText(u"#01", reply), 1);
+  ASSERT_EQ(port.SendText(u"#01", reply), TextResult::Reply);
   EXPECT_EQ(reply, u"NOW\r");
 }
 
@@ -178,7 +178,7 @@ TEST_F(PtyPort, HexReplyAsFrameText) {
   });
   Open(port);
   std::u16string reply;
-  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), 1);
+  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::Written);
   EXPECT_EQ(reply, u"01 83 02 c0 f1 ");
 }
 
@@ -186,9 +186,9 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
   Open(port);
   pty.HangUp();
   std::u16string reply = u"kept";
-  EXPECT_EQ(port.SendText(u"$01M", reply), 0);
-  EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), 0);
-  EXPECT_EQ(port.SendHex(u"", reply), 0);
+  EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::WriteFailed);
+  EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::WriteFailed);
+  EXPECT_EQ(port.SendHex(u"", reply), HexResult::WriteFailed);
   EXPECT_EQ(reply, u"kept");
   port.Close();
   EXPECT_FALSE(port.opened);
@@ -202,7 +202,7 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
   ASSERT_TRUE(port.Open(again, 5, 2, 2, 0));
   port.first_wait_ms = 100;
   port.poll_interval_ms = 10;
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
   EXPECT_EQ(reply, u"!01\r");
 }
 

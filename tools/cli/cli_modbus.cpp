@@ -13,6 +13,7 @@
 #include "codec/register_format.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "consoles/exit_codes.h"
 #include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
@@ -22,9 +23,6 @@
 
 namespace qelmor::cli {
 namespace {
-
-constexpr int kExitException = 7;
-constexpr int kExitBadReply = 8;
 
 struct ModbusArgs {
   LineOptions line;
@@ -64,12 +62,13 @@ std::vector<uint8_t> Request(const ModbusArgs& args) {
 
 ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, int format) {
   const LineResult line = SendHexOnLine(port, request);
-  if (line.code != 1 || line.device_gone) return PortFailedReport(line);
+  if (line.result != ExchangeResult::Written || line.device_gone) return PortFailedReport(line);
   ExchangeReport report;
   const std::u16string& reply = line.reply;
   const ModbusReplyView view = ModbusConsole::ViewReply(request, reply, format, line.cut_short);
   report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), request)
                                 : MakeRecordEntry(LocalNow(), request, view.recorded, view.values);
+  report.exit_code = ExitCodeOf(view.check.verdict);
   switch (view.check.verdict) {
     case ReplyVerdict::Good:
     case ReplyVerdict::NotJudged:
@@ -79,15 +78,12 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
       report.line = ToUtf8(ReplyCheckText(view.check));
       break;
     case ReplyVerdict::NoReply:
-      report.exit_code = 1;
-      report.problem = "nothing received";
+      report.problem = TextsOf(ExchangeResult::NothingReceived).problem;
       break;
     case ReplyVerdict::Exception:
-      report.exit_code = kExitException;
       report.problem = ToUtf8(ReplyCheckText(view.check));
       break;
     case ReplyVerdict::Bad:
-      report.exit_code = kExitBadReply;
       report.problem = ToUtf8(ReplyCheckText(view.check)) + ": " + ToUtf8(reply);
       break;
   }
@@ -96,13 +92,13 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
 
 int RunModbus(const ModbusArgs& args) {
   const std::vector<uint8_t> bytes = Request(args);
-  if (bytes.empty()) return 2;
+  if (bytes.empty()) return exit_code::kUsage;
   SerialPort port;
   ApplyFastRead(args.fast, port);
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
   const std::u16string request = FrameText(bytes.data(), bytes.size());
   ExchangeLog log;
-  if (!log.Open(args.log)) return kExitLogFailed;
+  if (!log.Open(args.log)) return exit_code::kLogFailed;
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return ModbusExchange(port, request, args.format); }, log.Observer()));
   port.Close();

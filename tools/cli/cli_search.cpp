@@ -9,6 +9,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/address_search.h"
+#include "consoles/exit_codes.h"
 #include "exchange_options.h"
 #include "line_options.h"
 #include "serial/serial_port.h"
@@ -30,7 +31,7 @@ int RunSearch(const SearchArgs& args) {
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
   ApplyFastRead(args.fast, port);
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   // No 150 ms timer here: the probes go out back to back, each waiting for
   // its reply as the window's do.
@@ -41,10 +42,10 @@ int RunSearch(const SearchArgs& args) {
   port.Close();
   if (result.outcome == AddressSearch::Outcome::Hit) {
     std::cout << ToUtf8(result.candidate) << "\t" << PrintableReply(result.reply) << "\n";
-    return 0;
+    return exit_code::kOk;
   }
   std::cerr << "qelmor-cli: " << ToUtf8(result.message) << "\n";
-  return 1;
+  return exit_code::kNothing;
 }
 
 void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {

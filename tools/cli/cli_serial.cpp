@@ -10,6 +10,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/exchange_record.h"
+#include "consoles/exit_codes.h"
 #include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
@@ -58,26 +59,13 @@ ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, boo
   const LineResult line = SendTextOnLine(port, command);
   if (line.device_gone) return PortFailedReport(line);
   if (line.polls >= 0) std::cerr << "polls: " << line.polls << "\n";
-  ExchangeReport report;
-  switch (line.code) {
-    case 1:
-      report.line = PrintableReply(line.reply);
-      report.record = MakeRecordEntry(LocalNow(), command, line.reply, ValueKind::kSignedNumbers);
-      break;
-    case 2:
-      report.exit_code = 1;
-      report.problem = "nothing received";
-      report.record = MakeNoReplyEntry(LocalNow(), command);
-      break;
-    case -1:
-      report.exit_code = 4;
-      report.ends_run = true;
-      report.problem =
-          "illegal character in the command (allowed: printable ASCII except & ' ( ) * = @ \\ ^ "
-          "_ ` ~)";
-      return report;
-    default:
-      return PortFailedReport(line);
+  ExchangeReport report = ReportOf(line.result);
+  if (report.ends_run) return report;
+  if (line.result == ExchangeResult::Reply) {
+    report.line = PrintableReply(line.reply);
+    report.record = MakeRecordEntry(LocalNow(), command, line.reply, ValueKind::kSignedNumbers);
+  } else {
+    report.record = MakeNoReplyEntry(LocalNow(), command);
   }
   if (record_lines) report.line = RecordLine(command, u"") + report.line;
   return report;
@@ -90,10 +78,10 @@ int RunText(const TextArgs& args) {
   port.max_polls = args.max_polls;
   port.show_poll_count = args.show_polls ? 1 : 0;
   ApplyFastRead(args.fast, port);
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   ExchangeLog log;
-  if (!log.Open(args.log)) return kExitLogFailed;
+  if (!log.Open(args.log)) return exit_code::kLogFailed;
   const std::u16string command = FromUtf8(args.command);
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return TextExchange(port, command, args.repeat.given()); },
@@ -106,48 +94,30 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
                            bool record_lines) {
   const LineResult result = SendHexOnLine(port, frame);
   if (result.device_gone) return PortFailedReport(result);
-  ExchangeReport report;
+  ExchangeReport report = ReportOf(result.result);
+  if (report.ends_run) return report;
   std::u16string reply = result.reply;
-  switch (result.code) {
-    case 1: {
-      const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
-      report.record = reply.empty()
-                           ? MakeNoReplyEntry(LocalNow(), frame)
-                           : MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
-      if (record_lines) {
-        // As the Modbus console records it: decoded, or with a mark when faulty.
-        const std::u16string_view line = report.record->line;
-        report.line = ToUtf8(line.substr(0, line.size() - 2));
-      } else {
-        if (format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
-        report.line = ToUtf8(reply);
-      }
-      return report;
-    }
-    case -1:
-      report.exit_code = 3;
-      report.problem =
-          "malformed frame length (groups of two hex digits and a separator, e.g. \"01 03 00 00 00 "
-          "01 84 0a\")";
-      break;
-    case -2:
-      report.exit_code = 4;
-      report.problem = "a group of the frame is not a hex number";
-      break;
-    default:
-      return PortFailedReport(result);
+  const ModbusReplyView view = ModbusConsole::ViewReply(frame, reply, format);
+  report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), frame)
+                                : MakeRecordEntry(LocalNow(), frame, view.recorded, view.values);
+  if (record_lines) {
+    // As the Modbus console records it: decoded, or with a mark when faulty.
+    const std::u16string_view line = report.record->line;
+    report.line = ToUtf8(line.substr(0, line.size() - 2));
+  } else {
+    if (format >= 0) reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
+    report.line = ToUtf8(reply);
   }
-  report.ends_run = true;
   return report;
 }
 
 int RunHex(const HexArgs& args) {
   SerialPort port;
   ApplyFastRead(args.fast, port);
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   ExchangeLog log;
-  if (!log.Open(args.log)) return kExitLogFailed;
+  if (!log.Open(args.log)) return exit_code::kLogFailed;
   const std::u16string frame = FromUtf8(args.frame);
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return HexExchange(port, frame, args.format, args.repeat.given()); },
@@ -163,13 +133,13 @@ int RunPorts(const PortsArgs& args) {
     auto enumerator = MakeSystemPortEnumerator();
     if (ports.ScanPorts(*enumerator) != 0) {
       std::cerr << "qelmor-cli: the system's port list is not available\n";
-      return 1;
+      return exit_code::kNothing;
     }
   }
   for (const PortList::tag& entry : ports.entries()) {
     std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
   }
-  return 0;
+  return exit_code::kOk;
 }
 
 void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {

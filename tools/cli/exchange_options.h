@@ -45,9 +45,11 @@ struct ExchangeReport {
   // The console's record line of the exchange, when it makes one.
   std::optional<RecordEntry> record;
 };
-// Exit 5: the line cannot go on, as the write failed or the port has gone
-// (the connection to a port server lost, a device unplugged).
-inline constexpr int kExitPortFailed = 5;
+// The report of `result` as the table says (exit code and problem), with
+// no line: the caller adds what the exchange printed or recorded.
+ExchangeReport ReportOf(ExchangeResult result);
+// The line cannot go on (exit_code::kPortFailed), as the write failed or the
+// port has gone (the connection to a port server lost, a device unplugged).
 // The report of an exchange that failed its write or found its port gone.
 ExchangeReport PortFailedReport(const LineResult& line);
 

@@ -27,7 +27,4 @@ void AddLineOptions(CLI::App& command, LineOptions& options);
 // prints why on stderr and returns false.
 bool OpenPort(SerialPort& port, const LineOptions& options);
 
-// The exit code of a port that could not be opened.
-inline constexpr int kExitOpenFailed = 6;
-
 }  // namespace qelmor::cli

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "consoles/console_messages.h"
 #include "consoles/port_gap.h"
 #include "gui/common/after_first_paint.h"
 #include "gui/common/message_box.h"
@@ -263,7 +264,7 @@ void MainWindow::OnDeviceGone() {
                            "was lost; the port is closed：%1")
           : QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged or "
                            "disconnected; the port is closed：%1");
-  ShowMessage(this, Message{QStringLiteral("串口已断开/The port has gone"),
+  ShowMessage(this, Message{ToQString(qelmor::kPortGone),
                             QStringLiteral("提示/Hint"), MessageIcon::None, why.arg(name)});
 }
 

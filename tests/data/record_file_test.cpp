@@ -154,7 +154,7 @@ TEST(RecordFileLine, AnExchangeWithNoReplySaysSo) {
   CharacterConsole character(*port, FixedTime);
   std::vector<RecordEntry> told;
   character.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
-  ASSERT_EQ(character.Send(u"$01M").result, ExchangeResult::Reply);
+  ASSERT_EQ(character.Send(u"$01M").result, ExchangeResult::NothingReceived);
   EXPECT_TRUE(character.record().empty());
   ModbusConsole modbus(*port, FixedTime);
   modbus.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });

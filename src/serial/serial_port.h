@@ -41,17 +41,14 @@ class SerialPort {
   SerialPort& operator=(const SerialPort&) = delete;
 
   // Opens the device that `ports` lists under `port_name` (a name it does not
-  // list gives an empty path, which fails) and sets the line. Indices of the
-  // ribbon's combo boxes: baud 0..13, parity 0 E / 1 O / 2 N, data bits 0..2
-  // (6, 7, 8), stop bits 0..1 (1, 2). An index outside its table fails the
-  // open (OpenError::Other) before the device is touched. A setting the
-  // driver refuses still counts as open.
-  bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
-            int stop_index);
+  // list gives an empty path, which fails) and sets `line`. A line the
+  // ribbon's tables do not hold (see InLineTables) fails the open
+  // (OpenError::Other) before the device is touched. A setting the driver
+  // refuses still counts as open.
+  bool Open(const std::u16string& port_name, const LineSettings& line);
   // The same for a device path already looked up (the window looks it up on
   // its own thread and opens on the worker).
-  bool OpenPath(const std::u16string& path, int baud_index, int parity_index, int data_index,
-                int stop_index);
+  bool OpenPath(const std::u16string& path, const LineSettings& line);
   // Cancels the waits of a running exchange (it returns at once and counts as
   // cancelled) or Open (it fails), then releases the device. While the device is waited for it
   // returns at once, also when a Reopen is under way.
@@ -216,5 +213,15 @@ int BaudIndexOfRate(unsigned rate);
 // unchanged) when an index is outside its table.
 bool LineSettingsOfIndices(int baud_index, int parity_index, int data_index, int stop_index,
                            LineSettings& settings);
+// The parity of a letter of kParityLetters (either case); nullopt for any other.
+std::optional<Parity> ParityOfLetter(char letter);
+// True when every setting of `line` is one of the tables above.
+bool InLineTables(const LineSettings& line);
+// 8 data bits, no parity, one stop bit at `baud`.
+constexpr LineSettings EightNoneOne(uint32_t baud) {
+  LineSettings line;
+  line.baud = baud;
+  return line;
+}
 
 }  // namespace qelmor

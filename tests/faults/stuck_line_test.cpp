@@ -129,7 +129,7 @@ TEST(StuckLine, ACloseOrTheEndCutsAPendingWriteShort) {
     ASSERT_TRUE(line.is_open());
     auto port = MakePort();
     port->ports.AddPort(u"stuck line", FromUtf8(line.slave_path()));
-    ASSERT_TRUE(port->Open(u"stuck line", 11, 2, 2, 0));
+    ASSERT_TRUE(port->Open(u"stuck line", EightNoneOne(115200)));
 
     std::promise<TextResult> result;
     port->worker().Post([&result, &port = *port] {

@@ -68,7 +68,7 @@ class CancelledExchange : public ::testing::Test {
     line.AddModbusDevice(1);
     ASSERT_TRUE(line.Start());
     name = ListPty(port.ports, line.device_path());
-    ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(115200)));
   }
 
   // Runs `exchange` on the worker, closes the port once the request is on
@@ -103,7 +103,7 @@ TEST_F(CancelledExchange, CloseCutsTheCharacterExchangesWaitsShort) {
   EXPECT_FALSE(port.opened);
 
   // Open again: the token is clear and exchanges wait as before.
-  ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+  ASSERT_TRUE(port.Open(name, EightNoneOne(115200)));
   EXPECT_FALSE(port.cancelled());
   port.first_wait_ms = 100;
   EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
@@ -132,7 +132,7 @@ TEST_F(CancelledExchange, DestroyingThePortEndsTheWorkerAtOnce) {
   auto owned = std::make_unique<SerialPort>();
   const std::u16string path = ListPty(owned->ports, line.device_path());
   port.Close();
-  ASSERT_TRUE(owned->Open(path, 11, 2, 2, 0));
+  ASSERT_TRUE(owned->Open(path, EightNoneOne(115200)));
   owned->first_wait_ms = 3000;
   owned->worker().Post([&] { owned->SendText(u"$01M", reply); });
   ASSERT_TRUE(line.WaitForReceived(5, std::chrono::seconds(5)));
@@ -140,7 +140,7 @@ TEST_F(CancelledExchange, DestroyingThePortEndsTheWorkerAtOnce) {
   owned.reset();
   EXPECT_LT(Steady::now() - start, milliseconds(500));
   // Released: the device opens again.
-  EXPECT_TRUE(port.Open(name, 11, 2, 2, 0));
+  EXPECT_TRUE(port.Open(name, EightNoneOne(115200)));
 }
 
 }  // namespace

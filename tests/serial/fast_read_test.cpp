@@ -32,7 +32,7 @@ class FastRead : public ::testing::Test {
     line.AddCharacterDevice(0x01);
     line.AddModbusDevice(1);
     ASSERT_TRUE(line.Start());
-    ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 5, 2, 2, 0));
+    ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), EightNoneOne(9600)));
     port.fast_read = true;
   }
 
@@ -132,7 +132,7 @@ TEST_F(FastRead, PacedLineTakesTheWireTimeOfTheRateSet) {
   EXPECT_GE(*port.last_reply_time(), milliseconds(13));
 
   port.Close();
-  ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 11, 2, 2, 0));  // 115200
+  ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), EightNoneOne(115200)));  // 115200
   port.fast_read = true;
   // The simulator looks for a client again every 20 ms while nobody has the
   // line open; that pause is not the line's time.

@@ -49,7 +49,7 @@ class ModbusPeer : public ::testing::Test {
     server = std::thread([this] { Serve(); });
 
     const std::u16string name = ListPty(port.ports, our_side.slave_path());
-    ASSERT_TRUE(port.Open(name, 5, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(9600)));
   }
 
   void TearDown() override {

@@ -140,7 +140,7 @@ class ModbusTiming : public ::testing::Test {
   void Open(unsigned baud) {
     port = std::make_unique<SerialPort>(std::make_unique<ScriptedDevice>(time, script),
                                         std::make_unique<VirtualClock>(time));
-    ASSERT_TRUE(port->OpenPath(u"scripted", BaudIndexOfRate(baud), 2, 2, 0));
+    ASSERT_TRUE(port->OpenPath(u"scripted", EightNoneOne(baud)));
   }
   // Reads `count` registers; the reply as received and how long it took.
   std::u16string Read(int count) {

@@ -298,7 +298,7 @@ TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
   SerialPort port;
   const std::string url = "rfc2217://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-  EXPECT_FALSE(port.Open(FromUtf8(url), 7, 2, 2, 0));  // 19200
+  EXPECT_FALSE(port.Open(FromUtf8(url), EightNoneOne(19200)));  // 19200
   EXPECT_FALSE(port.opened);
   EXPECT_EQ(port.last_open_error(), OpenError::Network);
   EXPECT_NE(port.last_open_detail().find("did not take the line settings"), std::string::npos)
@@ -461,7 +461,7 @@ TEST(HostileServers, EndTheExchangeWithTheirReason) {
       SerialPort port;
       const std::string url = server.Url(c.telnet);
       port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-      ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
+      ASSERT_TRUE(port.Open(FromUtf8(url), EightNoneOne(9600))) << port.last_open_detail();
       // A loaded machine may start the server's part late: the exchanges go
       // on until one sees it. None takes anything the server sent for a reply.
       bool gone = false;
@@ -500,7 +500,7 @@ TEST(HostileServers, AFloodEndsTheFastRead) {
   port.response_timeout_ms = 30000;
   const std::string url = server.Url(false);
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-  ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
+  ASSERT_TRUE(port.Open(FromUtf8(url), EightNoneOne(9600))) << port.last_open_detail();
   std::u16string reply;
   // What came before the server was cut off is no reply.
   EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::NothingReceived);
@@ -538,7 +538,8 @@ TEST(HostileServers, LineAnswersInAnyOrderAndRefusalsNamed) {
     const std::string url = server.Url(true);
     port.ports.AddPort(FromUtf8(url), FromUtf8(url));
     // 19200 baud, even parity, 7 data bits, 1 stop bit.
-    EXPECT_EQ(port.Open(FromUtf8(url), 7, 0, 1, 0), c.opens) << port.last_open_detail();
+    EXPECT_EQ(port.Open(FromUtf8(url), LineSettings{19200, Parity::Even, 7, StopBits::One}), c.opens)
+        << port.last_open_detail();
     if (!c.opens) {
       EXPECT_EQ(port.last_open_error(), OpenError::Network);
       EXPECT_NE(port.last_open_detail().find(c.says), std::string::npos)
@@ -554,7 +555,7 @@ TEST(HostileServers, AFloodDuringTheOpenFailsIt) {
   SerialPort port;
   const std::string url = server.Url(true);
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-  EXPECT_FALSE(port.Open(FromUtf8(url), 5, 2, 2, 0));
+  EXPECT_FALSE(port.Open(FromUtf8(url), EightNoneOne(9600)));
   EXPECT_EQ(port.last_open_error(), OpenError::Network);
   EXPECT_NE(port.last_open_detail().find("sent more than any reply can be"), std::string::npos)
       << port.last_open_detail();

@@ -29,7 +29,7 @@ class PtyPort : public ::testing::Test {
   }
 
   // 9600 8N1.
-  void Open(SerialPort& p) { ASSERT_TRUE(p.Open(name, 5, 2, 2, 0)); }
+  void Open(SerialPort& p) { ASSERT_TRUE(p.Open(name, EightNoneOne(9600))); }
 
   sim::PseudoTerminal pty;
   SerialPort port;
@@ -199,7 +199,7 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
                      return Reply{BytesOf("!01\r")};
                    }));
   const std::u16string again = ListPty(port.ports, replacement.slave_path());
-  ASSERT_TRUE(port.Open(again, 5, 2, 2, 0));
+  ASSERT_TRUE(port.Open(again, EightNoneOne(9600)));
   port.first_wait_ms = 100;
   port.poll_interval_ms = 10;
   ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::Reply);
@@ -207,11 +207,11 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
 }
 
 TEST_F(PtyPort, OpenFailures) {
-  EXPECT_FALSE(port.Open(u"COM3x", 5, 2, 2, 0));  // not in the list
+  EXPECT_FALSE(port.Open(u"COM3x", EightNoneOne(9600)));  // not in the list
   EXPECT_EQ(port.last_open_error(), OpenError::NotFound);
 
   port.ports.AddScannedPort(u"Ghost (qelmor-no-such-port)");
-  EXPECT_FALSE(port.Open(u"Ghost (qelmor-no-such-port)", 5, 2, 2, 0));
+  EXPECT_FALSE(port.Open(u"Ghost (qelmor-no-such-port)", EightNoneOne(9600)));
   EXPECT_EQ(port.last_open_error(), OpenError::NotFound);
   EXPECT_FALSE(port.opened);
 
@@ -219,10 +219,10 @@ TEST_F(PtyPort, OpenFailures) {
   Open(port);
   SerialPort other;
   ListPty(other.ports, pty.slave_path());
-  EXPECT_FALSE(other.Open(name, 5, 2, 2, 0));
+  EXPECT_FALSE(other.Open(name, EightNoneOne(9600)));
   EXPECT_EQ(other.last_open_error(), OpenError::Busy);
   port.Close();
-  EXPECT_TRUE(other.Open(name, 5, 2, 2, 0));
+  EXPECT_TRUE(other.Open(name, EightNoneOne(9600)));
 }
 
 }  // namespace

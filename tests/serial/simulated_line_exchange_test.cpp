@@ -36,7 +36,7 @@ class SimulatedLineExchange : public ::testing::Test {
     slave = &line.AddModbusDevice(1);
     ASSERT_TRUE(line.Start());
     name = ListPty(port.ports, line.device_path());
-    ASSERT_TRUE(port.Open(name, 5, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(9600)));
   }
 
   TextResult Text(const std::u16string& command) { return port.SendText(command, reply); }
@@ -144,7 +144,7 @@ TEST_F(SimulatedLineExchange, HangUpFailsWritesAndTheNextLineOpens) {
   ASSERT_TRUE(next.is_open());
   next.AddCharacterDevice(0x01, "7060");
   ASSERT_TRUE(next.Start());
-  ASSERT_TRUE(port.Open(ListPty(port.ports, next.device_path()), 5, 2, 2, 0));
+  ASSERT_TRUE(port.Open(ListPty(port.ports, next.device_path()), EightNoneOne(9600)));
   ASSERT_EQ(Text(u"$01M"), TextResult::Reply);
   EXPECT_EQ(reply, u"!017060\r");
 }

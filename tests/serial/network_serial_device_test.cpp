@@ -63,7 +63,7 @@ class NetworkPorts : public ::testing::Test {
   // Opens `text` through the port list as the window does (baud index 5 = 9600).
   bool Open(SerialPort& port, const std::string& text, int baud_index = 5) {
     port.ports.AddPort(FromUtf8(text), FromUtf8(text));
-    return port.Open(FromUtf8(text), baud_index, 2, 2, 0);
+    return port.Open(FromUtf8(text), EightNoneOne(BaudRateOfIndex(baud_index)));
   }
 
   std::unique_ptr<Server> Rfc2217Server(uint16_t port) {

@@ -42,7 +42,9 @@ TEST_F(PtyPort, RateAndStopBitsReadBack) {
   for (int baud = 0; baud < kBaudRateCount; ++baud) {
     for (int stop = 0; stop < 2; ++stop) {
       SCOPED_TRACE(BaudRateOfIndex(baud));
-      ASSERT_TRUE(port.Open(name, baud, 0, 1, stop));
+      const LineSettings line{BaudRateOfIndex(baud), Parity::Even, 7,
+                              stop == 1 ? StopBits::Two : StopBits::One};
+      ASSERT_TRUE(port.Open(name, line));
       LineSettings read;
       ASSERT_TRUE(posix::ReadLineSettings(pty.master_fd(), read));
       EXPECT_EQ(read.baud, BaudRateOfIndex(baud));

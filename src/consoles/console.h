@@ -85,7 +85,8 @@ class Console {
   // The newest lines the record keeps in memory (see ExchangeRecord).
   void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
   // Told of every line as it is recorded, and of every exchange that brought
-  // nothing back (RecordEntry::no_reply), on the thread of the exchange.
+  // nothing back (RecordEntry::no_reply), on the thread that applies the
+  // exchange (Finish; the window's thread in the window), not the worker's.
   void AddRecordListener(ExchangeRecord::Listener listener) {
     exchange_record.AddListener(std::move(listener));
   }

@@ -125,7 +125,20 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   connect(cancel_search_key, &QShortcut::activated, this, &MainWindow::CancelSearch);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The stop order: no more ticks or notices; then the views, whose loops,
+  // logs and charts hold the port, while it is still there; then, as
+  // members, the session (the port's worker ends with it) and the scan thread.
+  search_timer.stop();
+  reopen_timer.stop();
+  ports_changed.stop();
+  port_watcher.reset();
+  for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
+    auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    for (QAction* action : {data->log_action(), data->chart_action()}) action->disconnect(this);
+  }
+  delete splitter;
+}
 
 void MainWindow::OnCreateClient() {
   const int w = width();

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const std::u16string name =
       u"Simulated line (" + qelmor::FromUtf8(line.device_path().substr(5)) + u")";
   port.ports.AddScannedPort(name);
-  if (!port.Open(name, 11, 2, 2, 0)) {
+  if (!port.Open(name, qelmor::EightNoneOne(115200))) {
     std::fprintf(stderr, "cannot open %s\n", line.device_path().c_str());
     return 1;
   }

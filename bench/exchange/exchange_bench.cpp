@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   const std::u16string name =
       u"Simulated line (" + qelmor::FromUtf8(line.device_path().substr(5)) + u")";
   port.ports.AddScannedPort(name);
-  if (!port.Open(name, 11, 2, 2, 0)) {  // 115200 8N1
+  if (!port.Open(name, qelmor::EightNoneOne(115200))) {  // 115200 8N1
     std::fprintf(stderr, "cannot open %s\n", line.device_path().c_str());
     return 1;
   }
@@ -87,13 +87,13 @@ int main(int argc, char** argv) {
   port.set_poll_notifier([&](int n) { polls = n; });
 
   const auto text = [&](const std::u16string& command, int first_wait_ms, int poll_interval_ms,
-                        int expected) {
+                        qelmor::TextResult expected) {
     return [&, command, first_wait_ms, poll_interval_ms, expected] {
       port.first_wait_ms = first_wait_ms;
       port.poll_interval_ms = poll_interval_ms;
       polls = 0;
       std::u16string reply;
-      const int result = port.SendText(command, reply);
+      const qelmor::TextResult result = port.SendText(command, reply);
       return Outcome{result == expected,
                      double(first_wait_ms) + double(poll_interval_ms) * (polls + 1)};
     };
@@ -101,16 +101,16 @@ int main(int argc, char** argv) {
   const auto hex = [&](const std::u16string& frame) {
     return [&, frame] {
       std::u16string reply;
-      const bool ok = port.SendHex(frame, reply) == 1 && !reply.empty();
+      const bool ok = port.SendHex(frame, reply) == qelmor::HexResult::kWritten && !reply.empty();
       return Outcome{ok, double(SerialPort::kHexReplyWait)};
     };
   };
 
   std::printf("%-34s %6s %9s %9s %8s %8s %8s %9s\n", "exchange", "rounds", "mean ms", "waits ms",
               "ratio", "worst", "own ms", "own ratio");
-  Measure("SendText reply, 200/18 (default)", rounds, text(u"$01M", 200, 18, 1));
-  Measure("SendText reply, 100/5", rounds, text(u"#01", 100, 5, 1));
-  Measure("SendText silence, 200/18", rounds, text(u"$02M", 200, 18, 2));
+  Measure("SendText reply, 200/18 (default)", rounds, text(u"$01M", 200, 18, qelmor::TextResult::kReply));
+  Measure("SendText reply, 100/5", rounds, text(u"#01", 100, 5, qelmor::TextResult::kReply));
+  Measure("SendText silence, 200/18", rounds, text(u"$02M", 200, 18, qelmor::TextResult::kNothingReceived));
   Measure("SendHex reply, 300", rounds, hex(u"01 03 00 00 00 0a c5 cd "));
   port.Close();
   return 0;

@@ -52,7 +52,7 @@ bool OpenOn(SerialPort& port, const qelmor::sim::SimulatedLine& line, int baud_i
   const std::u16string name =
       u"Simulated line (" + qelmor::FromUtf8(line.device_path().substr(5)) + u")";
   port.ports.AddScannedPort(name);
-  return port.Open(name, baud_index, 2, 2, 0);  // 8N1
+  return port.Open(name, qelmor::EightNoneOne(qelmor::BaudRateOfIndex(baud_index)));
 }
 
 const std::vector<uint8_t> kRequest = qelmor::ReadRequestBytes(1, 3, 0, 4);
@@ -61,7 +61,8 @@ constexpr int kReplyBytes = 5 + 8;
 
 bool FastHex(SerialPort& port) {
   std::u16string reply;
-  return port.SendHex(kRequestText, reply) == 1 && reply.size() == 3 * kReplyBytes;
+  return port.SendHex(kRequestText, reply) == qelmor::HexResult::kWritten &&
+         reply.size() == 3 * kReplyBytes;
 }
 
 void Libmodbus(int rounds) {

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   qelmor::SerialPort ours;
   ours.fast_read = true;
   ours.ports.AddPort(qelmor::FromUtf8(url), qelmor::FromUtf8(url));
-  if (!ours.Open(qelmor::FromUtf8(url), 5, 2, 2, 0)) {
+  if (!ours.Open(qelmor::FromUtf8(url), qelmor::EightNoneOne(9600))) {
     std::fprintf(stderr, "cannot open %s: %s\n", url.c_str(), ours.last_open_detail().c_str());
     return 1;
   }
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
 
   const auto our_read = [&ours] {
     std::u16string reply;
-    return ours.SendHex(u"01 03 00 00 00 04", reply) == 1 && reply.size() == 3 * 17;
+    return ours.SendHex(u"01 03 00 00 00 04", reply) == qelmor::HexResult::kWritten && reply.size() == 3 * 17;
   };
   const auto their_read = [theirs] {
     uint16_t registers[4];

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   line.AddModbusDevice(100);
   if (!line.Start()) return 1;
   SerialPort port;
-  if (!port.OpenPath(FromUtf8(line.device_path()), 5, 2, 2, 0)) {
+  if (!port.OpenPath(FromUtf8(line.device_path()), qelmor::EightNoneOne(9600))) {
     std::fprintf(stderr, "bench_scan: cannot open %s\n", line.device_path().c_str());
     return 1;
   }

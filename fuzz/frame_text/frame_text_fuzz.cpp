@@ -17,20 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qelmor::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
   const qelmor::ParsedFrame parsed = qelmor::ParseFrameText(text);
   const size_t length = text.size();
-  if (parsed.code == -1) {
+  if (parsed.result == qelmor::FrameParse::kMalformedLength) {
     if (length % 3 != 1 || !parsed.bytes.empty()) std::abort();
     return 0;
   }
   if (length % 3 == 1) std::abort();
-  if (parsed.code == -2) {
+  if (parsed.result == qelmor::FrameParse::kNotHex) {
     if (!parsed.bytes.empty()) std::abort();
     return 0;
   }
-  if (parsed.code != 1) std::abort();
+  if (parsed.result != qelmor::FrameParse::kParsed) std::abort();
   if (parsed.bytes.size() != length / 3 + (length % 3 == 2 ? 1 : 0)) std::abort();
 
   const std::u16string again = qelmor::FrameText(parsed.bytes.data(), parsed.bytes.size());
   const qelmor::ParsedFrame round_trip = qelmor::ParseFrameText(again);
-  if (round_trip.code != 1 || round_trip.bytes != parsed.bytes) std::abort();
+  if (round_trip.result != qelmor::FrameParse::kParsed || round_trip.bytes != parsed.bytes) std::abort();
   return 0;
 }

@@ -22,7 +22,7 @@ ParsedFrame ParseFrameText(const std::u16string& text) {
   ParsedFrame parsed;
   const size_t length = text.size();
   if (length % 3 == 1) {
-    parsed.code = -1;
+    parsed.result = FrameParse::kMalformedLength;
     return parsed;
   }
   const size_t count = length / 3 + (length % 3 == 2 ? 1 : 0);
@@ -33,7 +33,7 @@ ParsedFrame ParseFrameText(const std::u16string& text) {
     bool ok = true;
     const int32_t value = ParseField(text.substr(3 * i, 2), 16, ok);
     if (!ok) {
-      parsed.code = -2;
+      parsed.result = FrameParse::kNotHex;
       parsed.bytes.clear();
       return parsed;
     }

@@ -14,9 +14,16 @@ namespace qelmor {
 // "01 03 " form: two lower-case digits and one space per byte.
 std::u16string FrameText(const uint8_t* bytes, size_t count);
 
+// What reading a frame text came to.
+enum class FrameParse {
+  kParsed,
+  kMalformedLength,  // the length L has L mod 3 == 1: a group lacks its second digit
+  kNotHex,           // a group is not a hex number
+};
+
 struct ParsedFrame {
-  int code = 1;  // 1 parsed, -1 malformed length (L mod 3 == 1), -2 a group is not hex
-  std::vector<uint8_t> bytes;
+  FrameParse result = FrameParse::kParsed;
+  std::vector<uint8_t> bytes;  // empty unless kParsed
 };
 
 // Groups of two characters at positions 3i and 3i+1, each read with

@@ -51,7 +51,7 @@ AddressSearch::TickResult AddressSearch::Probed(const LineResult& line) {
   result.candidate = ByteToHex2(search_counter);
   // Cut short by a Close: the address was not probed; the next tick ends.
   if (line.cancelled) return result;
-  if (line.code == 1) {
+  if (line.result == ExchangeResult::kReply) {
     result.reply = line.reply;
     result.polls = line.polls;
     // A late reply to an earlier probe names its own module, not this one.

@@ -21,12 +21,12 @@ LineStep CharacterConsole::OnLine(const ConsoleRequest& request) const {
   return [&port = port, command = request.command] { return SendTextOnLine(port, command); };
 }
 
-int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
-                                ExchangeOutcome& outcome) {
-  if (line.code == -1 || line.code == 0) return line.code;
-  CountExchange(line.code == 1 ? CountedAs(line.reply) : LineStatistics::Reply::kNone,
-                line.reply_time);
-  if (line.code == 1) {
+ExchangeResult CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                                           ExchangeOutcome& outcome) {
+  if (!WentOnLine(line.result)) return line.result;
+  const bool replied = line.result == ExchangeResult::kReply;
+  CountExchange(replied ? CountedAs(line.reply) : LineStatistics::Reply::kNone, line.reply_time);
+  if (replied) {
     outcome.response_changed = true;
     outcome.response = TextBeforeNul(line.reply);
     Record(request.command, line.reply, ValueKind::kSignedNumbers, outcome);
@@ -35,11 +35,7 @@ int CharacterConsole::ApplyLine(const ConsoleRequest& request, const LineResult&
     // The record edit keeps replies only; the log keeps every exchange.
     RecordNoReply(request.command, false, outcome);
   }
-  return 1;
-}
-
-std::u16string_view CharacterConsole::MessageFor(int result) const {
-  return result == -1 ? kIllegalCharacters : kTransmissionFailed;
+  return line.result;
 }
 
 std::u16string_view CharacterConsole::PortRefusal() const {

@@ -23,11 +23,9 @@ class CharacterConsole : public Console {
   LineStep OnLine(const ConsoleRequest& request) const override;
 
  private:
-  // -1 illegal character, 0 write failed, 1 otherwise (a reply shown and
-  // recorded, or nothing received and nothing changed).
-  int ApplyLine(const ConsoleRequest& request, const LineResult& line,
-                ExchangeOutcome& outcome) override;
-  std::u16string_view MessageFor(int result) const override;
+  // A reply is shown and recorded; nothing received changes nothing shown.
+  ExchangeResult ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                           ExchangeOutcome& outcome) override;
   // A Modbus TCP server takes no character commands.
   std::u16string_view PortRefusal() const override;
 };

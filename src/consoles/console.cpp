@@ -39,9 +39,10 @@ ExchangeOutcome Console::Finish(const ConsoleRequest& request, const LineResult&
   // Waited for, a gone device is a gap in the line; otherwise the exchange
   // failed like any other.
   if (outcome.port_gone && port.reconnect) return outcome;
-  outcome.result = ApplyLine(request, line, outcome);
-  if (outcome.result == 1) return outcome;
-  outcome.message = MessageFor(outcome.result);
+  const ExchangeResult result = ApplyLine(request, line, outcome);
+  outcome.result = result;
+  if (WentOnLine(result)) return outcome;
+  outcome.message = TextsOf(result).message;
   // Every failure has its message; the loop stops before it is shown.
   if (request.tick) outcome.loop_stopped = loop.Stop();
   return outcome;

@@ -22,7 +22,8 @@ class SerialPort;
 // What one Send or tick asks of the view, applied in this order: stop the
 // timer and enable the period edit, update the edits, then show the message.
 struct ExchangeOutcome {
-  int result = 1;                 // the console's exchange result
+  // What the exchange came to; none when nothing ran (refused, cancelled, a note).
+  std::optional<ExchangeResult> result;
   bool response_changed = false;  // write `response` into the response edit
   std::u16string response;
   // Written, and nothing came back: the response edit keeps the last reply
@@ -85,7 +86,8 @@ class Console {
   // The newest lines the record keeps in memory (see ExchangeRecord).
   void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
   // Told of every line as it is recorded, and of every exchange that brought
-  // nothing back (RecordEntry::no_reply), on the thread of the exchange.
+  // nothing back (RecordEntry::no_reply), on the thread that applies the
+  // exchange (Finish; the window's thread in the window), not the worker's.
   void AddRecordListener(ExchangeRecord::Listener listener) {
     exchange_record.AddListener(std::move(listener));
   }
@@ -100,9 +102,9 @@ class Console {
   Console(SerialPort& port, unsigned minimum_period, std::u16string period_too_short,
           LocalClock clock);
 
-  // The console's result code for what the line returned; fills the
-  // outcome's response and record parts.
-  virtual int ApplyLine(const ConsoleRequest& request, const LineResult& line,
+  // What the line returned, applied: fills the outcome's response and record
+  // parts and gives the exchange's result.
+  virtual ExchangeResult ApplyLine(const ConsoleRequest& request, const LineResult& line,
                         ExchangeOutcome& outcome) = 0;
 
   // `format`: the Modbus format the reply's values are shown in, -1 none.
@@ -114,8 +116,6 @@ class Console {
   // Counts a written exchange with its reply time.
   void CountExchange(LineStatistics::Reply reply,
                      std::optional<std::chrono::microseconds> reply_time);
-  // The message for a result other than 1.
-  virtual std::u16string_view MessageFor(int result) const = 0;
   // Why this console cannot use the open port at all (nothing is sent);
   // empty when it can.
   virtual std::u16string_view PortRefusal() const { return {}; }

@@ -10,6 +10,8 @@ inline constexpr char16_t kPortNotOpen[] = u"串口没有打开/Serial port not 
 // Send while the port's device is away and reconnect waits for it.
 inline constexpr char16_t kPortWaitingForDevice[] =
     u"串口已断开，正在等待重连/The port has gone; waiting for it to come back";
+// The port's device went (unplugged, its connection lost).
+inline constexpr char16_t kPortGone[] = u"串口已断开/The port has gone";
 inline constexpr char16_t kTransmissionFailed[] = u"发送失败/Transmission failed";
 
 // The character console's text has a space after the line break, the

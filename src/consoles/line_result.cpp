@@ -4,26 +4,36 @@
 #include "serial/serial_port.h"
 
 namespace qelmor {
+namespace {
+
+// What the exchange left on the port beside its result, and whether its
+// device went: asked only when the write failed or nothing was heard, so a
+// device that answered is never taken for gone.
+void TakeFromPort(SerialPort& port, LineResult& line) {
+  line.reply_time = port.last_reply_time();
+  line.cancelled = port.cancelled();
+  const bool heard_nothing = WentOnLine(line.result) && !line.reply_time;
+  line.device_gone =
+      (line.result == ExchangeResult::kWriteFailed || heard_nothing) && port.DeviceGone();
+  if (line.device_gone) line.gone_detail = port.GoneDetail();
+}
+
+}  // namespace
 
 LineResult SendTextOnLine(SerialPort& port, const std::u16string& command) {
   LineResult line;
-  line.code = port.SendText(command, line.reply, [&line](int polls) { line.polls = polls; });
-  line.reply_time = port.last_reply_time();
-  line.cancelled = port.cancelled();
-  line.device_gone = (line.code == 0 || line.code == 2) && port.DeviceGone();
-  if (line.device_gone) line.gone_detail = port.GoneDetail();
+  line.result =
+      ResultOf(port.SendText(command, line.reply, [&line](int polls) { line.polls = polls; }));
+  TakeFromPort(port, line);
   return line;
 }
 
 LineResult SendHexOnLine(SerialPort& port, const std::u16string& frame) {
   LineResult line;
-  line.code = port.SendHex(frame, line.reply);
-  line.reply_time = port.last_reply_time();
+  line.result = ResultOf(port.SendHex(frame, line.reply));
   line.cut_short = port.last_reply_cut_short();
   line.sent = port.last_sent_frame();
-  line.cancelled = port.cancelled();
-  line.device_gone = (line.code == 0 || (line.code == 1 && !line.reply_time)) && port.DeviceGone();
-  if (line.device_gone) line.gone_detail = port.GoneDetail();
+  TakeFromPort(port, line);
   return line;
 }
 

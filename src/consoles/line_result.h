@@ -8,17 +8,20 @@
 #include <optional>
 #include <string>
 
+#include "consoles/exchange_result.h"
+
 namespace qelmor {
 
 class SerialPort;
 
 struct LineResult {
-  int code = 0;            // the exchange's result code
+  ExchangeResult result = ExchangeResult::kWriteFailed;
   std::u16string reply;    // as the exchange left it (empty when it did not write it)
   int polls = -1;          // the poll count to show first (read timing's show_poll_count), or -1
   bool cancelled = false;  // the port was closed under it: nothing is applied
-  // The port's device had gone when the exchange failed or heard nothing: a
-  // gap in the line, not a fault of the device's.
+  // The port's device had gone when the exchange failed its write or heard
+  // nothing (the one time it is asked): a gap in the line, not a fault of the
+  // device's.
   bool device_gone = false;
   // Why it went, when the device says (UTF-8): a lost connection to a port
   // server, a server that flooded the line.

@@ -30,16 +30,16 @@ LineStep ModbusConsole::OnLine(const ConsoleRequest& request) const {
   if (port.modbus_tcp() && CarriesRtuCrc(ParseFrameText(frame).bytes)) {
     return [] {
       LineResult refused;
-      refused.code = kCrcOnModbusTcp;
+      refused.result = ExchangeResult::kRtuCrcOnModbusTcp;
       return refused;
     };
   }
   return [&port = port, frame = std::move(frame)] { return SendHexOnLine(port, frame); };
 }
 
-int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
-                             ExchangeOutcome& outcome) {
-  if (line.code != 1) return line.code;
+ExchangeResult ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                                        ExchangeOutcome& outcome) {
+  if (!WentOnLine(line.result)) return line.result;
   // On a Modbus TCP server the frame as sent, header and all, is what the
   // record shows.
   const bool mbap = !line.sent.empty();
@@ -55,7 +55,7 @@ int ModbusConsole::ApplyLine(const ConsoleRequest& request, const LineResult& li
   } else {
     Record(frame, view.recorded, view.values, outcome, request.format_index);
   }
-  return 1;
+  return line.result;
 }
 
 namespace {
@@ -151,13 +151,6 @@ std::optional<std::u16string> ModbusConsole::ReshowReply(int format_index) const
   const ModbusReplyView view = View(*last_reply, format_index);
   if (!view.response_changed) return std::nullopt;
   return std::u16string(TextBeforeNul(view.response));
-}
-
-std::u16string_view ModbusConsole::MessageFor(int result) const {
-  if (result == kCrcOnModbusTcp) return kRtuCrcOnModbusTcp;
-  if (result == -2) return kIllegalGroups;
-  if (result == -1) return kErrorSendingData;
-  return kTransmissionFailed;
 }
 
 }  // namespace qelmor

@@ -25,7 +25,6 @@ struct ModbusReplyView {
 class ModbusConsole : public Console {
  public:
   static constexpr unsigned kMinimumPeriod = 300;
-  static constexpr int kCrcOnModbusTcp = -3;
 
   explicit ModbusConsole(SerialPort& port, LocalClock clock = LocalNow);
 
@@ -81,12 +80,9 @@ class ModbusConsole : public Console {
   };
   ModbusReplyView View(const ShownReply& shown, int format_index) const;
 
-  // -2 a group is not hex, -1 a character over, 0 the write failed, 1
-  // written (recorded, also with an empty reply), kCrcOnModbusTcp an RTU
-  // request for a Modbus TCP server (nothing sent).
-  int ApplyLine(const ConsoleRequest& request, const LineResult& line,
-                ExchangeOutcome& outcome) override;
-  std::u16string_view MessageFor(int result) const override;
+  // Written: recorded, also with an empty reply.
+  ExchangeResult ApplyLine(const ConsoleRequest& request, const LineResult& line,
+                           ExchangeOutcome& outcome) override;
 
   std::optional<ShownReply> last_reply;
 };

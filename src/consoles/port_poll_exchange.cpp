@@ -19,7 +19,7 @@ PollAnswer PortPollExchange::Exchange(std::span<const uint8_t> request) {
     answer.line = PollAnswer::Line::kClosed;
   } else if (line.device_gone || port.waiting_for_device()) {
     answer.line = PollAnswer::Line::kDeviceGone;
-  } else if (line.code != 1) {
+  } else if (line.result != ExchangeResult::kWritten) {
     answer.line = PollAnswer::Line::kWriteFailed;
   } else if (line.reply.empty()) {
     answer.line = PollAnswer::Line::kNoReply;

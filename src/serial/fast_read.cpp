@@ -79,10 +79,10 @@ bool SerialPort::CutOffByALoss(const FastReply& got, const ReplyCompleteRule& co
   return true;
 }
 
-int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
+TextResult SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
                                std::u16string& reply, const PollNotifier& notify) {
   const int polls = max_polls;
-  if (polls <= 0) return 2;
+  if (polls <= 0) return TextResult::kNothingReceived;
   // A silent device is given up at the first look of the fixed waits at the
   // latest; a reply still coming, at the last poll.
   const milliseconds first_look(std::max(first_wait_ms.load(), 0));
@@ -91,14 +91,14 @@ int SerialPort::FinishTextFast(std::chrono::steady_clock::time_point write_end,
   const FastReply got = ReadUntilComplete(
       write_end, TextReplyComplete, std::min(milliseconds(response_timeout_ms.load()), first_look),
       limit, milliseconds(0));
-  if (got.bytes.empty() || CutOffByALoss(got, TextReplyComplete)) return 2;
+  if (got.bytes.empty() || CutOffByALoss(got, TextReplyComplete)) return TextResult::kNothingReceived;
   reply.clear();
   for (uint8_t byte : got.bytes) reply.push_back(ReplyCharOfByte(byte));
   if (show_poll_count != 0 && notify) notify(got.wakeups);
-  return 1;
+  return TextResult::kReply;
 }
 
-int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
+HexResult SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
                               std::span<const uint8_t> request, std::u16string& reply) {
   // A frame that is not a request has no complete reply: the wait ends it.
   const std::optional<ModbusRequestHead> parts = RecogniseRequest(request);
@@ -117,9 +117,9 @@ int SerialPort::FinishHexFast(std::chrono::steady_clock::time_point write_end,
     limit = std::max(limit, timeout + wire + settle);
   }
   const FastReply got = ReadUntilComplete(write_end, complete, timeout, limit, settle);
-  if (CutOffByALoss(got, complete)) return 1;
+  if (CutOffByALoss(got, complete)) return HexResult::kWritten;
   if (!got.bytes.empty()) reply = FrameText(got.bytes.data(), got.bytes.size());
-  return 1;
+  return HexResult::kWritten;
 }
 
 }  // namespace qelmor

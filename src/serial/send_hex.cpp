@@ -24,7 +24,7 @@ bool CutByTheWait(std::span<const uint8_t> request, std::span<const uint8_t> got
 
 }  // namespace
 
-int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
+HexResult SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   std::lock_guard lock(device_mutex);
   // Stale input and unsent output go first, even when the text is refused.
   device->Purge();
@@ -33,15 +33,16 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   sent_frame.clear();
 
   const ParsedFrame parsed = ParseFrameText(frame);
-  if (parsed.code != 1) return parsed.code;
+  if (parsed.result == FrameParse::kMalformedLength) return HexResult::kMalformedLength;
+  if (parsed.result == FrameParse::kNotHex) return HexResult::kIllegalGroup;
   if (mbap_framing) return SendMbap(parsed.bytes, reply);
-  if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return 0;
+  if (!device->Write(parsed.bytes.data(), parsed.bytes.size())) return HexResult::kWriteFailed;
   const auto write_end = clock->Now();
   if (fast_read) return FinishHexFast(write_end, parsed.bytes, reply);
 
-  if (!Wait(kHexReplyWait)) return 1;
+  if (!Wait(kHexReplyWait)) return HexResult::kWritten;
   const size_t queued = device->QueuedBytes();
-  if (queued == 0) return 1;
+  if (queued == 0) return HexResult::kWritten;
   reply_time = std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - write_end);
 
   std::vector<uint8_t> in(queued);
@@ -50,7 +51,7 @@ int SerialPort::SendHex(std::u16string frame, std::u16string& reply) {
   reply_cut_short = CutByTheWait(parsed.bytes, in, reopen_settings,
                                  std::chrono::milliseconds(response_timeout_ms.load()));
   reply = FrameText(in.data(), got);
-  return 1;
+  return HexResult::kWritten;
 }
 
 }  // namespace qelmor

@@ -14,13 +14,13 @@
 
 namespace qelmor {
 
-int SerialPort::SendMbap(std::span<const uint8_t> unit_pdu, std::u16string& reply) {
+HexResult SerialPort::SendMbap(std::span<const uint8_t> unit_pdu, std::u16string& reply) {
   const uint16_t transaction = next_transaction;
   const std::optional<std::vector<uint8_t>> frame = MbapFrame(transaction, unit_pdu);
-  if (!frame) return -1;
+  if (!frame) return HexResult::kMalformedLength;
   ++next_transaction;  // wraps to 0 after 65535, as the field does
   sent_frame = FrameText(frame->data(), frame->size());
-  if (!device->Write(frame->data(), frame->size())) return 0;
+  if (!device->Write(frame->data(), frame->size())) return HexResult::kWriteFailed;
   const auto write_end = clock->Now();
 
   // The frames are walked as they arrive, each byte once: stale frames are
@@ -63,10 +63,10 @@ int SerialPort::SendMbap(std::span<const uint8_t> unit_pdu, std::u16string& repl
   }
   if (taken.empty()) {
     reply_time.reset();
-    return 1;
+    return HexResult::kWritten;
   }
   reply = FrameText(taken.data(), taken.size());
-  return 1;
+  return HexResult::kWritten;
 }
 
 }  // namespace qelmor

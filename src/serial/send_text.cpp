@@ -6,11 +6,11 @@
 
 namespace qelmor {
 
-int SerialPort::SendText(std::u16string command, std::u16string& reply) {
+TextResult SerialPort::SendText(std::u16string command, std::u16string& reply) {
   return SendText(std::move(command), reply, poll_notifier);
 }
 
-int SerialPort::SendText(std::u16string command, std::u16string& reply,
+TextResult SerialPort::SendText(std::u16string command, std::u16string& reply,
                          const PollNotifier& notify) {
   std::lock_guard lock(device_mutex);
   // Stale input and unsent output go first, even when the command is refused.
@@ -22,17 +22,17 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply,
   bool ok = true;
   for (size_t i = 0; i < n; ++i) {
     wire[i] = CharToByte(command, i, ok);
-    if (!ok) return -1;
+    if (!ok) return TextResult::kIllegalCharacter;
   }
   wire[n] = 0x0D;
-  if (!device->Write(wire.data(), wire.size())) return 0;
+  if (!device->Write(wire.data(), wire.size())) return TextResult::kWriteFailed;
   const auto write_end = clock->Now();
   if (fast_read) return FinishTextFast(write_end, reply, notify);
 
   // A cancelled wait ends the exchange as if nothing had come.
-  if (!Wait(first_wait_ms)) return 2;
+  if (!Wait(first_wait_ms)) return TextResult::kNothingReceived;
   const int poll_limit = max_polls;
-  if (poll_limit <= 0) return 2;
+  if (poll_limit <= 0) return TextResult::kNothingReceived;
 
   // Poll until two looks in a row see the same queue length; a queue still
   // empty at the first look ends at once with no poll counted.
@@ -43,13 +43,13 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply,
   for (;;) {
     queued = device->QueuedBytes();
     if (queued != previous) last_growth = clock->Now();
-    if (!Wait(poll_interval_ms)) return 2;
+    if (!Wait(poll_interval_ms)) return TextResult::kNothingReceived;
     if (queued == previous) break;
     previous = queued;
     ++polls;
     if (polls >= poll_limit) break;
   }
-  if (queued == 0) return 2;
+  if (queued == 0) return TextResult::kNothingReceived;
   reply_time = std::chrono::duration_cast<std::chrono::microseconds>(last_growth - write_end);
 
   std::vector<uint8_t> in(queued);
@@ -58,7 +58,7 @@ int SerialPort::SendText(std::u16string command, std::u16string& reply,
   for (size_t i = 0; i < got; ++i) reply.push_back(ReplyCharOfByte(in[i]));
 
   if (show_poll_count != 0 && notify) notify(polls);
-  return 1;
+  return TextResult::kReply;
 }
 
 }  // namespace qelmor

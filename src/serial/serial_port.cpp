@@ -49,6 +49,19 @@ bool LineSettingsOfIndices(int baud_index, int parity_index, int data_index, int
   return true;
 }
 
+std::optional<Parity> ParityOfLetter(char letter) {
+  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const int index = IndexInTable(kParityLetters, upper);
+  if (index < 0) return std::nullopt;
+  return kParities[index];
+}
+
+bool InLineTables(const LineSettings& line) {
+  return BaudIndexOfRate(line.baud) >= 0 && IndexInTable(kParities, line.parity) >= 0 &&
+         IndexInTable(kDataBitCounts, line.data_bits) >= 0 &&
+         IndexInTable(kStopBits, line.stop_bits) >= 0;
+}
+
 SerialPort::SerialPort() : SerialPort(MakeSystemSerialDevice(), MakeSystemClock()) {}
 
 SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock)
@@ -63,15 +76,12 @@ SerialPort::~SerialPort() {
   exchange_worker.Stop();
 }
 
-bool SerialPort::Open(const std::u16string& port_name, int baud_index, int parity_index,
-                      int data_index, int stop_index) {
-  return OpenPath(ports.GetDevicePath(port_name), baud_index, parity_index, data_index, stop_index);
+bool SerialPort::Open(const std::u16string& port_name, const LineSettings& settings) {
+  return OpenPath(ports.GetDevicePath(port_name), settings);
 }
 
-bool SerialPort::OpenPath(const std::u16string& path, int baud_index, int parity_index,
-                          int data_index, int stop_index) {
-  LineSettings settings;
-  if (!LineSettingsOfIndices(baud_index, parity_index, data_index, stop_index, settings)) {
+bool SerialPort::OpenPath(const std::u16string& path, const LineSettings& settings) {
+  if (!InLineTables(settings)) {
     opened = false;
     open_error = OpenError::Other;
     return false;

@@ -18,6 +18,7 @@
 
 #include "serial/cancel_token.h"
 #include "serial/clock.h"
+#include "serial/exchange_result.h"
 #include "serial/exchange_worker.h"
 #include "serial/port_list.h"
 #include "serial/read_timing.h"
@@ -41,17 +42,14 @@ class SerialPort {
   SerialPort& operator=(const SerialPort&) = delete;
 
   // Opens the device that `ports` lists under `port_name` (a name it does not
-  // list gives an empty path, which fails) and sets the line. Indices of the
-  // ribbon's combo boxes: baud 0..13, parity 0 E / 1 O / 2 N, data bits 0..2
-  // (6, 7, 8), stop bits 0..1 (1, 2). An index outside its table fails the
-  // open (OpenError::Other) before the device is touched. A setting the
-  // driver refuses still counts as open.
-  bool Open(const std::u16string& port_name, int baud_index, int parity_index, int data_index,
-            int stop_index);
+  // list gives an empty path, which fails) and sets `line`. A line the
+  // ribbon's tables do not hold (see InLineTables) fails the open
+  // (OpenError::Other) before the device is touched. A setting the driver
+  // refuses still counts as open.
+  bool Open(const std::u16string& port_name, const LineSettings& line);
   // The same for a device path already looked up (the window looks it up on
   // its own thread and opens on the worker).
-  bool OpenPath(const std::u16string& path, int baud_index, int parity_index, int data_index,
-                int stop_index);
+  bool OpenPath(const std::u16string& path, const LineSettings& line);
   // Cancels the waits of a running exchange (it returns at once and counts as
   // cancelled) or Open (it fails), then releases the device. While the device is waited for it
   // returns at once, also when a Reopen is under way.
@@ -87,17 +85,14 @@ class SerialPort {
 
   // Character exchange: purge, write the command and CR, Sleep(first_wait_ms), poll
   // the input queue (Sleep(poll_interval_ms) after each look) until it stops growing or
-  // max_polls polls, read what is queued.
-  // -1 illegal character, 0 write failed, 1 reply read, 2 nothing received.
-  // `reply` changes only with 1.
-  int SendText(std::u16string command, std::u16string& reply);
+  // max_polls polls, read what is queued. `reply` changes only with a Reply.
+  TextResult SendText(std::u16string command, std::u16string& reply);
   // The same, reporting the poll count to `notify` instead of the port's notifier.
-  int SendText(std::u16string command, std::u16string& reply, const PollNotifier& notify);
+  TextResult SendText(std::u16string command, std::u16string& reply, const PollNotifier& notify);
   // Hex-frame exchange: purge, write the main window's bytes, Sleep(300), read what
   // is queued; the reply in frame-text form ("01 83 02 ").
-  // -2 illegal group, -1 malformed length, 0 write failed, 1 written.
   // `reply` changes only when bytes were queued after the wait.
-  int SendHex(std::u16string frame, std::u16string& reply);
+  HexResult SendHex(std::u16string frame, std::u16string& reply);
 
   // The fixed wait of SendHex, in milliseconds.
   static constexpr int kHexReplyWait = 300;
@@ -166,16 +161,16 @@ class SerialPort {
   FastReply ReadUntilComplete(std::chrono::steady_clock::time_point write_end,
                               const ReplyCompleteRule& complete, std::chrono::milliseconds silence,
                               std::chrono::milliseconds limit, std::chrono::milliseconds settle);
-  int FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
+  TextResult FinishTextFast(std::chrono::steady_clock::time_point write_end, std::u16string& reply,
                      const PollNotifier& notify);
   // Opens, purges and configures the device; on failure it is left closed.
   OpenError OpenDevice(const std::u16string& path, const LineSettings& settings);
-  int FinishHexFast(std::chrono::steady_clock::time_point write_end,
+  HexResult FinishHexFast(std::chrono::steady_clock::time_point write_end,
                     std::span<const uint8_t> request, std::u16string& reply);
   // The hex exchange on a Modbus TCP server: `unit_pdu` under the next
   // transaction id; frames of other transactions are skipped, the reply ends
-  // at its length field. Codes as SendHex; -1 for a frame MBAP cannot carry.
-  int SendMbap(std::span<const uint8_t> unit_pdu, std::u16string& reply);
+  // at its length field. kMalformedLength for a frame MBAP cannot carry.
+  HexResult SendMbap(std::span<const uint8_t> unit_pdu, std::u16string& reply);
 
   std::unique_ptr<SerialDevice> device;
   std::unique_ptr<Clock> clock;
@@ -241,5 +236,15 @@ int BaudIndexOfRate(unsigned rate);
 // unchanged) when an index is outside its table.
 bool LineSettingsOfIndices(int baud_index, int parity_index, int data_index, int stop_index,
                            LineSettings& settings);
+// The parity of a letter of kParityLetters (either case); nullopt for any other.
+std::optional<Parity> ParityOfLetter(char letter);
+// True when every setting of `line` is one of the tables above.
+bool InLineTables(const LineSettings& line);
+// 8 data bits, no parity, one stop bit at `baud`.
+constexpr LineSettings EightNoneOne(uint32_t baud) {
+  LineSettings line;
+  line.baud = baud;
+  return line;
+}
 
 }  // namespace qelmor

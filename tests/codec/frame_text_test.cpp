@@ -11,7 +11,7 @@ namespace {
 
 struct Case {
   std::u16string text;
-  int code;
+  FrameParse result;
   std::vector<uint8_t> bytes;
 };
 
@@ -19,27 +19,31 @@ class ParseFrameTextTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ParseFrameTextTest, ReadsGroupsOfThree) {
   const ParsedFrame parsed = ParseFrameText(GetParam().text);
-  EXPECT_EQ(parsed.code, GetParam().code);
+  EXPECT_EQ(parsed.result, GetParam().result);
   EXPECT_EQ(parsed.bytes, GetParam().bytes);
 }
+
+constexpr FrameParse kParsed = FrameParse::kParsed;
+constexpr FrameParse kMalformed = FrameParse::kMalformedLength;
+constexpr FrameParse kNotHex = FrameParse::kNotHex;
 
 const std::vector<uint8_t> kRead = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0a};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseFrameTextTest,
-    testing::Values(Case{u"01 03 00 00 00 01 84 0a ", 1, kRead},  // 24 characters
-                    Case{u"01 03 00 00 00 01 84 0a", 1,
+    testing::Values(Case{u"01 03 00 00 00 01 84 0a ", kParsed, kRead},  // 24 characters
+                    Case{u"01 03 00 00 00 01 84 0a", kParsed,
                          kRead},  // 23: the last group lacks its space
-                    Case{u"01 03 00 00 00 01 84 0A ", 1, kRead},  // either case
-                    Case{u"", 1, {}}, Case{u"0", -1, {}}, Case{u"01 0", -1, {}},
-                    Case{u"01,03", 1, {0x01, 0x03}},  // the separator is never examined
-                    Case{u"01x03", 1, {0x01, 0x03}},
-                    Case{u"1 2 3", 1, {0x00, 0x03}},  // a one-digit group "1 " gives 0
-                    Case{u" 1 ", 1, {0x01}},  // a leading space leaves the digit on its right
-                    Case{u"-1 ", 1, {0xFF}},  // low 8 bits of -1
-                    Case{u"-- ", 1, {0x00}},  // minus signs only: nothing illegal, value 0
-                    Case{u"01 0x ", -2, {}}, Case{u"g0 ", -2, {}}, Case{u"01 03 zz", -2, {}},
-                    Case{u"01 \u4e2d0 ", -2, {}}));
+                    Case{u"01 03 00 00 00 01 84 0A ", kParsed, kRead},  // either case
+                    Case{u"", kParsed, {}}, Case{u"0", kMalformed, {}}, Case{u"01 0", kMalformed, {}},
+                    Case{u"01,03", kParsed, {0x01, 0x03}},  // the separator is never examined
+                    Case{u"01x03", kParsed, {0x01, 0x03}},
+                    Case{u"1 2 3", kParsed, {0x00, 0x03}},  // a one-digit group "1 " gives 0
+                    Case{u" 1 ", kParsed, {0x01}},  // a leading space leaves the digit on its right
+                    Case{u"-1 ", kParsed, {0xFF}},  // low 8 bits of -1
+                    Case{u"-- ", kParsed, {0x00}},  // minus signs only: nothing illegal, value 0
+                    Case{u"01 0x ", kNotHex, {}}, Case{u"g0 ", kNotHex, {}}, Case{u"01 03 zz", kNotHex, {}},
+                    Case{u"01 \u4e2d0 ", kNotHex, {}}));
 
 TEST(LineBreaksAsSpaces, EachBreakIsOneSpace) {
   struct Break {

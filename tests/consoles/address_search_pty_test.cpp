@@ -25,7 +25,7 @@ class SearchOnLine : public ::testing::Test {
     const std::u16string name =
         u"Simulated line (" + std::u16string(path.begin() + 5, path.end()) + u")";
     port.ports.AddScannedPort(name);
-    ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(115200)));
     port.first_wait_ms = first_wait_ms;
     port.poll_interval_ms = 5;
   }

@@ -115,7 +115,7 @@ TEST(AddressSearch, ShowsItsProgressAndCanBeCancelled) {
 
   // A probe cut short by a Close does not count as probed.
   LineResult cancelled;
-  cancelled.code = 1;
+  cancelled.result = ExchangeResult::kReply;
   cancelled.cancelled = true;
   EXPECT_EQ(search.Probed(cancelled).outcome, AddressSearch::Outcome::Miss);
   EXPECT_EQ(search.counter(), 0x3F);

@@ -27,7 +27,7 @@ class CharacterConsoleTest : public ::testing::Test {
 TEST_F(CharacterConsoleTest, ReplyIsShownAndRecordedNewestFirst) {
   Answer("!01ADAM");
   ExchangeOutcome first = console.Send(u"$01M");
-  EXPECT_EQ(first.result, 1);
+  EXPECT_EQ(first.result, ExchangeResult::kReply);
   EXPECT_TRUE(first.response_changed);
   EXPECT_EQ(first.response, u"!01ADAM");
   EXPECT_TRUE(first.recorded);
@@ -54,7 +54,7 @@ TEST_F(CharacterConsoleTest, NulCutsResponseAndRecordLine) {
 TEST_F(CharacterConsoleTest, SilenceChangesNothingAndKeepsTheLoop) {
   ASSERT_TRUE(console.Continue(u"200").started);
   const ExchangeOutcome outcome = console.Tick(u"$01M");
-  EXPECT_EQ(outcome.result, 1);
+  EXPECT_EQ(outcome.result, ExchangeResult::kNothingReceived);
   EXPECT_FALSE(outcome.response_changed);
   // The response keeps the last reply, said to be no answer to this command.
   EXPECT_TRUE(outcome.no_reply);
@@ -70,11 +70,12 @@ TEST_F(CharacterConsoleTest, FailuresGiveTheirMessagesWithoutRecording) {
   struct Case {
     std::u16string command;
     bool fail_writes;
-    int result;
+    ExchangeResult result;
     std::u16string_view message;
   };
   for (const Case& c :
-       {Case{u"(x)", false, -1, kIllegalCharacters}, Case{u"$01M", true, 0, kTransmissionFailed}}) {
+       {Case{u"(x)", false, ExchangeResult::kIllegalCharacter, kIllegalCharacters},
+        Case{u"$01M", true, ExchangeResult::kWriteFailed, kTransmissionFailed}}) {
     line->fail_writes = c.fail_writes;
     const ExchangeOutcome outcome = console.Send(c.command);
     EXPECT_EQ(outcome.result, c.result);
@@ -127,7 +128,7 @@ TEST_F(CharacterConsoleTest, TheLineStepTouchesOnlyThePortAndFinishApplies) {
   const ConsoleRequest request{u"$01M", -1, true};
   ASSERT_FALSE(console.Refuse(request).has_value());
   const LineResult line_result = console.OnLine(request)();
-  EXPECT_EQ(line_result.code, 1);
+  EXPECT_EQ(line_result.result, ExchangeResult::kReply);
   EXPECT_EQ(line_result.reply, u"!01ADAM");
   EXPECT_EQ(console.record().size(), 0u);
   const ExchangeOutcome outcome = console.Finish(request, line_result);
@@ -138,7 +139,7 @@ TEST_F(CharacterConsoleTest, TheLineStepTouchesOnlyThePortAndFinishApplies) {
   // goes on to find the port closed at its next tick.
   EXPECT_TRUE(console.Continue(u"200").started);
   LineResult cancelled;
-  cancelled.code = 0;
+  cancelled.result = ExchangeResult::kWriteFailed;
   cancelled.cancelled = true;
   const ExchangeOutcome dropped = console.Finish(request, cancelled);
   EXPECT_FALSE(dropped.recorded);

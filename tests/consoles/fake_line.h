@@ -66,7 +66,7 @@ inline std::unique_ptr<SerialPort> OpenFakePort(std::shared_ptr<FakeLine> line) 
   auto port = std::make_unique<SerialPort>(std::make_unique<FakeDevice>(std::move(line)),
                                            std::make_unique<NoSleep>());
   port->ports.ListStandardPorts();
-  port->Open(u"COM1", 6, 2, 2, 0);
+  port->Open(u"COM1", EightNoneOne(14400));
   return port;
 }
 

@@ -39,7 +39,7 @@ TEST_F(ModbusConsoleTest, FormatSelectionDecidesResponseAndRecord) {
                         Case{4, true, u"720906 "}, Case{-1, false, u"01 03 04 00 0a 00 0b 9b f6 "},
                         Case{9, false, u"01 03 04 00 0a 00 0b 9b f6 "}}) {
     const ExchangeOutcome outcome = console.Send(kRequest, c.format);
-    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.result, ExchangeResult::kWritten);
     EXPECT_EQ(outcome.response_changed, c.response_changed) << c.format;
     if (c.response_changed) {
       EXPECT_EQ(outcome.response, c.reply) << c.format;
@@ -88,7 +88,7 @@ TEST_F(ModbusConsoleTest, TheRecordKeepsTheFormatOfEachReply) {
 TEST_F(ModbusConsoleTest, LineBreaksInTheFrameAreSpaces) {
   Answer(kReply);
   const ExchangeOutcome outcome = console.Send(u"01 03 00 00\r\n00 02 c4 0b", 1);
-  EXPECT_EQ(outcome.result, 1);
+  EXPECT_EQ(outcome.result, ExchangeResult::kWritten);
   EXPECT_EQ(line->writes.back(), std::string("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8));
   EXPECT_EQ(console.record().line(0),
             u"2023-09-14 08:05:09 发送/Send：01 03 00 00 00 02 c4 0b 回复/Reply：000A 000B \r\n");
@@ -110,12 +110,12 @@ TEST_F(ModbusConsoleTest, RefusedOrFailedFramesStopTheLoopWithTheirMessage) {
   struct Case {
     std::u16string command;
     bool fail_writes;
-    int result;
+    ExchangeResult result;
     std::u16string_view message;
   };
-  for (const Case& c : {Case{u"01 0g 00", false, -2, kIllegalGroups},
-                        Case{u"01 03 0", false, -1, kErrorSendingData},
-                        Case{kRequest, true, 0, kTransmissionFailed}}) {
+  for (const Case& c : {Case{u"01 0g 00", false, ExchangeResult::kIllegalGroup, kIllegalGroups},
+                        Case{u"01 03 0", false, ExchangeResult::kMalformedLength, kErrorSendingData},
+                        Case{kRequest, true, ExchangeResult::kWriteFailed, kTransmissionFailed}}) {
     line->fail_writes = c.fail_writes;
     const ExchangeOutcome send = console.Send(c.command, 0);
     EXPECT_EQ(send.result, c.result);

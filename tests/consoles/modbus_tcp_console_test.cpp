@@ -27,7 +27,7 @@ std::string ReadReply(const std::string& tid) {
 class ModbusTcpConsoleTest : public ::testing::Test {
  protected:
   ModbusTcpConsoleTest() {
-    port.OpenPath(u"modbus-tcp://gateway", 5, 2, 2, 0);
+    port.OpenPath(u"modbus-tcp://gateway", EightNoneOne(9600));
     // The server answers with the request's own transaction id.
     line->answer = [this](const std::string& request) { return answer(request.substr(0, 2)); };
   }
@@ -41,7 +41,7 @@ class ModbusTcpConsoleTest : public ::testing::Test {
 TEST_F(ModbusTcpConsoleTest, SendsUnderMbapAndShowsTheFrameAsSent) {
   ASSERT_TRUE(port.modbus_tcp());
   ExchangeOutcome outcome = console.Send(u"01 03 00 00 00 02", 1);
-  EXPECT_EQ(outcome.result, 1);
+  EXPECT_EQ(outcome.result, ExchangeResult::kWritten);
   EXPECT_EQ(line->writes.back(), std::string("\x00\x01\x00\x00\x00\x06\x01\x03\x00\x00\x00\x02", 12));
   EXPECT_EQ(outcome.response, u"000A 000B ");
   EXPECT_EQ(console.record().line(0),

@@ -107,7 +107,7 @@ TEST(PortGap, ACloseWhileWaitingWinsOverAReopen) {
   EXPECT_FALSE(port->waiting_for_device());
   EXPECT_EQ(line->opens, opens);
   // Nor is a port that never went reopened.
-  ASSERT_TRUE(port->Open(u"COM1", 6, 2, 2, 0));
+  ASSERT_TRUE(port->Open(u"COM1", EightNoneOne(14400)));
   EXPECT_FALSE(port->Reopen());
 }
 
@@ -141,7 +141,7 @@ TEST(PortGap, CloseDoesNotWaitForAReopenUnderWay) {
   SlowOpenDevice& device = *owned;
   SerialPort port(std::move(owned), std::make_unique<testing::NoSleep>());
   port.ports.ListStandardPorts();
-  ASSERT_TRUE(port.Open(u"COM1", 6, 2, 2, 0));
+  ASSERT_TRUE(port.Open(u"COM1", EightNoneOne(14400)));
   port.LoseDevice();
   // The release LoseDevice posts runs first, as on a real port, where the
   // reopen comes only after a notice or an interval; a loaded machine must

@@ -154,11 +154,11 @@ TEST(RecordFileLine, AnExchangeWithNoReplySaysSo) {
   CharacterConsole character(*port, FixedTime);
   std::vector<RecordEntry> told;
   character.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
-  ASSERT_EQ(character.Send(u"$01M").result, 1);
+  ASSERT_EQ(character.Send(u"$01M").result, ExchangeResult::kNothingReceived);
   EXPECT_TRUE(character.record().empty());
   ModbusConsole modbus(*port, FixedTime);
   modbus.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
-  ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", 2).result, 1);
+  ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", 2).result, ExchangeResult::kWritten);
   ASSERT_EQ(modbus.record().size(), 1u);
   EXPECT_EQ(modbus.record().line(0),
             u"2023-09-14 08:05:09 发送/Send：01 03 00 00 00 02 c4 0b  回复/Reply：\r\n");
@@ -192,13 +192,13 @@ TEST_F(RecordFileTest, CsvOfARecordedLoopReadsBackToTheSameValues) {
     return std::string(reinterpret_cast<const char*>(frame), sizeof frame);
   };
   for (int format : {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 2}) {
-    ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", format).result, 1);
+    ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", format).result, ExchangeResult::kWritten);
   }
   auto char_line = std::make_shared<FakeLine>();
   auto char_port = OpenFakePort(char_line);
   CharacterConsole character(*char_port, FixedTime);
   char_line->answer = [](const std::string&) { return std::string(">+01.234-05.678,+00.000\r"); };
-  ASSERT_EQ(character.Send(u"#01").result, 1);
+  ASSERT_EQ(character.Send(u"#01").result, ExchangeResult::kReply);
 
   for (const Console* console :
        {static_cast<const Console*>(&modbus), static_cast<const Console*>(&character)}) {

@@ -91,7 +91,7 @@ TEST(RecordTime, AConsoleStampsEachLineWithOneReading) {
   });
   std::vector<std::string> stamps;
   console.AddRecordListener([&](const RecordEntry& entry) { stamps.push_back(IsoTime(entry)); });
-  for (int i = 0; i < 6; ++i, ++now) ASSERT_EQ(console.Send(u"$01M").result, 1);
+  for (int i = 0; i < 6; ++i, ++now) ASSERT_EQ(console.Send(u"$01M").result, ExchangeResult::kReply);
   EXPECT_EQ(stamps, (std::vector<std::string>{
                         "2026-12-13T21:09:28.997+08:00", "2026-12-13T21:09:28.998+08:00",
                         "2026-12-13T21:09:28.999+08:00", "2026-12-13T21:09:29.000+08:00",

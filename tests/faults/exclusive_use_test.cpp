@@ -34,7 +34,7 @@ class ExclusiveUse : public ::testing::Test {
   // The holder's exchange still gets the module's answer.
   void ExpectHolderWorks() {
     std::u16string reply;
-    EXPECT_EQ(holder->SendText(u"$01M", reply), 1);
+    EXPECT_EQ(holder->SendText(u"$01M", reply), TextResult::kReply);
     EXPECT_EQ(reply, u"!017017\r");
   }
 

@@ -41,7 +41,7 @@ std::unique_ptr<SerialPort> MakePort(std::unique_ptr<Clock> clock) {
 bool OpenOnLine(SerialPort& port, const sim::SimulatedLine& line) {
   port.ports.RemoveAllPorts();
   port.ports.AddPort(u"simulated line", FromUtf8(line.device_path()));
-  return port.Open(u"simulated line", 11, 2, 2, 0);
+  return port.Open(u"simulated line", EightNoneOne(115200));
 }
 
 std::u16string SequenceReply(const std::u16string& address, unsigned number) {

@@ -52,14 +52,14 @@ TEST_P(Flood, ExchangesEndOnTimeAndTheNextOnePurgesTheRest) {
   for (int round = 0; round < 5; ++round) {
     std::u16string reply;
     auto start = Steady::now();
-    EXPECT_EQ(port->SendText(u"$02M", reply), 1);
+    EXPECT_EQ(port->SendText(u"$02M", reply), TextResult::kReply);
     EXPECT_LT(Steady::now() - start, text_bound + kMargin);
     EXPECT_FALSE(reply.empty());
     EXPECT_LE(reply.size(), kMaxReplyBytes);
 
     reply.clear();
     start = Steady::now();
-    EXPECT_EQ(port->SendHex(u"02 03 00 00 00 01 84 39 ", reply), 1);
+    EXPECT_EQ(port->SendHex(u"02 03 00 00 00 01 84 39 ", reply), HexResult::kWritten);
     EXPECT_LT(Steady::now() - start, hex_bound + kMargin);
     EXPECT_FALSE(reply.empty());
     EXPECT_LE(reply.size(), 3 * kMaxReplyBytes);
@@ -73,11 +73,11 @@ TEST_P(Flood, ExchangesEndOnTimeAndTheNextOnePurgesTheRest) {
   line.StopFlood();
   std::this_thread::sleep_for(milliseconds(200));
   std::u16string reply;
-  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port->SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
   std::this_thread::sleep_for(milliseconds(100));
   reply.clear();
-  ASSERT_EQ(port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), 1);
+  ASSERT_EQ(port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::kWritten);
   EXPECT_EQ(reply, u"01 03 02 00 00 b8 44 ");
 }
 

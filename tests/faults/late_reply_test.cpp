@@ -43,7 +43,7 @@ TEST_F(LateReply, CharacterConsoleShowsOnlyTheAnswerToItsCommand) {
   for (int round = 0; round < 3; ++round) {
     // The slow module answers after the window: nothing shown, nothing recorded.
     ExchangeOutcome slow = console.Send(u"$01M");
-    EXPECT_EQ(slow.result, 1);
+    EXPECT_EQ(slow.result, ExchangeResult::kNothingReceived);
     EXPECT_FALSE(slow.response_changed);
     EXPECT_FALSE(slow.recorded);
     // Its answer reaches the queue before the next command, which purges it.
@@ -67,7 +67,7 @@ TEST_F(LateReply, ModbusConsoleShowsOnlyTheAnswerToItsRequest) {
   for (int round = 0; round < 3; ++round) {
     // Nothing within 300 ms: an empty reply, recorded as such.
     ExchangeOutcome slow = console.Send(slow_request, 0);
-    EXPECT_EQ(slow.result, 1);
+    EXPECT_EQ(slow.result, ExchangeResult::kWritten);
     EXPECT_EQ(slow.response, u"");
     EXPECT_NE(console.record().line(0).find(u"回复/Reply：\r\n"), std::u16string::npos);
     std::this_thread::sleep_for(milliseconds(500));

@@ -27,7 +27,7 @@ TEST(Reopen, AThousandCyclesKeepDescriptorsAndMemoryStable) {
 
   int failed = 0;
   for (int i = 0; i < 1000; ++i) {
-    if (!port->Open(u"simulated line", 11, 2, 2, 0)) ++failed;
+    if (!port->Open(u"simulated line", EightNoneOne(115200))) ++failed;
     if (!port->opened) ++failed;
     port->Close();
   }
@@ -36,9 +36,9 @@ TEST(Reopen, AThousandCyclesKeepDescriptorsAndMemoryStable) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_EQ(LiveHeapBytes(), heap);
 
-  ASSERT_TRUE(port->Open(u"simulated line", 11, 2, 2, 0));
+  ASSERT_TRUE(port->Open(u"simulated line", EightNoneOne(115200)));
   std::u16string reply;
-  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port->SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
 }
 

@@ -117,15 +117,16 @@ struct SoakLine {
     if (got.recorded) ++recorded;
     const bool previous_missed = missed;
     missed = got.response.empty();
-    if (got.result == 1 && after == before + 1 && got.response == expected) return;
+    const bool went = got.result && WentOnLine(*got.result);
+    if (went && after == before + 1 && got.response == expected) return;
     Problem problem{Problem::Kind::Wrong, previous_missed, {}, from, Steady::now()};
     if (got.response.empty()) {
       problem.kind = after == before ? Problem::Kind::Undelivered : Problem::Kind::Lost;
     }
     std::ostringstream text;
     text << "exchange " << n << ": device answered " << before << ".." << after << ", result "
-         << got.result << ", shown \"" << std::string(got.response.begin(), got.response.end())
-         << "\"";
+         << (got.result ? static_cast<int>(*got.result) : -1) << ", shown \""
+         << std::string(got.response.begin(), got.response.end()) << "\"";
     problem.text = text.str();
     problems.push_back(std::move(problem));
   }

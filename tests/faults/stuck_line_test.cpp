@@ -84,7 +84,7 @@ TEST(StuckLine, WriteGivesUpWithinItsTimeOutAndCloseIsQuick) {
   auto port = MakePort();
   ASSERT_TRUE(OpenOnLine(*port, line));
   std::u16string reply;
-  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port->SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
 }
 
@@ -98,14 +98,14 @@ TEST(StuckLine, AFarEndThatStopsReadingOnlySilencesTheExchanges) {
   port->first_wait_ms = 50;
   port->poll_interval_ms = 10;
   std::u16string reply;
-  ASSERT_EQ(port->SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port->SendText(u"$01M", reply), TextResult::kReply);
 
   line.Stop();
   // Our commands wait unread in the line: silence, and each exchange on time.
   for (int i = 0; i < 5; ++i) {
     const auto start = Steady::now();
-    EXPECT_EQ(port->SendText(u"$01M", reply), 2);
-    EXPECT_EQ(port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), 1);
+    EXPECT_EQ(port->SendText(u"$01M", reply), TextResult::kNothingReceived);
+    EXPECT_EQ(port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::kWritten);
     EXPECT_LT(Steady::now() - start, milliseconds(360 + 1500));
   }
   const auto start = Steady::now();
@@ -129,9 +129,9 @@ TEST(StuckLine, ACloseOrTheEndCutsAPendingWriteShort) {
     ASSERT_TRUE(line.is_open());
     auto port = MakePort();
     port->ports.AddPort(u"stuck line", FromUtf8(line.slave_path()));
-    ASSERT_TRUE(port->Open(u"stuck line", 11, 2, 2, 0));
+    ASSERT_TRUE(port->Open(u"stuck line", EightNoneOne(115200)));
 
-    std::promise<int> result;
+    std::promise<TextResult> result;
     port->worker().Post([&result, &port = *port] {
       std::u16string reply;
       result.set_value(port.SendText(std::u16string(64 * 1024, u'A'), reply));
@@ -152,9 +152,9 @@ TEST(StuckLine, ACloseOrTheEndCutsAPendingWriteShort) {
     std::printf("[ figure ] %s with a write pending: %lld ms\n", end ? "end" : "close",
                 static_cast<long long>(took.count()));
     EXPECT_LT(took, std::chrono::seconds(1));
-    std::future<int> written = result.get_future();
+    std::future<TextResult> written = result.get_future();
     if (!end) {
-      EXPECT_EQ(written.get(), 0);
+      EXPECT_EQ(written.get(), TextResult::kWriteFailed);
       EXPECT_TRUE(port->cancelled());
     }
   }

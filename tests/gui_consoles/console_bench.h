@@ -29,7 +29,7 @@ struct ConsoleBench {
     const std::u16string name =
         u"Simulated line (" + std::u16string(path.begin() + 5, path.end()) + u")";
     port.ports.AddScannedPort(name);
-    if (!port.Open(name, 11, 2, 2, 0)) return false;
+    if (!port.Open(name, EightNoneOne(115200))) return false;
     port.first_wait_ms = first_wait_ms;
     port.poll_interval_ms = 10;
     return true;

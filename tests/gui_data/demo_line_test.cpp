@@ -21,11 +21,11 @@ TEST(DemoLine, AnswersAndKeepsNoRecordOfWhatItWasSent) {
   const std::string path = line.device_path();
   const std::u16string name = u"Demo (" + std::u16string(path.begin() + 5, path.end()) + u")";
   port.ports.AddScannedPort(name);
-  ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+  ASSERT_TRUE(port.Open(name, EightNoneOne(115200)));
   port.fast_read = true;
   for (int i = 0; i < 20; ++i) {
     std::u16string reply;
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1) << i;
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply) << i;
   }
   ASSERT_TRUE(line.WaitForReceived(20 * 5, std::chrono::seconds(30)));
   EXPECT_TRUE(line.received().empty());

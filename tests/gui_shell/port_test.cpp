@@ -118,7 +118,7 @@ class PortTest : public QObject {
 
     // The open port talks to the device.
     std::u16string reply;
-    QCOMPARE(window.port.SendText(u"$01M", reply), 1);
+    QCOMPARE(window.port.SendText(u"$01M", reply), qelmor::TextResult::kReply);
     QVERIFY(reply.find(u"!017017") != std::u16string::npos);
 
     ribbon.Button(id::kPortToggle)->click();
@@ -276,7 +276,7 @@ class PortTest : public QObject {
       QTRY_VERIFY(!t.window->PortOpening());
       QVERIFY(t.window->port.opened);
       std::u16string reply;
-      QCOMPARE(t.window->port.SendText(u"$01M", reply), 1);
+      QCOMPARE(t.window->port.SendText(u"$01M", reply), qelmor::TextResult::kReply);
       t.window->OnCommand(id::kPortToggle);
     }
     {

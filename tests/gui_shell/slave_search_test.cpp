@@ -167,7 +167,7 @@ class SlaveSearchTest : public QObject {
     qelmor::SerialPort again;
     const std::u16string name = shell_test::SimulatedName(line).toStdU16String();
     again.ports.AddScannedPort(name);
-    QVERIFY(again.Open(name, 11, 2, 2, 0));
+    QVERIFY(again.Open(name, qelmor::EightNoneOne(115200)));
   }
 
   void searchWithThePortClosedSaysSo() {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "pty_peer.h"
@@ -67,16 +68,16 @@ class CancelledExchange : public ::testing::Test {
     line.AddModbusDevice(1);
     ASSERT_TRUE(line.Start());
     name = ListPty(port.ports, line.device_path());
-    ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(115200)));
   }
 
   // Runs `exchange` on the worker, closes the port once the request is on
   // the line, and returns how long Close took and the exchange's result.
   // `after` is how long the exchange has been waiting by then, at least.
-  template <typename Exchange>
-  std::pair<Steady::duration, int> CloseDuring(Exchange exchange, size_t request_bytes,
-                                               milliseconds after = milliseconds(0)) {
-    std::promise<int> result;
+  template <typename Exchange, typename Result = std::invoke_result_t<Exchange>>
+  std::pair<Steady::duration, Result> CloseDuring(Exchange exchange, size_t request_bytes,
+                                                  milliseconds after = milliseconds(0)) {
+    std::promise<Result> result;
     port.worker().Post([&] { result.set_value(exchange()); });
     EXPECT_TRUE(line.WaitForReceived(request_bytes, std::chrono::seconds(5)));
     std::this_thread::sleep_for(after);
@@ -96,16 +97,16 @@ TEST_F(CancelledExchange, CloseCutsTheCharacterExchangesWaitsShort) {
   port.first_wait_ms = 3000;
   const auto [took, code] = CloseDuring([&] { return port.SendText(u"$01M", reply); }, 5);
   EXPECT_LT(took, milliseconds(500));  // of a 3 s wait
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, TextResult::kNothingReceived);
   EXPECT_TRUE(reply.empty());
   EXPECT_TRUE(port.cancelled());
   EXPECT_FALSE(port.opened);
 
   // Open again: the token is clear and exchanges wait as before.
-  ASSERT_TRUE(port.Open(name, 11, 2, 2, 0));
+  ASSERT_TRUE(port.Open(name, EightNoneOne(115200)));
   EXPECT_FALSE(port.cancelled());
   port.first_wait_ms = 100;
-  EXPECT_EQ(port.SendText(u"$01M", reply), 1);
+  EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
 }
 
 TEST_F(CancelledExchange, CloseCutsThePollsShortToo) {
@@ -115,7 +116,7 @@ TEST_F(CancelledExchange, CloseCutsThePollsShortToo) {
   const auto [took, code] =
       CloseDuring([&] { return port.SendText(u"$01M", reply); }, 5, milliseconds(300));
   EXPECT_LT(took, milliseconds(500));
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, TextResult::kNothingReceived);
   EXPECT_TRUE(reply.empty());
 }
 
@@ -123,7 +124,7 @@ TEST_F(CancelledExchange, CloseCutsTheHexExchangesWaitShort) {
   const std::u16string request = u"01 03 00 00 00 01 84 0a ";
   const auto [took, code] = CloseDuring([&] { return port.SendHex(request, reply); }, 8);
   EXPECT_LT(took, milliseconds(250));  // of its 300 ms
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(code, HexResult::kWritten);
   EXPECT_TRUE(reply.empty());
 }
 
@@ -131,7 +132,7 @@ TEST_F(CancelledExchange, DestroyingThePortEndsTheWorkerAtOnce) {
   auto owned = std::make_unique<SerialPort>();
   const std::u16string path = ListPty(owned->ports, line.device_path());
   port.Close();
-  ASSERT_TRUE(owned->Open(path, 11, 2, 2, 0));
+  ASSERT_TRUE(owned->Open(path, EightNoneOne(115200)));
   owned->first_wait_ms = 3000;
   owned->worker().Post([&] { owned->SendText(u"$01M", reply); });
   ASSERT_TRUE(line.WaitForReceived(5, std::chrono::seconds(5)));
@@ -139,7 +140,7 @@ TEST_F(CancelledExchange, DestroyingThePortEndsTheWorkerAtOnce) {
   owned.reset();
   EXPECT_LT(Steady::now() - start, milliseconds(500));
   // Released: the device opens again.
-  EXPECT_TRUE(port.Open(name, 11, 2, 2, 0));
+  EXPECT_TRUE(port.Open(name, EightNoneOne(115200)));
 }
 
 }  // namespace

@@ -32,20 +32,20 @@ class FastRead : public ::testing::Test {
     line.AddCharacterDevice(0x01);
     line.AddModbusDevice(1);
     ASSERT_TRUE(line.Start());
-    ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 5, 2, 2, 0));
+    ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), EightNoneOne(9600)));
     port.fast_read = true;
   }
 
   // The exchange's result; `took` its wall time.
-  int Text(const std::u16string& command) {
+  TextResult Text(const std::u16string& command) {
     const auto start = Steady::now();
-    const int result = port.SendText(command, reply);
+    const TextResult result = port.SendText(command, reply);
     took = std::chrono::duration_cast<milliseconds>(Steady::now() - start);
     return result;
   }
-  int Hex(const std::u16string& frame) {
+  HexResult Hex(const std::u16string& frame) {
     const auto start = Steady::now();
-    const int result = port.SendHex(frame, reply);
+    const HexResult result = port.SendHex(frame, reply);
     took = std::chrono::duration_cast<milliseconds>(Steady::now() - start);
     return result;
   }
@@ -61,13 +61,13 @@ class FastRead : public ::testing::Test {
 TEST_F(FastRead, EndsAtTheReplysLastByte) {
   port.response_timeout_ms = 1000;
   port.first_wait_ms = 500;  // the fixed waits would take 518 ms at least
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
   EXPECT_LT(took, milliseconds(400));
   ASSERT_TRUE(port.last_reply_time());
   EXPECT_LT(*port.last_reply_time(), milliseconds(400));
 
-  ASSERT_EQ(Hex(Request(1, 3, 7, 2)), 1);
+  ASSERT_EQ(Hex(Request(1, 3, 7, 2)), HexResult::kWritten);
   EXPECT_EQ(reply.substr(0, 21), u"01 03 04 00 07 00 08 ");
   EXPECT_EQ(reply.size(), 9u * 3);  // and its CRC
   EXPECT_LT(took, milliseconds(250));
@@ -76,13 +76,13 @@ TEST_F(FastRead, EndsAtTheReplysLastByte) {
 TEST_F(FastRead, SilenceEndsAtTheResponseTimeOut) {
   port.response_timeout_ms = 40;
   reply = u"kept";
-  EXPECT_EQ(Text(u"$07M"), 2);
+  EXPECT_EQ(Text(u"$07M"), TextResult::kNothingReceived);
   EXPECT_EQ(reply, u"kept");
   EXPECT_GE(took, milliseconds(40));
   EXPECT_LT(took, milliseconds(180));
   EXPECT_FALSE(port.last_reply_time());
 
-  EXPECT_EQ(Hex(Request(9, 3, 0, 1)), 1);
+  EXPECT_EQ(Hex(Request(9, 3, 0, 1)), HexResult::kWritten);
   EXPECT_EQ(reply, u"kept");
   EXPECT_GE(took, milliseconds(40));
 }
@@ -93,13 +93,13 @@ TEST_F(FastRead, FixedWaitsBoundWhatNeverCompletes) {
   sim::Faults faults;
   faults.partial = 4;
   line.set_faults(faults);
-  ASSERT_EQ(Hex(Request(1, 3, 0, 1)), 1);
+  ASSERT_EQ(Hex(Request(1, 3, 0, 1)), HexResult::kWritten);
   EXPECT_EQ(reply, u"01 03 02 00 ");
   EXPECT_GE(took, milliseconds(SerialPort::kHexReplyWait));
 
   // A frame typed by hand that is not a request is not judged either.
   line.set_faults({});
-  ASSERT_EQ(Hex(u"01 03 00 00 00 01 "), 1);
+  ASSERT_EQ(Hex(u"01 03 00 00 00 01 "), HexResult::kWritten);
   EXPECT_GE(took, milliseconds(90));
 
   // A late reply beyond the time-out is silence, as a late one is for the fixed waits.
@@ -107,16 +107,16 @@ TEST_F(FastRead, FixedWaitsBoundWhatNeverCompletes) {
   faults.delay = milliseconds(250);
   line.set_faults(faults);
   reply.clear();
-  EXPECT_EQ(Text(u"$01M"), 2);
+  EXPECT_EQ(Text(u"$01M"), TextResult::kNothingReceived);
   EXPECT_LT(took, milliseconds(240));
 }
 
 TEST_F(FastRead, OffKeepsTheFixedWaits) {
   port.fast_read = false;
-  ASSERT_EQ(Hex(Request(1, 3, 0, 1)), 1);
+  ASSERT_EQ(Hex(Request(1, 3, 0, 1)), HexResult::kWritten);
   EXPECT_EQ(reply.substr(0, 15), u"01 03 02 00 00 ");
   EXPECT_GE(took, milliseconds(SerialPort::kHexReplyWait));
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   EXPECT_GE(took, milliseconds(port.first_wait_ms + port.poll_interval_ms));
 }
 
@@ -125,19 +125,19 @@ TEST_F(FastRead, OffKeepsTheFixedWaits) {
 TEST_F(FastRead, PacedLineTakesTheWireTimeOfTheRateSet) {
   line.set_pace(true);
   const std::u16string read4 = Request(1, 3, 0, 4);  // 8 bytes out, 13 back
-  ASSERT_EQ(Hex(read4), 1);                          // 9600 baud: 21.9 ms on the wire
+  ASSERT_EQ(Hex(read4), HexResult::kWritten);                          // 9600 baud: 21.9 ms on the wire
   EXPECT_EQ(reply.size(), 13u * 3);
   EXPECT_GE(took, milliseconds(21));
   ASSERT_TRUE(port.last_reply_time());
   EXPECT_GE(*port.last_reply_time(), milliseconds(13));
 
   port.Close();
-  ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), 11, 2, 2, 0));  // 115200
+  ASSERT_TRUE(port.Open(ListPty(port.ports, line.device_path()), EightNoneOne(115200)));  // 115200
   port.fast_read = true;
   // The simulator looks for a client again every 20 ms while nobody has the
   // line open; that pause is not the line's time.
   std::this_thread::sleep_for(milliseconds(50));
-  ASSERT_EQ(Hex(read4), 1);
+  ASSERT_EQ(Hex(read4), HexResult::kWritten);
   EXPECT_EQ(reply.size(), 13u * 3);
   EXPECT_LT(took, milliseconds(21));
 }
@@ -146,8 +146,8 @@ TEST_F(FastRead, HangUpEndsTheWaitAtOnce) {
   port.response_timeout_ms = 5000;
   port.first_wait_ms = 500;
   line.HangUp();
-  const int result = Text(u"$01M");
-  EXPECT_TRUE(result == 0 || result == 2) << result;
+  const TextResult result = Text(u"$01M");
+  EXPECT_TRUE(result == TextResult::kWriteFailed || result == TextResult::kNothingReceived);
   EXPECT_LT(took, milliseconds(400));
 }
 

@@ -49,7 +49,7 @@ class ModbusPeer : public ::testing::Test {
     server = std::thread([this] { Serve(); });
 
     const std::u16string name = ListPty(port.ports, our_side.slave_path());
-    ASSERT_TRUE(port.Open(name, 5, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(9600)));
   }
 
   void TearDown() override {
@@ -65,7 +65,7 @@ class ModbusPeer : public ::testing::Test {
 
   std::u16string Exchange(const std::u16string& frame) {
     std::u16string reply;
-    EXPECT_EQ(port.SendHex(frame, reply), 1);
+    EXPECT_EQ(port.SendHex(frame, reply), HexResult::kWritten);
     return reply;
   }
 

@@ -43,7 +43,7 @@ bool Open(SerialPort& port, uint16_t tcp, bool fast = false, int timeout_ms = 10
   port.fast_read = fast;
   port.response_timeout_ms = timeout_ms;
   port.ports.AddPort(url, url);
-  return port.Open(url, 5, 2, 2, 0);
+  return port.Open(url, EightNoneOne(9600));
 }
 
 // The bytes of a frame text.
@@ -86,7 +86,7 @@ TEST_P(ForeignServers, ReadWriteAndExceptionsUnderCountingTransactionIds) {
     for (int i = 0; i < 20 && read.line.reply.empty(); ++i) {
       read = Exchange(port, u"01 03 00 02 00 03");
     }
-    ASSERT_EQ(read.line.code, 1);
+    ASSERT_EQ(read.line.result, ExchangeResult::kWritten);
     EXPECT_EQ(read.view.check.verdict, ReplyVerdict::kGood) << ToUtf8(read.line.reply);
     EXPECT_EQ(read.view.response, u"0002 0003 0004 ");
     const uint16_t first = TransactionOf(read.line.sent);
@@ -173,7 +173,7 @@ TEST(LyingServers, AReplyUnderAnotherTransactionIdIsNoReply) {
   ASSERT_TRUE(Open(port, tcp, true, 100)) << port.last_open_detail();
   for (int i = 0; i < 3; ++i) {
     const Heard heard = Exchange(port, u"01 03 00 00 00 01");
-    EXPECT_EQ(heard.line.code, 1);
+    EXPECT_EQ(heard.line.result, ExchangeResult::kWritten);
     EXPECT_TRUE(heard.line.reply.empty()) << ToUtf8(heard.line.reply);
     EXPECT_EQ(heard.view.check.verdict, ReplyVerdict::kNoReply);
     EXPECT_FALSE(heard.line.device_gone);
@@ -237,11 +237,11 @@ TEST(ModbusTcpPort, FramesOnlyWhatMbapCanCarry) {
   SerialPort port;
   ASSERT_TRUE(Open(port, tcp)) << port.last_open_detail();
   std::u16string reply;
-  EXPECT_EQ(port.SendHex(u"01", reply), -1);  // no function code
+  EXPECT_EQ(port.SendHex(u"01", reply), HexResult::kMalformedLength);  // no function code
   std::u16string longest;
   for (size_t i = 0; i < kMaxUnitPdu + 1; ++i) longest += u"01 ";
-  EXPECT_EQ(port.SendHex(longest, reply), -1);
-  EXPECT_EQ(port.SendHex(u"01 0g", reply), -2);
+  EXPECT_EQ(port.SendHex(longest, reply), HexResult::kMalformedLength);
+  EXPECT_EQ(port.SendHex(u"01 0g", reply), HexResult::kIllegalGroup);
 }
 
 }  // namespace

@@ -140,14 +140,14 @@ class ModbusTiming : public ::testing::Test {
   void Open(unsigned baud) {
     port = std::make_unique<SerialPort>(std::make_unique<ScriptedDevice>(time, script),
                                         std::make_unique<VirtualClock>(time));
-    ASSERT_TRUE(port->OpenPath(u"scripted", BaudIndexOfRate(baud), 2, 2, 0));
+    ASSERT_TRUE(port->OpenPath(u"scripted", EightNoneOne(baud)));
   }
   // Reads `count` registers; the reply as received and how long it took.
   std::u16string Read(int count) {
     std::vector<uint8_t> request = ReadRequestBytes(1, 3, 0, count);
     std::u16string reply;
     const Steady::time_point start = time.now;
-    EXPECT_EQ(port->SendHex(FrameText(request.data(), request.size()), reply), 1);
+    EXPECT_EQ(port->SendHex(FrameText(request.data(), request.size()), reply), HexResult::kWritten);
     took = std::chrono::duration_cast<microseconds>(time.now - start);
     return reply;
   }

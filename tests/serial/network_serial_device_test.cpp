@@ -63,7 +63,7 @@ class NetworkPorts : public ::testing::Test {
   // Opens `text` through the port list as the window does (baud index 5 = 9600).
   bool Open(SerialPort& port, const std::string& text, int baud_index = 5) {
     port.ports.AddPort(FromUtf8(text), FromUtf8(text));
-    return port.Open(FromUtf8(text), baud_index, 2, 2, 0);
+    return port.Open(FromUtf8(text), EightNoneOne(BaudRateOfIndex(baud_index)));
   }
 
   std::unique_ptr<Server> Rfc2217Server(uint16_t port) {
@@ -95,12 +95,12 @@ TEST_F(NetworkPorts, RawTcpCarriesBothExchanges) {
   auto server = RawTcpServer(tcp, line.device_path());
   SerialPort port;
   ASSERT_TRUE(Open(port, "tcp://127.0.0.1:" + std::to_string(tcp))) << port.last_open_detail();
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
-  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 1);
+  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), HexResult::kWritten);
   EXPECT_EQ(reply, u"01 03 02 00 00 b8 44 ");
   reply = u"kept";
-  EXPECT_EQ(port.SendText(u"$02M", reply), 2);
+  EXPECT_EQ(port.SendText(u"$02M", reply), TextResult::kNothingReceived);
   EXPECT_EQ(reply, u"kept");
 }
 
@@ -112,16 +112,16 @@ TEST_F(NetworkPorts, Rfc2217SetsTheServersLineAndExchanges) {
     SerialPort port;
     ASSERT_TRUE(Open(port, url, 7)) << port.last_open_detail();  // 19200
     EXPECT_EQ(LineSpeed(), B19200);
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
     EXPECT_EQ(reply, u"!017017\r");
     // A reply byte 0xFF crosses the telnet escape unharmed: register 255.
-    ASSERT_EQ(port.SendHex(u"01 03 00 FF 00 01 B4 3A", reply), 1);
+    ASSERT_EQ(port.SendHex(u"01 03 00 FF 00 01 B4 3A", reply), HexResult::kWritten);
     EXPECT_EQ(reply, u"01 03 02 00 ff f8 04 ");
   }
   SerialPort port;
   ASSERT_TRUE(Open(port, url, 11)) << port.last_open_detail();  // 115200
   EXPECT_EQ(LineSpeed(), B115200);
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
 }
 
 TEST_F(NetworkPorts, RefusalAndAServerWithoutRfc2217AreNamed) {
@@ -158,7 +158,7 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
     ASSERT_TRUE(
         Open(port, (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(tcp)))
         << port.last_open_detail();
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
 
     // The device answers late; the server dies while the exchange waits.
     sim::Faults slow;
@@ -170,13 +170,13 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
     });
     const auto start = Clock::now();
     reply = u"kept";
-    EXPECT_EQ(port.SendText(u"$01M", reply), 2);
+    EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kNothingReceived);
     killer.join();
     EXPECT_EQ(reply, u"kept");
     // The port knows it has gone; the next exchange fails at its write, at once.
     EXPECT_TRUE(port.DeviceGone());
-    EXPECT_EQ(port.SendText(u"$01M", reply), 0);
-    EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), 0);
+    EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kWriteFailed);
+    EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), HexResult::kWriteFailed);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
     line.set_faults({});
   }
@@ -227,7 +227,7 @@ TEST_F(NetworkPorts, APortServerThatComesBackIsReopened) {
                      (telnet ? "rfc2217://127.0.0.1:" : "tcp://127.0.0.1:") + std::to_string(tcp),
                      7))  // 19200
         << port.last_open_detail();
-    ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+    ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
 
     server->Kill();
     for (int i = 0; i < 100 && !port.DeviceGone(); ++i) {
@@ -250,7 +250,7 @@ TEST_F(NetworkPorts, APortServerThatComesBackIsReopened) {
     if (telnet) {
       EXPECT_EQ(LineSpeed(), B19200);
     }
-    EXPECT_EQ(port.SendText(u"$01M", reply), 1);
+    EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
     EXPECT_EQ(reply, u"!017017\r");
   }
 }
@@ -298,7 +298,7 @@ TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
   SerialPort port;
   const std::string url = "rfc2217://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-  EXPECT_FALSE(port.Open(FromUtf8(url), 7, 2, 2, 0));  // 19200
+  EXPECT_FALSE(port.Open(FromUtf8(url), EightNoneOne(19200)));  // 19200
   EXPECT_FALSE(port.opened);
   EXPECT_EQ(port.last_open_error(), OpenError::Network);
   EXPECT_NE(port.last_open_detail().find("did not take the line settings"), std::string::npos)
@@ -461,17 +461,17 @@ TEST(HostileServers, EndTheExchangeWithTheirReason) {
       SerialPort port;
       const std::string url = server.Url(c.telnet);
       port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-      ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
+      ASSERT_TRUE(port.Open(FromUtf8(url), EightNoneOne(9600))) << port.last_open_detail();
       // A loaded machine may start the server's part late: the exchanges go
       // on until one sees it. None takes anything the server sent for a reply.
       bool gone = false;
       for (int i = 0; i < 50 && !gone; ++i) {
         std::u16string reply = u"kept";
         if (hex) {
-          EXPECT_THAT(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), AnyOf(0, 1));
+          EXPECT_THAT(port.SendHex(u"01 03 00 00 00 01 84 0A", reply), AnyOf(HexResult::kWriteFailed, HexResult::kWritten));
           EXPECT_FALSE(port.last_reply_time());
         } else {
-          EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(0, 2));
+          EXPECT_THAT(port.SendText(u"$01M", reply), AnyOf(TextResult::kWriteFailed, TextResult::kNothingReceived));
         }
         EXPECT_EQ(reply, u"kept");
         gone = port.DeviceGone();
@@ -480,7 +480,7 @@ TEST(HostileServers, EndTheExchangeWithTheirReason) {
       EXPECT_NE(port.GoneDetail().find(c.says), std::string::npos) << port.GoneDetail();
       // The next exchange fails at its write, at once.
       std::u16string reply;
-      EXPECT_EQ(port.SendText(u"$01M", reply), 0);
+      EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kWriteFailed);
       port.Close();
     }
   }
@@ -500,10 +500,10 @@ TEST(HostileServers, AFloodEndsTheFastRead) {
   port.response_timeout_ms = 30000;
   const std::string url = server.Url(false);
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-  ASSERT_TRUE(port.Open(FromUtf8(url), 5, 2, 2, 0)) << port.last_open_detail();
+  ASSERT_TRUE(port.Open(FromUtf8(url), EightNoneOne(9600))) << port.last_open_detail();
   std::u16string reply;
   // What came before the server was cut off is no reply.
-  EXPECT_EQ(port.SendText(u"$01M", reply), 2);
+  EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kNothingReceived);
   EXPECT_TRUE(reply.empty());
   EXPECT_TRUE(port.DeviceGone());
   EXPECT_NE(port.GoneDetail().find("sent more than any reply can be"), std::string::npos);
@@ -538,7 +538,8 @@ TEST(HostileServers, LineAnswersInAnyOrderAndRefusalsNamed) {
     const std::string url = server.Url(true);
     port.ports.AddPort(FromUtf8(url), FromUtf8(url));
     // 19200 baud, even parity, 7 data bits, 1 stop bit.
-    EXPECT_EQ(port.Open(FromUtf8(url), 7, 0, 1, 0), c.opens) << port.last_open_detail();
+    EXPECT_EQ(port.Open(FromUtf8(url), LineSettings{19200, Parity::Even, 7, StopBits::One}), c.opens)
+        << port.last_open_detail();
     if (!c.opens) {
       EXPECT_EQ(port.last_open_error(), OpenError::Network);
       EXPECT_NE(port.last_open_detail().find(c.says), std::string::npos)
@@ -554,7 +555,7 @@ TEST(HostileServers, AFloodDuringTheOpenFailsIt) {
   SerialPort port;
   const std::string url = server.Url(true);
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
-  EXPECT_FALSE(port.Open(FromUtf8(url), 5, 2, 2, 0));
+  EXPECT_FALSE(port.Open(FromUtf8(url), EightNoneOne(9600)));
   EXPECT_EQ(port.last_open_error(), OpenError::Network);
   EXPECT_NE(port.last_open_detail().find("sent more than any reply can be"), std::string::npos)
       << port.last_open_detail();

@@ -11,22 +11,22 @@ using ::testing::ElementsAre;
 
 struct HexCase {
   std::u16string frame;
-  int result;
+  HexResult result;
   const char* written;  // nullptr: nothing may be written
 };
 
 TEST(SendHex, LengthAndGroupRules) {
   const HexCase cases[] = {
-      {u"01 03 00 00 00 01 84 0a ", 1, "01 03 00 00 00 01 84 0a"},
-      {u"01 03 00 00 00 01 84 0a", 1, "01 03 00 00 00 01 84 0a"},
-      {u"01,03", 1, "01 03"},
-      {u"1 2 3", 1, "00 03"},
-      {u"FF", 1, "ff"},
-      {u"", 1, ""},
-      {u"01 0", -1, nullptr},
-      {u"1", -1, nullptr},
-      {u"0x", -2, nullptr},
-      {u"01 zz 03", -2, nullptr},
+      {u"01 03 00 00 00 01 84 0a ", HexResult::kWritten, "01 03 00 00 00 01 84 0a"},
+      {u"01 03 00 00 00 01 84 0a", HexResult::kWritten, "01 03 00 00 00 01 84 0a"},
+      {u"01,03", HexResult::kWritten, "01 03"},
+      {u"1 2 3", HexResult::kWritten, "00 03"},
+      {u"FF", HexResult::kWritten, "ff"},
+      {u"", HexResult::kWritten, ""},
+      {u"01 0", HexResult::kMalformedLength, nullptr},
+      {u"1", HexResult::kMalformedLength, nullptr},
+      {u"0x", HexResult::kIllegalGroup, nullptr},
+      {u"01 zz 03", HexResult::kIllegalGroup, nullptr},
   };
   for (const HexCase& c : cases) {
     SCOPED_TRACE(std::string(c.frame.begin(), c.frame.end()));
@@ -50,7 +50,7 @@ TEST(SendHex, ReplyComesBackAsFrameText) {
   f.device->queued = {4};
   f.device->input = {0x01, 0x83, 0x02, 0xC0};
   std::u16string reply;
-  EXPECT_EQ(f.port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), 1);
+  EXPECT_EQ(f.port->SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::kWritten);
   EXPECT_EQ(reply, u"01 83 02 c0 ");
   EXPECT_THAT(f.log, ElementsAre("purge", "write 01 03 00 00 00 01 84 0a", "sleep 300", "queued 4",
                                  "read 4"));
@@ -64,7 +64,7 @@ TEST(SendHex, WaitsTheFixed300WhateverTheCharacterTiming) {
   f.device->queued = {1};
   f.device->input = {0x05};
   std::u16string reply;
-  EXPECT_EQ(f.port->SendHex(u"05", reply), 1);
+  EXPECT_EQ(f.port->SendHex(u"05", reply), HexResult::kWritten);
   EXPECT_EQ(reply, u"05 ");
   EXPECT_THAT(f.log, ElementsAre("purge", "write 05", "sleep 300", "queued 1", "read 1"));
 }
@@ -73,7 +73,7 @@ TEST(SendHex, WriteFailureIsZeroAndSkipsTheWait) {
   FakePort f;
   f.device->write_ok = false;
   std::u16string reply = u"kept";
-  EXPECT_EQ(f.port->SendHex(u"01 03 ", reply), 0);
+  EXPECT_EQ(f.port->SendHex(u"01 03 ", reply), HexResult::kWriteFailed);
   EXPECT_THAT(f.log, ElementsAre("purge", "write 01 03"));
   EXPECT_EQ(reply, u"kept");
 }

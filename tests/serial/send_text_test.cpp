@@ -14,7 +14,7 @@ struct PollCase {
   const char* what;
   int max_polls;
   std::deque<size_t> queued;  // successive looks at the input queue
-  int result;
+  TextResult result;
   std::vector<std::string> after_write;  // the calls that follow the write
   int polls;                             // shown poll count, -1 none shown
 };
@@ -42,7 +42,7 @@ TEST_P(SendTextPolling, SleepsLooksAndReadsInOrder) {
   expected.insert(expected.end(), c.after_write.begin(), c.after_write.end());
   EXPECT_THAT(f.log, ElementsAreArray(expected));
   EXPECT_EQ(shown, c.polls);
-  if (c.result != 1) {
+  if (c.result != TextResult::kReply) {
     EXPECT_EQ(reply, u"before");
   }
 }
@@ -53,37 +53,37 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"silent: empty at the first look",
                  250,
                  {0},
-                 2,
+                 TextResult::kNothingReceived,
                  {"sleep 200", "queued 0", "sleep 18"},
                  -1},
         PollCase{"complete at the first look",
                  250,
                  {4},
-                 1,
+                 TextResult::kReply,
                  {"sleep 200", "queued 4", "sleep 18", "queued 4", "sleep 18", "read 4"},
                  1},
         PollCase{"still arriving",
                  250,
                  {2, 5, 9},
-                 1,
+                 TextResult::kReply,
                  {"sleep 200", "queued 2", "sleep 18", "queued 5", "sleep 18", "queued 9",
                   "sleep 18", "queued 9", "sleep 18", "read 9"},
                  3},
         PollCase{"max_polls 1 stops after one poll",
                  1,
                  {4},
-                 1,
+                 TextResult::kReply,
                  {"sleep 200", "queued 4", "sleep 18", "read 4"},
                  1},
         PollCase{"a flood stops at max_polls and reads the last count",
                  3,
                  {1, 2, 3, 4, 5},
-                 1,
+                 TextResult::kReply,
                  {"sleep 200", "queued 1", "sleep 18", "queued 2", "sleep 18", "queued 3",
                   "sleep 18", "read 3"},
                  3},
-        PollCase{"max_polls 0: no poll, no read", 0, {4}, 2, {"sleep 200"}, -1},
-        PollCase{"max_polls negative: no poll, no read", -5, {4}, 2, {"sleep 200"}, -1}),
+        PollCase{"max_polls 0: no poll, no read", 0, {4}, TextResult::kNothingReceived, {"sleep 200"}, -1},
+        PollCase{"max_polls negative: no poll, no read", -5, {4}, TextResult::kNothingReceived, {"sleep 200"}, -1}),
     [](const ::testing::TestParamInfo<PollCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name) {
@@ -98,7 +98,7 @@ TEST(SendText, UsesTheTimingFields) {
   f.port->poll_interval_ms = 5;
   f.device->queued = {0};
   std::u16string reply;
-  EXPECT_EQ(f.port->SendText(u"#01", reply), 2);
+  EXPECT_EQ(f.port->SendText(u"#01", reply), TextResult::kNothingReceived);
   EXPECT_THAT(f.log, ElementsAre("purge", "write 23 30 31 0d", "sleep 100", "queued 0", "sleep 5"));
 }
 
@@ -113,7 +113,7 @@ TEST(SendText, RefusedCommandPurgesAndWritesNothing) {
   for (const std::u16string command : {u"(1)", u"a=b", u"x_y", u"$0*M", u"中", u"ab\r"}) {
     FakePort f;
     std::u16string reply = u"kept";
-    EXPECT_EQ(f.port->SendText(command, reply), -1);
+    EXPECT_EQ(f.port->SendText(command, reply), TextResult::kIllegalCharacter);
     EXPECT_THAT(f.log, ElementsAre("purge"));
     EXPECT_EQ(reply, u"kept");
   }
@@ -123,7 +123,7 @@ TEST(SendText, WriteFailureStopsBeforeTheWait) {
   FakePort f;
   f.device->write_ok = false;
   std::u16string reply = u"kept";
-  EXPECT_EQ(f.port->SendText(u"$01M", reply), 0);
+  EXPECT_EQ(f.port->SendText(u"$01M", reply), TextResult::kWriteFailed);
   EXPECT_THAT(f.log, ElementsAre("purge", "write 24 30 31 4d 0d"));
   EXPECT_EQ(reply, u"kept");
 }
@@ -133,7 +133,7 @@ TEST(SendText, ReplyBytesAboveAsciiBecomeHighCharacters) {
   f.device->input = {'!', 0x00, 0x0D, 0x7F, 0x80, 0xB0, 0xFF};
   f.device->queued = {7};
   std::u16string reply;
-  EXPECT_EQ(f.port->SendText(u"$01M", reply), 1);
+  EXPECT_EQ(f.port->SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, std::u16string(u"!\0\r\x7f\uff80\uffb0\uffff", 7));
 }
 
@@ -142,7 +142,7 @@ TEST(SendText, ReplyHoldsOnlyWhatTheReadDelivered) {
   f.device->input = {'>', '1'};
   f.device->queued = {5};
   std::u16string reply = u"old";
-  EXPECT_EQ(f.port->SendText(u"#01", reply), 1);
+  EXPECT_EQ(f.port->SendText(u"#01", reply), TextResult::kReply);
   EXPECT_EQ(reply, u">1");
 }
 
@@ -161,7 +161,7 @@ TEST(SendText, PollCountIsShownOnlyWhenAsked) {
   quiet.port->show_poll_count = 1;
   quiet.device->queued = {4};
   quiet.device->input = {'!', '0', '1', 'M'};
-  EXPECT_EQ(quiet.port->SendText(u"$01M", reply), 1);
+  EXPECT_EQ(quiet.port->SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!01M");
 }
 

@@ -29,7 +29,7 @@ class PtyPort : public ::testing::Test {
   }
 
   // 9600 8N1.
-  void Open(SerialPort& p) { ASSERT_TRUE(p.Open(name, 5, 2, 2, 0)); }
+  void Open(SerialPort& p) { ASSERT_TRUE(p.Open(name, EightNoneOne(9600))); }
 
   sim::PseudoTerminal pty;
   SerialPort port;
@@ -42,7 +42,9 @@ TEST_F(PtyPort, RateAndStopBitsReadBack) {
   for (int baud = 0; baud < kBaudRateCount; ++baud) {
     for (int stop = 0; stop < 2; ++stop) {
       SCOPED_TRACE(BaudRateOfIndex(baud));
-      ASSERT_TRUE(port.Open(name, baud, 0, 1, stop));
+      const LineSettings line{BaudRateOfIndex(baud), Parity::Even, 7,
+                              stop == 1 ? StopBits::Two : StopBits::One};
+      ASSERT_TRUE(port.Open(name, line));
       LineSettings read;
       ASSERT_TRUE(posix::ReadLineSettings(pty.master_fd(), read));
       EXPECT_EQ(read.baud, BaudRateOfIndex(baud));
@@ -67,11 +69,11 @@ TEST_F(PtyPort, CommandsGoOnTheWireAsBytesAndOneCr) {
   };
   for (const auto& c : cases) {
     std::u16string reply;
-    EXPECT_EQ(quick.SendText(c.command, reply), 2);
+    EXPECT_EQ(quick.SendText(c.command, reply), TextResult::kNothingReceived);
     EXPECT_THAT(ReadFor(pty.master_fd(), c.wire.size(), 2000), ElementsAreArray(c.wire));
   }
   std::u16string reply;
-  EXPECT_EQ(quick.SendText(u"(1)", reply), -1);
+  EXPECT_EQ(quick.SendText(u"(1)", reply), TextResult::kIllegalCharacter);
   EXPECT_TRUE(ReadFor(pty.master_fd(), 1, 100).empty());
 }
 
@@ -91,12 +93,12 @@ TEST_F(PtyPort, FramesGoOnTheWireAsTheirBytes) {
   };
   for (const auto& c : cases) {
     std::u16string reply;
-    EXPECT_EQ(quick.SendHex(c.frame, reply), 1);
+    EXPECT_EQ(quick.SendHex(c.frame, reply), HexResult::kWritten);
     EXPECT_THAT(ReadFor(pty.master_fd(), c.wire.size() + 1, 300), ElementsAreArray(c.wire));
   }
   std::u16string reply;
-  EXPECT_EQ(quick.SendHex(u"01 0", reply), -1);
-  EXPECT_EQ(quick.SendHex(u"0x", reply), -2);
+  EXPECT_EQ(quick.SendHex(u"01 0", reply), HexResult::kMalformedLength);
+  EXPECT_EQ(quick.SendHex(u"0x", reply), HexResult::kIllegalGroup);
   EXPECT_TRUE(ReadFor(pty.master_fd(), 1, 100).empty());
 }
 
@@ -117,7 +119,7 @@ TEST_F(PtyPort, RawModeWhateverTheLineWasBefore) {
   port.poll_interval_ms = 10;
   Open(port);
   std::u16string reply;
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, std::u16string(u"!01\r\x11\x13\n\x03\uffb0"));
 }
 
@@ -132,9 +134,9 @@ TEST_F(PtyPort, ReplyAndPollCount) {
   port.set_poll_notifier([&](int polls) { shown.push_back(polls); });
   Open(port);
   std::u16string reply;
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!01MODULE\r");
-  ASSERT_EQ(port.SendText(u"$01X", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01X", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"?01\r");
   // Each reply was complete at the first look: one poll counted.
   EXPECT_EQ(shown, (std::vector<int>{1, 1}));
@@ -148,7 +150,7 @@ TEST_F(PtyPort, SilenceIsNothingReceived) {
   port.set_poll_notifier([&](int) { shown = true; });
   Open(port);
   std::u16string reply = u"kept";
-  EXPECT_EQ(port.SendText(u"$02M", reply), 2);
+  EXPECT_EQ(port.SendText(u"$02M", reply), TextResult::kNothingReceived);
   EXPECT_EQ(reply, u"kept");
   EXPECT_FALSE(shown);
 }
@@ -163,11 +165,11 @@ TEST_F(PtyPort, LateReplyIsPurgedByTheNextExchange) {
   port.poll_interval_ms = 5;
   Open(port);
   std::u16string reply = u"kept";
-  EXPECT_EQ(port.SendText(u"#01", reply), 2);
+  EXPECT_EQ(port.SendText(u"#01", reply), TextResult::kNothingReceived);
   EXPECT_EQ(reply, u"kept");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // LATE is queued by now
   port.first_wait_ms = 100;
-  ASSERT_EQ(port.SendText(u"#01", reply), 1);
+  ASSERT_EQ(port.SendText(u"#01", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"NOW\r");
 }
 
@@ -178,7 +180,7 @@ TEST_F(PtyPort, HexReplyAsFrameText) {
   });
   Open(port);
   std::u16string reply;
-  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), 1);
+  ASSERT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::kWritten);
   EXPECT_EQ(reply, u"01 83 02 c0 f1 ");
 }
 
@@ -186,9 +188,9 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
   Open(port);
   pty.HangUp();
   std::u16string reply = u"kept";
-  EXPECT_EQ(port.SendText(u"$01M", reply), 0);
-  EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), 0);
-  EXPECT_EQ(port.SendHex(u"", reply), 0);
+  EXPECT_EQ(port.SendText(u"$01M", reply), TextResult::kWriteFailed);
+  EXPECT_EQ(port.SendHex(u"01 03 00 00 00 01 84 0a ", reply), HexResult::kWriteFailed);
+  EXPECT_EQ(port.SendHex(u"", reply), HexResult::kWriteFailed);
   EXPECT_EQ(reply, u"kept");
   port.Close();
   EXPECT_FALSE(port.opened);
@@ -199,19 +201,19 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
                      return Reply{BytesOf("!01\r")};
                    }));
   const std::u16string again = ListPty(port.ports, replacement.slave_path());
-  ASSERT_TRUE(port.Open(again, 5, 2, 2, 0));
+  ASSERT_TRUE(port.Open(again, EightNoneOne(9600)));
   port.first_wait_ms = 100;
   port.poll_interval_ms = 10;
-  ASSERT_EQ(port.SendText(u"$01M", reply), 1);
+  ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
   EXPECT_EQ(reply, u"!01\r");
 }
 
 TEST_F(PtyPort, OpenFailures) {
-  EXPECT_FALSE(port.Open(u"COM3x", 5, 2, 2, 0));  // not in the list
+  EXPECT_FALSE(port.Open(u"COM3x", EightNoneOne(9600)));  // not in the list
   EXPECT_EQ(port.last_open_error(), OpenError::NotFound);
 
   port.ports.AddScannedPort(u"Ghost (qelmor-no-such-port)");
-  EXPECT_FALSE(port.Open(u"Ghost (qelmor-no-such-port)", 5, 2, 2, 0));
+  EXPECT_FALSE(port.Open(u"Ghost (qelmor-no-such-port)", EightNoneOne(9600)));
   EXPECT_EQ(port.last_open_error(), OpenError::NotFound);
   EXPECT_FALSE(port.opened);
 
@@ -219,10 +221,10 @@ TEST_F(PtyPort, OpenFailures) {
   Open(port);
   SerialPort other;
   ListPty(other.ports, pty.slave_path());
-  EXPECT_FALSE(other.Open(name, 5, 2, 2, 0));
+  EXPECT_FALSE(other.Open(name, EightNoneOne(9600)));
   EXPECT_EQ(other.last_open_error(), OpenError::Busy);
   port.Close();
-  EXPECT_TRUE(other.Open(name, 5, 2, 2, 0));
+  EXPECT_TRUE(other.Open(name, EightNoneOne(9600)));
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct IndexCase {
   LineSettings expected;
 };
 
+// The ribbon's combo indices select the line; the port opens with it.
 TEST(SerialPort, OpenTranslatesTheIndices) {
   const IndexCase cases[] = {
       {0, 2, 2, 0, {300, Parity::None, 8, StopBits::One}},
@@ -50,7 +51,9 @@ TEST(SerialPort, OpenTranslatesTheIndices) {
     SCOPED_TRACE(c.baud);
     FakePort f;
     ListFake(f);
-    ASSERT_TRUE(f.port->Open(u"Fake (fake)", c.baud, c.parity, c.data, c.stop));
+    LineSettings line;
+    ASSERT_TRUE(LineSettingsOfIndices(c.baud, c.parity, c.data, c.stop, line));
+    ASSERT_TRUE(f.port->Open(u"Fake (fake)", line));
     EXPECT_TRUE(f.port->opened);
     EXPECT_THAT(f.log, ElementsAre(OpenFakeLine(), "purge", "configure"));
     EXPECT_EQ(f.device->settings.baud, c.expected.baud);
@@ -75,23 +78,40 @@ TEST(SerialPort, BaudTable) {
   EXPECT_EQ(static_cast<int>(StopBits::Two), 2);
 }
 
-TEST(SerialPort, IndexOutsideItsTableFailsWithoutTouchingTheDevice) {
+TEST(SerialPort, IndexOutsideItsTableSelectsNoLine) {
   const int bad[][4] = {{-1, 2, 2, 0}, {14, 2, 2, 0}, {5, 3, 2, 0},
                         {5, -1, 2, 0}, {5, 2, 3, 0},  {5, 2, 2, 2}};
   for (const auto& i : bad) {
+    LineSettings line = EightNoneOne(1234);
+    EXPECT_FALSE(LineSettingsOfIndices(i[0], i[1], i[2], i[3], line));
+    EXPECT_EQ(line.baud, 1234u);
+  }
+}
+
+TEST(SerialPort, LineOutsideTheTablesFailsWithoutTouchingTheDevice) {
+  LineSettings five_bits = EightNoneOne(9600);
+  five_bits.data_bits = 5;
+  for (const LineSettings& line : {EightNoneOne(0), EightNoneOne(230400), five_bits}) {
     FakePort f;
     ListFake(f);
-    EXPECT_FALSE(f.port->Open(u"Fake (fake)", i[0], i[1], i[2], i[3]));
+    EXPECT_FALSE(f.port->Open(u"Fake (fake)", line));
     EXPECT_FALSE(f.port->opened);
     EXPECT_EQ(f.port->last_open_error(), OpenError::Other);
     EXPECT_TRUE(f.log.empty());
   }
 }
 
+TEST(SerialPort, ParityOfLetter) {
+  EXPECT_EQ(ParityOfLetter('E'), Parity::Even);
+  EXPECT_EQ(ParityOfLetter('o'), Parity::Odd);
+  EXPECT_EQ(ParityOfLetter('N'), Parity::None);
+  EXPECT_EQ(ParityOfLetter('M'), std::nullopt);
+}
+
 TEST(SerialPort, NameNotListedOpensTheEmptyPathAndFails) {
   FakePort f;
   ListFake(f);
-  EXPECT_FALSE(f.port->Open(u"COM3", 5, 2, 2, 0));
+  EXPECT_FALSE(f.port->Open(u"COM3", EightNoneOne(9600)));
   EXPECT_FALSE(f.port->opened);
   EXPECT_EQ(f.device->opened_path, u"");
   EXPECT_EQ(f.port->last_open_error(), OpenError::NotFound);
@@ -102,19 +122,19 @@ TEST(SerialPort, FailedOpenKeepsTheReasonUntilTheNextSuccess) {
   FakePort f;
   ListFake(f);
   f.device->open_error = OpenError::Busy;
-  EXPECT_FALSE(f.port->Open(u"Fake (fake)", 5, 2, 2, 0));
+  EXPECT_FALSE(f.port->Open(u"Fake (fake)", EightNoneOne(9600)));
   EXPECT_EQ(f.port->last_open_error(), OpenError::Busy);
   EXPECT_THAT(f.log, ElementsAre(OpenFakeLine()));
 
   f.device->open_error = OpenError::None;
-  EXPECT_TRUE(f.port->Open(u"Fake (fake)", 5, 2, 2, 0));
+  EXPECT_TRUE(f.port->Open(u"Fake (fake)", EightNoneOne(9600)));
   EXPECT_EQ(f.port->last_open_error(), OpenError::None);
 }
 
 TEST(SerialPort, CloseClosesTheDevice) {
   FakePort f;
   ListFake(f);
-  ASSERT_TRUE(f.port->Open(u"Fake (fake)", 5, 2, 2, 0));
+  ASSERT_TRUE(f.port->Open(u"Fake (fake)", EightNoneOne(9600)));
   f.port->Close();
   EXPECT_FALSE(f.port->opened);
   EXPECT_EQ(f.log.back(), "close");
@@ -143,7 +163,7 @@ TEST(SerialPort, AJobOnTheDeviceGetsItAloneAndTheLineBack) {
   };
   EXPECT_FALSE(f.port->RunOnDevice(job));  // not open
   ListFake(f);
-  ASSERT_TRUE(f.port->Open(u"Fake (fake)", 7, 0, 2, 0));
+  ASSERT_TRUE(f.port->Open(u"Fake (fake)", {19200, Parity::Even, 8, StopBits::One}));
   EXPECT_TRUE(f.port->RunOnDevice(job));
   EXPECT_EQ(jobs, 1);
   // The port's own line again, for the exchanges that follow.

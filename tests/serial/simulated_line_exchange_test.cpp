@@ -37,11 +37,11 @@ class SimulatedLineExchange : public ::testing::Test {
     slave = &line.AddModbusDevice(1);
     ASSERT_TRUE(line.Start());
     name = ListPty(port.ports, line.device_path());
-    ASSERT_TRUE(port.Open(name, 5, 2, 2, 0));
+    ASSERT_TRUE(port.Open(name, EightNoneOne(9600)));
   }
 
-  int Text(const std::u16string& command) { return port.SendText(command, reply); }
-  int Hex(const std::u16string& frame) { return port.SendHex(frame, reply); }
+  TextResult Text(const std::u16string& command) { return port.SendText(command, reply); }
+  HexResult Hex(const std::u16string& frame) { return port.SendHex(frame, reply); }
 
   sim::SimulatedLine line;
   sim::CharacterDevice* module = nullptr;
@@ -52,69 +52,69 @@ class SimulatedLineExchange : public ::testing::Test {
 };
 
 TEST_F(SimulatedLineExchange, CharacterModule) {
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
-  ASSERT_EQ(Text(u"$01X"), 1);
+  ASSERT_EQ(Text(u"$01X"), TextResult::kReply);
   EXPECT_EQ(reply, u"?01\r");
   reply = u"kept";
-  EXPECT_EQ(Text(u"$02M"), 2);
+  EXPECT_EQ(Text(u"$02M"), TextResult::kNothingReceived);
   EXPECT_EQ(reply, u"kept");
 
   // The module takes a new address and answers there only.
-  ASSERT_EQ(Text(u"%0105080600"), 1);
+  ASSERT_EQ(Text(u"%0105080600"), TextResult::kReply);
   EXPECT_EQ(reply, u"!05\r");
-  EXPECT_EQ(Text(u"$01M"), 2);
-  ASSERT_EQ(Text(u"$05M"), 1);
+  EXPECT_EQ(Text(u"$01M"), TextResult::kNothingReceived);
+  ASSERT_EQ(Text(u"$05M"), TextResult::kReply);
   EXPECT_EQ(reply, u"!057017\r");
 }
 
 TEST_F(SimulatedLineExchange, ModbusSlave) {
-  ASSERT_EQ(Hex(Request(3, 7, 2, u"")), 1);
+  ASSERT_EQ(Hex(Request(3, 7, 2, u"")), HexResult::kWritten);
   EXPECT_EQ(reply, WithCrc({0x01, 0x03, 0x04, 0x00, 0x07, 0x00, 0x08}));
 
   const std::u16string write = Request(6, 20, 1, u"beef");
-  ASSERT_EQ(Hex(write), 1);
+  ASSERT_EQ(Hex(write), HexResult::kWritten);
   EXPECT_EQ(reply, write);
   EXPECT_EQ(slave->holding_register(20), 0xBEEF);
 
-  ASSERT_EQ(Hex(Request(15, 100, 10, u"CD01")), 1);
+  ASSERT_EQ(Hex(Request(15, 100, 10, u"CD01")), HexResult::kWritten);
   EXPECT_EQ(reply, WithCrc({0x01, 0x0F, 0x00, 0x64, 0x00, 0x0A}));
   EXPECT_TRUE(slave->coil(100));
   EXPECT_FALSE(slave->coil(101));
   EXPECT_TRUE(slave->coil(108));
 
   // Function 4 is not built; typed by hand it reaches the slave all the same.
-  ASSERT_EQ(Hex(WithCrc({0x01, 0x04, 0x00, 0x02, 0x00, 0x01})), 1);
+  ASSERT_EQ(Hex(WithCrc({0x01, 0x04, 0x00, 0x02, 0x00, 0x01})), HexResult::kWritten);
   EXPECT_EQ(reply, WithCrc({0x01, 0x04, 0x02, 0x80, 0x02}));
 }
 
 TEST_F(SimulatedLineExchange, SlowDevicesAreSilentAndTheirLateRepliesPurged) {
   module->set_faults({.delay = milliseconds(400)});
   reply = u"kept";
-  EXPECT_EQ(Text(u"$01M"), 2);
+  EXPECT_EQ(Text(u"$01M"), TextResult::kNothingReceived);
   EXPECT_EQ(reply, u"kept");
   std::this_thread::sleep_for(milliseconds(400));  // the late reply waits in our queue
   module->set_faults({});
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   EXPECT_EQ(reply, u"!017017\r");
 
   slave->set_faults({.delay = milliseconds(450)});
   reply = u"kept";
-  EXPECT_EQ(Hex(Request(3, 0, 1, u"")), 1);
+  EXPECT_EQ(Hex(Request(3, 0, 1, u"")), HexResult::kWritten);
   EXPECT_EQ(reply, u"kept");
   std::this_thread::sleep_for(milliseconds(300));
   slave->set_faults({});
-  ASSERT_EQ(Hex(Request(3, 1, 1, u"")), 1);
+  ASSERT_EQ(Hex(Request(3, 1, 1, u"")), HexResult::kWritten);
   EXPECT_EQ(reply, WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
 }
 
 TEST_F(SimulatedLineExchange, PartialAndNoisyReplies) {
   module->set_faults({.partial = 3});
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   EXPECT_EQ(reply, u"!01");
 
   module->set_faults({.garbage = 6});
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   ASSERT_EQ(reply.size(), 6u + 8u);
   EXPECT_EQ(reply.substr(6), u"!017017\r");
   for (char16_t c : reply) EXPECT_TRUE(c < 0x80 || c >= 0xFF80);
@@ -127,7 +127,7 @@ TEST_F(SimulatedLineExchange, FloodEndsAtMaxNumPolls) {
   port.set_poll_notifier([&](int polls) { shown = polls; });
   // Slow enough that the terminal's 4 KiB input buffer does not fill.
   line.StartFlood(5000);
-  ASSERT_EQ(Text(u"$02M"), 1);
+  ASSERT_EQ(Text(u"$02M"), TextResult::kReply);
   line.StopFlood();
   EXPECT_EQ(shown, 5);
   EXPECT_FALSE(reply.empty());
@@ -136,8 +136,8 @@ TEST_F(SimulatedLineExchange, FloodEndsAtMaxNumPolls) {
 TEST_F(SimulatedLineExchange, HangUpFailsWritesAndTheNextLineOpens) {
   line.HangUp();
   reply = u"kept";
-  EXPECT_EQ(Text(u"$01M"), 0);
-  EXPECT_EQ(Hex(Request(3, 0, 1, u"")), 0);
+  EXPECT_EQ(Text(u"$01M"), TextResult::kWriteFailed);
+  EXPECT_EQ(Hex(Request(3, 0, 1, u"")), HexResult::kWriteFailed);
   EXPECT_EQ(reply, u"kept");
   port.Close();
 
@@ -145,8 +145,8 @@ TEST_F(SimulatedLineExchange, HangUpFailsWritesAndTheNextLineOpens) {
   ASSERT_TRUE(next.is_open());
   next.AddCharacterDevice(0x01, "7060");
   ASSERT_TRUE(next.Start());
-  ASSERT_TRUE(port.Open(ListPty(port.ports, next.device_path()), 5, 2, 2, 0));
-  ASSERT_EQ(Text(u"$01M"), 1);
+  ASSERT_TRUE(port.Open(ListPty(port.ports, next.device_path()), EightNoneOne(9600)));
+  ASSERT_EQ(Text(u"$01M"), TextResult::kReply);
   EXPECT_EQ(reply, u"!017060\r");
 }
 

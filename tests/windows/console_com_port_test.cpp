@@ -34,7 +34,7 @@ class ConsoleComPortTest : public QObject {
   void init() {
     port.ports.ListStandardPorts();
     // COM5, 115200 8N1, as the simulator serves it.
-    QVERIFY(port.Open(u"COM5", 11, 2, 2, 0));
+    QVERIFY(port.Open(u"COM5", qelmor::EightNoneOne(115200)));
   }
   void cleanup() { port.Close(); }
 

@@ -10,6 +10,7 @@
 #include "codec/modbus_frame.h"
 #include "codec/register_format.h"
 #include "codec/utf8.h"
+#include "consoles/exit_codes.h"
 #include "command_registry.h"
 
 namespace qelmor::cli {
@@ -32,23 +33,23 @@ struct DecodeArgs {
 int RunRequest(const RequestArgs& args) {
   if (!IsBuiltFunction(args.function)) {
     std::cerr << "unsupported function code " << args.function << "\n";
-    return 1;
+    return exit_code::kNothing;
   }
   const auto frame = RequestBytes(args.slave, args.function, args.address, args.quantity,
                                   FromUtf8(args.data), FromUtf8(args.radix));
   if (frame.empty()) {
     std::cerr << "quantity " << args.quantity << " gives no frame for function code "
               << args.function << "\n";
-    return 1;
+    return exit_code::kNothing;
   }
   std::cout << ToUtf8(FrameText(frame.data(), frame.size())) << "\n";
-  return 0;
+  return exit_code::kOk;
 }
 
 int RunDecode(const DecodeArgs& args) {
   std::cout << ToUtf8(DecodeReply(static_cast<RegisterFormat>(args.format), FromUtf8(args.reply)))
             << "\n";
-  return 0;
+  return exit_code::kOk;
 }
 
 void AddCodecCommands(CLI::App& app, std::vector<Command>& commands) {

@@ -11,6 +11,7 @@
 #include "codec/typed_number.h"
 #include "codec/typed_number_refusal.h"
 #include "codec/utf8.h"
+#include "consoles/exit_codes.h"
 #include "command_registry.h"
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
@@ -63,13 +64,13 @@ std::optional<LibraryFile> LoadOrReport(const std::string& path) {
 
 int RunDump(const std::string& path) {
   std::optional<LibraryFile> library = LoadOrReport(path);
-  if (!library) return 2;
+  if (!library) return exit_code::kUsage;
   ordered_json out;
   out["header"] = ToUtf8(library->header);
   out["records"] = ordered_json::array();
   for (const LibraryRecord& r : library->records) out["records"].push_back(RecordJson(r));
   std::cout << out.dump(2) << "\n";
-  return 0;
+  return exit_code::kOk;
 }
 
 // Missing fields are 0 or empty; an unknown field is refused so that a typo
@@ -127,23 +128,23 @@ int RunBuild(const std::string& json_path, const std::string& out_path, bool ans
   const std::optional<std::vector<uint8_t>> text = ReadFileBytes(json_path, error);
   if (!text) {
     std::cerr << error << "\n";
-    return 2;
+    return exit_code::kUsage;
   }
   ordered_json in = ordered_json::parse(text->begin(), text->end(), nullptr, false);
   if (in.is_discarded()) {
     std::cerr << json_path << ": not valid JSON\n";
-    return 2;
+    return exit_code::kUsage;
   }
   std::optional<LibraryFile> library = LibraryFromJson(in, error);
   if (!library) {
     std::cerr << json_path << ": " << error << "\n";
-    return 2;
+    return exit_code::kUsage;
   }
   if (!WriteLibraryFile(out_path, *library, ansi ? StringForm::Ansi : StringForm::Wide, error)) {
     std::cerr << error << "\n";
-    return 2;
+    return exit_code::kUsage;
   }
-  return 0;
+  return exit_code::kOk;
 }
 
 struct PrepareArgs {
@@ -161,22 +162,22 @@ int RunPrepare(const PrepareArgs& args) {
   if (!slave.ok()) {
     std::cerr << "--slave " << args.slave << ": "
               << ToUtf8(TypedNumberRefusal(slave.problem, RangeText(0, 0xFF, 16, 2))) << "\n";
-    return 2;
+    return exit_code::kUsage;
   }
   std::optional<LibraryFile> library = LoadOrReport(args.file);
-  if (!library) return 2;
+  if (!library) return exit_code::kUsage;
   const LibraryRecord* record = FindRecord(library->records, args.id);
   if (!record) {
     std::cerr << "no record " << args.id << ": the library holds " << library->records.size()
               << " records\n";
-    return 1;
+    return exit_code::kNothing;
   }
   const DialogPlan plan = PlanDialog(*record);
   if (!plan.prepares) {
     std::cerr << "record " << args.id << " prepares nothing (level " << record->level
               << ", protocol " << record->protocol << ", dialog kind " << record->dialog_kind
               << ")\n";
-    return 1;
+    return exit_code::kNothing;
   }
   DialogAnswer answer;
   answer.new_address = FromUtf8(args.new_address);
@@ -187,7 +188,7 @@ int RunPrepare(const PrepareArgs& args) {
     if (!entries.empty() && (args.choice < 0 || args.choice >= static_cast<int>(entries.size()))) {
       std::cerr << "--choice " << args.choice << ": the record offers " << entries.size()
                 << " options (0 to " << entries.size() - 1 << ")\n";
-      return 2;
+      return exit_code::kUsage;
     }
     answer.choice = OptionCodeAt(entries, args.choice);
   }
@@ -195,24 +196,24 @@ int RunPrepare(const PrepareArgs& args) {
   const PreparedCommand prepared = PrepareCommand(*record, static_cast<int>(slave.value), answer);
   if (!prepared.refusal.empty()) {
     std::cerr << "record " << args.id << ": " << ToUtf8(prepared.refusal) << "\n";
-    return 2;
+    return exit_code::kUsage;
   }
   if (prepared.kind == PreparedCommand::Kind::Character) {
     std::cout << ToUtf8(prepared.command) << "\n";
-    return 0;
+    return exit_code::kOk;
   }
   if (!prepared.request) {
     std::cerr << "record " << args.id << ": data type " << DataTypeDigit(record->params)
               << " builds no request (reply format " << prepared.reply_format << ")\n";
-    return 1;
+    return exit_code::kNothing;
   }
   if (prepared.request->frame.empty()) {
     std::cerr << "record " << args.id << ": function code " << record->function_code
               << " builds no request (reply format " << prepared.reply_format << ")\n";
-    return 1;
+    return exit_code::kNothing;
   }
   std::cout << ToUtf8(prepared.request->frame) << "\n" << prepared.reply_format << "\n";
-  return 0;
+  return exit_code::kOk;
 }
 
 void AddLibraryCommands(CLI::App& app, std::vector<Command>& commands) {

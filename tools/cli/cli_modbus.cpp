@@ -17,6 +17,7 @@
 #include "codec/reply_values.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "consoles/exit_codes.h"
 #include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
@@ -106,7 +107,7 @@ std::vector<uint8_t> ReplyRtuBytes(const std::u16string& reply, bool mbap) {
 ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, int format,
                               const std::optional<ValueFormat>& typed) {
   const LineResult line = SendHexOnLine(port, request);
-  if (line.code != 1 || line.device_gone) return PortFailedReport(line);
+  if (line.result != ExchangeResult::kWritten || line.device_gone) return PortFailedReport(line);
   ExchangeReport report;
   const std::u16string& reply = line.reply;
   // On a Modbus TCP server the request as sent has its MBAP header.
@@ -116,6 +117,7 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
                                     : ModbusConsole::ViewReply(request, reply, format, line.cut_short);
   report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), sent)
                                 : MakeRecordEntry(LocalNow(), sent, view.recorded, view.values);
+  report.exit_code = ExitCodeOf(view.check.verdict);
   switch (view.check.verdict) {
     case ReplyVerdict::kGood:
       report.line = typed ? ToUtf8(TypedValuesText(ReplyRegisters(ReplyRtuBytes(reply, mbap)), *typed))
@@ -128,15 +130,12 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
       report.line = ToUtf8(ReplyCheckText(view.check));
       break;
     case ReplyVerdict::kNoReply:
-      report.exit_code = 1;
-      report.problem = "nothing received";
+      report.problem = TextsOf(ExchangeResult::kNothingReceived).problem;
       break;
     case ReplyVerdict::kException:
-      report.exit_code = kExitException;
       report.problem = ToUtf8(ReplyCheckText(view.check));
       break;
     case ReplyVerdict::kBad:
-      report.exit_code = kExitBadReply;
       report.problem = ToUtf8(ReplyCheckText(view.check)) + ": " + ToUtf8(reply);
       break;
   }
@@ -145,15 +144,15 @@ ExchangeReport ModbusExchange(SerialPort& port, const std::u16string& request, i
 
 int RunModbus(const ModbusArgs& args) {
   std::optional<ValueFormat> typed;
-  if (!TypedFormat(args, typed)) return 2;
+  if (!TypedFormat(args, typed)) return exit_code::kUsage;
   const std::vector<uint8_t> bytes = Request(args, IsModbusTcpPortText(FromUtf8(args.line.port)));
-  if (bytes.empty()) return 2;
+  if (bytes.empty()) return exit_code::kUsage;
   SerialPort port;
   ApplyFastRead(args.fast, port);
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
   const std::u16string request = FrameText(bytes.data(), bytes.size());
   ExchangeLog log;
-  if (!log.Open(args.log)) return kExitLogFailed;
+  if (!log.Open(args.log)) return exit_code::kLogFailed;
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return ModbusExchange(port, request, args.format, typed); }, log.Observer()));
   port.Close();

@@ -10,6 +10,8 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/exchange_record.h"
+#include "consoles/exchange_result.h"
+#include "consoles/exit_codes.h"
 #include "consoles/poll_log.h"
 #include "consoles/poll_scheduler.h"
 #include "consoles/port_poll_exchange.h"
@@ -30,19 +32,6 @@ struct PollArgs {
   int cycles = 0;
   std::string csv;
 };
-
-int ExitCodeOf(PollOutcome outcome) {
-  switch (outcome) {
-    case PollOutcome::kNoReply:
-      return 1;
-    case PollOutcome::kException:
-      return kExitException;
-    case PollOutcome::kBadReply:
-      return kExitBadReply;
-    default:
-      return 0;
-  }
-}
 
 std::optional<Workspace> LoadWorkspace(const std::string& path) {
   std::string error;
@@ -77,12 +66,12 @@ bool OpenCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>
 
 int RunPoll(const PollArgs& args) {
   std::optional<Workspace> workspace = LoadWorkspace(args.file);
-  if (!workspace) return 2;
+  if (!workspace) return exit_code::kUsage;
   LineOptions line;
   line.port = args.port.empty() ? workspace->line.port : args.port;
   if (line.port.empty()) {
     std::cerr << "qelmor-cli: the workspace names no port: give --port\n";
-    return 2;
+    return exit_code::kUsage;
   }
   line.baud = workspace->line.baud;
   line.parity = std::string(1, workspace->line.parity);
@@ -90,18 +79,18 @@ int RunPoll(const PollArgs& args) {
   line.stop = workspace->line.stop_bits;
   SerialPort port;
   port.response_timeout_ms = workspace->line.response_timeout_ms;
-  if (!OpenPort(port, line)) return kExitOpenFailed;
+  if (!OpenPort(port, line)) return exit_code::kOpenFailed;
   RecordWriter csv;
   if (!args.csv.empty() &&
       !OpenCsv(csv, args.csv, workspace->polls, workspace->one_based_addresses)) {
-    return kExitLogFailed;
+    return exit_code::kLogFailed;
   }
 
   const std::unique_ptr<Clock> clock = MakeSystemClock();
   PortPollExchange exchange(port);
   PollScheduler scheduler(workspace->polls, exchange, *clock);
   scheduler.Start();
-  int code = 0;
+  int code = exit_code::kOk;
   for (;;) {
     const PollStep step = scheduler.RunNext();
     if (step.kind == PollStep::Kind::kWaiting) {
@@ -110,12 +99,12 @@ int RunPoll(const PollArgs& args) {
     }
     if (step.kind == PollStep::Kind::kIdle) {
       std::cerr << "qelmor-cli: no poll is on\n";
-      return code == 0 ? 2 : code;
+      return code == exit_code::kOk ? exit_code::kUsage : code;
     }
     if (step.kind != PollStep::Kind::kServed) {
       const std::string detail = port.GoneDetail();
       std::cerr << "qelmor-cli: the port has gone" << (detail.empty() ? "" : ": " + detail) << "\n";
-      return kExitPortFailed;
+      return exit_code::kPortFailed;
     }
     const PollStatus& status = scheduler.status(step.poll);
     std::cout << ToUtf8(PollCycleLine(scheduler.poll(step.poll), step.poll, status,
@@ -125,10 +114,10 @@ int RunPoll(const PollArgs& args) {
           PollCsvRow(IsoTime(MakeNoteEntry(LocalNow(), u"")), workspace->polls, step.poll, status));
       if (!error.empty()) {
         std::cerr << "qelmor-cli: " << error << "\n";
-        return kExitLogFailed;
+        return exit_code::kLogFailed;
       }
     }
-    if (code == 0) code = ExitCodeOf(step.outcome);
+    if (code == exit_code::kOk) code = ExitCodeOf(step.outcome);
     if (args.cycles > 0) {
       bool done = true;
       for (size_t i = 0; i < scheduler.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "broken_pipe.h"
 #include "codec/utf8.h"
 #include "command_registry.h"
+#include "consoles/exit_codes.h"
 #include "consoles/slave_scan.h"
 #include "exchange_options.h"
 #include "line_options.h"
@@ -22,9 +23,6 @@ namespace {
 // Set by SIGINT (or SIGTERM): the scan stops at its next wait.
 std::atomic<bool> interrupted{false};
 extern "C" void OnInterrupt(int) { interrupted = true; }
-
-// 128 + SIGINT, as a shell reports an interrupted program.
-constexpr int kExitInterrupted = 130;
 
 struct ScanArgs {
   std::string port;
@@ -55,7 +53,7 @@ int RunScan(const ScanArgs& args) {
         std::pair{"--formats", ParseFormatList(args.formats, plan.formats)}}) {
     if (!error.ok()) {
       std::cerr << "qelmor-cli: " << ScanListMessage(what, error) << "\n";
-      return 2;
+      return exit_code::kUsage;
     }
   }
 
@@ -67,7 +65,7 @@ int RunScan(const ScanArgs& args) {
   const std::string first = FormatName(plan.formats.front());
   line.parity = first.substr(1, 1);
   line.stop = first[2] - '0';
-  if (!OpenPort(port, line)) return kExitOpenFailed;
+  if (!OpenPort(port, line)) return exit_code::kOpenFailed;
 
   interrupted = false;
   std::signal(SIGINT, OnInterrupt);
@@ -96,20 +94,20 @@ int RunScan(const ScanArgs& args) {
     case ScanEnd::kFinished:
       break;
     case ScanEnd::kCancelled:
-      if (output_closed) return result.found > 0 ? 0 : 1;
+      if (output_closed) return result.found > 0 ? exit_code::kOk : exit_code::kNothing;
       std::cerr << "qelmor-cli: scan cancelled after " << result.probes << " of "
                 << ProbeCount(plan) << " probes, " << result.found << " found\n";
-      return kExitInterrupted;
+      return exit_code::kInterrupted;
     case ScanEnd::kWriteFailed:
     case ScanEnd::kDeviceLost:
       std::cerr << "qelmor-cli: the port has gone after " << result.probes << " probes\n";
-      return kExitPortFailed;
+      return exit_code::kPortFailed;
   }
   if (result.found == 0) {
     std::cerr << "qelmor-cli: no device answered\n";
-    return 1;
+    return exit_code::kNothing;
   }
-  return 0;
+  return exit_code::kOk;
 }
 
 void AddScanCommand(CLI::App& app, std::vector<Command>& commands) {

@@ -12,6 +12,7 @@
 #include "command_registry.h"
 #include "consoles/address_search.h"
 #include "consoles/console_messages.h"
+#include "consoles/exit_codes.h"
 #include "consoles/module_scan.h"
 #include "consoles/scan_plan.h"
 #include "exchange_options.h"
@@ -36,13 +37,13 @@ int RunModuleScan(const SearchArgs& args) {
   const ScanListError error = ParseBaudList(args.bauds, plan.bauds);
   if (!error.ok()) {
     std::cerr << "qelmor-cli: " << ScanListMessage("--bauds", error) << "\n";
-    return 2;
+    return exit_code::kUsage;
   }
   plan.timeout = std::chrono::milliseconds(args.fast.timeout_ms);
   LineOptions line = args.line;
   line.baud = plan.bauds.front();
   SerialPort port;
-  if (!OpenPort(port, line)) return kExitOpenFailed;
+  if (!OpenPort(port, line)) return exit_code::kOpenFailed;
   LineSettingsOfIndices(BaudIndexOfRate(line.baud), IndexInTable(kParityLetters, line.parity[0]),
                         IndexInTable(kDataBitCounts, line.data),
                         IndexInTable(kStopBitCounts, line.stop), plan.frame);
@@ -61,13 +62,13 @@ int RunModuleScan(const SearchArgs& args) {
   port.Close();
   if (result.port_gone) {
     std::cerr << "qelmor-cli: the port has gone\n";
-    return kExitPortFailed;
+    return exit_code::kPortFailed;
   }
   if (result.found == 0) {
     std::cerr << "qelmor-cli: " << ToUtf8(kNoConnection) << "\n";
-    return 1;
+    return exit_code::kNothing;
   }
-  return 0;
+  return exit_code::kOk;
 }
 
 int RunSearch(const SearchArgs& args) {
@@ -77,8 +78,8 @@ int RunSearch(const SearchArgs& args) {
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
   ApplyFastRead(args.fast, port);
-  if (RefusedForCharacters(args.line)) return 2;
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (RefusedForCharacters(args.line)) return exit_code::kUsage;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   // No 150 ms timer here: the probes go out back to back, each waiting for
   // its reply as the window's do.
@@ -89,10 +90,10 @@ int RunSearch(const SearchArgs& args) {
   port.Close();
   if (result.outcome == AddressSearch::Outcome::Hit) {
     std::cout << ToUtf8(result.candidate) << "\t" << PrintableReply(result.reply) << "\n";
-    return 0;
+    return exit_code::kOk;
   }
   std::cerr << "qelmor-cli: " << ToUtf8(result.message) << "\n";
-  return 1;
+  return exit_code::kNothing;
 }
 
 void AddSearchCommand(CLI::App& app, std::vector<Command>& commands) {

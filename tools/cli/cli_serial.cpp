@@ -14,6 +14,7 @@
 #include "command_registry.h"
 #include "consoles/console_messages.h"
 #include "consoles/exchange_record.h"
+#include "consoles/exit_codes.h"
 #include "consoles/line_result.h"
 #include "consoles/modbus_console.h"
 #include "exchange_options.h"
@@ -63,26 +64,13 @@ ExchangeReport TextExchange(SerialPort& port, const std::u16string& command, boo
   const LineResult line = SendTextOnLine(port, command);
   if (line.device_gone) return PortFailedReport(line);
   if (line.polls >= 0) std::cerr << "polls: " << line.polls << "\n";
-  ExchangeReport report;
-  switch (line.code) {
-    case 1:
-      report.line = PrintableReply(line.reply);
-      report.record = MakeRecordEntry(LocalNow(), command, line.reply, ValueKind::kSignedNumbers);
-      break;
-    case 2:
-      report.exit_code = 1;
-      report.problem = "nothing received";
-      report.record = MakeNoReplyEntry(LocalNow(), command);
-      break;
-    case -1:
-      report.exit_code = 4;
-      report.ends_run = true;
-      report.problem =
-          "illegal character in the command (allowed: printable ASCII except & ' ( ) * = @ \\ ^ "
-          "_ ` ~)";
-      return report;
-    default:
-      return PortFailedReport(line);
+  ExchangeReport report = ReportOf(line.result);
+  if (report.ends_run) return report;
+  if (line.result == ExchangeResult::kReply) {
+    report.line = PrintableReply(line.reply);
+    report.record = MakeRecordEntry(LocalNow(), command, line.reply, ValueKind::kSignedNumbers);
+  } else {
+    report.record = MakeNoReplyEntry(LocalNow(), command);
   }
   if (record_lines) report.line = RecordLine(command, u"") + report.line;
   return report;
@@ -95,11 +83,11 @@ int RunText(const TextArgs& args) {
   port.max_polls = args.max_polls;
   port.show_poll_count = args.show_polls ? 1 : 0;
   ApplyFastRead(args.fast, port);
-  if (RefusedForCharacters(args.line)) return 2;
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (RefusedForCharacters(args.line)) return exit_code::kUsage;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   ExchangeLog log;
-  if (!log.Open(args.log)) return kExitLogFailed;
+  if (!log.Open(args.log)) return exit_code::kLogFailed;
   const std::u16string command = FromUtf8(args.command);
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return TextExchange(port, command, args.repeat.given()); },
@@ -112,46 +100,28 @@ ExchangeReport HexExchange(SerialPort& port, const std::u16string& frame, int fo
                            bool record_lines) {
   const LineResult result = SendHexOnLine(port, frame);
   if (result.device_gone) return PortFailedReport(result);
-  ExchangeReport report;
+  ExchangeReport report = ReportOf(result.result);
+  if (report.ends_run) return report;
   std::u16string reply = result.reply;
-  switch (result.code) {
-    case 1: {
-      // On a Modbus TCP server the frame as sent has its MBAP header.
-      const bool mbap = !result.sent.empty();
-      const std::u16string& sent = mbap ? result.sent : frame;
-      const ModbusReplyView view = mbap ? ModbusConsole::ViewMbapReply(sent, reply, format)
-                                        : ModbusConsole::ViewReply(frame, reply, format);
-      report.record = reply.empty()
-                           ? MakeNoReplyEntry(LocalNow(), sent)
-                           : MakeRecordEntry(LocalNow(), sent, view.recorded, view.values);
-      if (record_lines) {
-        // As the Modbus console records it: decoded, or with a mark when faulty.
-        const std::u16string_view line = report.record->line;
-        report.line = ToUtf8(line.substr(0, line.size() - 2));
-      } else {
-        if (format > 0) {
-          // The values start after the MBAP header as after an RTU frame's start.
-          if (mbap) reply.erase(0, std::min(reply.size(), 3 * kMbapPrefix));
-          reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
-        }
-        report.line = ToUtf8(reply);
-      }
-      return report;
+  // On a Modbus TCP server the frame as sent has its MBAP header.
+  const bool mbap = !result.sent.empty();
+  const std::u16string& sent = mbap ? result.sent : frame;
+  const ModbusReplyView view = mbap ? ModbusConsole::ViewMbapReply(sent, reply, format)
+                                    : ModbusConsole::ViewReply(frame, reply, format);
+  report.record = reply.empty() ? MakeNoReplyEntry(LocalNow(), sent)
+                                : MakeRecordEntry(LocalNow(), sent, view.recorded, view.values);
+  if (record_lines) {
+    // As the Modbus console records it: decoded, or with a mark when faulty.
+    const std::u16string_view line = report.record->line;
+    report.line = ToUtf8(line.substr(0, line.size() - 2));
+  } else {
+    if (format > 0) {
+      // The values start after the MBAP header as after an RTU frame's start.
+      if (mbap) reply.erase(0, std::min(reply.size(), 3 * kMbapPrefix));
+      reply = DecodeReply(static_cast<RegisterFormat>(format), reply);
     }
-    case -1:
-      report.exit_code = 3;
-      report.problem =
-          "malformed frame length (groups of two hex digits and a separator, e.g. \"01 03 00 00 00 "
-          "01 84 0a\")";
-      break;
-    case -2:
-      report.exit_code = 4;
-      report.problem = "a group of the frame is not a hex number";
-      break;
-    default:
-      return PortFailedReport(result);
+    report.line = ToUtf8(reply);
   }
-  report.ends_run = true;
   return report;
 }
 
@@ -161,13 +131,14 @@ int RunHex(const HexArgs& args) {
   const std::u16string frame = FromUtf8(args.frame);
   if (IsModbusTcpPortText(FromUtf8(args.line.port)) &&
       CarriesRtuCrc(ParseFrameText(frame).bytes)) {
-    std::cerr << "qelmor-cli: " << ToUtf8(kRtuCrcOnModbusTcp) << "\n";
-    return 3;
+    const ExchangeReport refused = ReportOf(ExchangeResult::kRtuCrcOnModbusTcp);
+    std::cerr << "qelmor-cli: " << refused.problem << "\n";
+    return refused.exit_code;
   }
-  if (!OpenPort(port, args.line)) return kExitOpenFailed;
+  if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   ExchangeLog log;
-  if (!log.Open(args.log)) return kExitLogFailed;
+  if (!log.Open(args.log)) return exit_code::kLogFailed;
   const int code = log.Result(RunRepeated(
       args.repeat, [&] { return HexExchange(port, frame, args.format, args.repeat.given()); },
       log.Observer()));
@@ -182,13 +153,13 @@ int RunPorts(const PortsArgs& args) {
     auto enumerator = MakeSystemPortEnumerator();
     if (!ports.ScanPorts(*enumerator)) {
       std::cerr << "qelmor-cli: the system's port list is not available\n";
-      return 1;
+      return exit_code::kNothing;
     }
   }
   for (const PortList::Entry& entry : ports.entries()) {
     std::cout << ToUtf8(entry.name) << "\t" << ToUtf8(entry.path) << "\n";
   }
-  return 0;
+  return exit_code::kOk;
 }
 
 void AddSerialCommands(CLI::App& app, std::vector<Command>& commands) {

@@ -5,6 +5,10 @@
 #include <iostream>
 #include <thread>
 
+#include "codec/utf8.h"
+#include "consoles/console_messages.h"
+#include "consoles/exit_codes.h"
+
 namespace qelmor::cli {
 
 std::string WithDefault(std::string_view help, int value) {
@@ -40,15 +44,22 @@ void AddRepeatOptions(CLI::App& command, RepeatOptions& options) {
       ->type_name("MS");
 }
 
-ExchangeReport PortFailedReport(const LineResult& line) {
+ExchangeReport ReportOf(ExchangeResult result) {
+  const ResultTexts& texts = TextsOf(result);
   ExchangeReport report;
-  report.exit_code = kExitPortFailed;
+  report.exit_code = texts.exit_code;
+  report.problem = ProblemOf(result);
+  // A refused command or a failed write cannot go on.
+  report.ends_run = !WentOnLine(result);
+  return report;
+}
+
+ExchangeReport PortFailedReport(const LineResult& line) {
+  if (!line.device_gone) return ReportOf(ExchangeResult::kWriteFailed);
+  ExchangeReport report;
+  report.exit_code = exit_code::kPortFailed;
   report.ends_run = true;
-  if (!line.device_gone) {
-    report.problem = "writing to the port failed";
-  } else {
-    report.problem = line.gone_detail.empty() ? "串口已断开/The port has gone" : line.gone_detail;
-  }
+  report.problem = line.gone_detail.empty() ? ToUtf8(kPortGone) : line.gone_detail;
   return report;
 }
 

@@ -50,12 +50,11 @@ struct ExchangeReport {
   // The console's record line of the exchange, when it makes one.
   std::optional<RecordEntry> record;
 };
-// Exit 5: the line cannot go on, as the write failed or the port has gone
-// (the connection to a port server lost, a device unplugged).
-inline constexpr int kExitPortFailed = 5;
-// A Modbus reply that is an exception (7) or not the request's reply (8).
-inline constexpr int kExitException = 7;
-inline constexpr int kExitBadReply = 8;
+// The report of `result` as the table says (exit code and problem), with
+// no line: the caller adds what the exchange printed or recorded.
+ExchangeReport ReportOf(ExchangeResult result);
+// The line cannot go on (exit_code::kPortFailed), as the write failed or the
+// port has gone (the connection to a port server lost, a device unplugged).
 // The report of an exchange that failed its write or found its port gone.
 ExchangeReport PortFailedReport(const LineResult& line);
 

@@ -28,11 +28,15 @@ std::string ReasonOf(OpenError error) {
   return "not a serial port, or the system refused to open it";
 }
 
-int ParityIndex(const std::string& letter) {
-  if (letter.size() != 1) return -1;
-  const char upper =
-      letter[0] >= 'a' && letter[0] <= 'z' ? static_cast<char>(letter[0] - 32) : letter[0];
-  return IndexInTable(kParityLetters, upper);
+// The options' line; CLI11 has checked each against its table.
+LineSettings LineOf(const LineOptions& options) {
+  LineSettings line;
+  line.baud = options.baud;
+  line.parity = options.parity.size() == 1 ? ParityOfLetter(options.parity[0]).value_or(Parity::None)
+                                           : Parity::None;
+  line.data_bits = options.data;
+  line.stop_bits = options.stop == 2 ? StopBits::Two : StopBits::One;
+  return line;
 }
 
 template <typename Table>
@@ -79,9 +83,7 @@ bool OpenPort(SerialPort& port, const LineOptions& options) {
   port.ports.ListStandardPorts();
   port.ports.AddTypedPort(name);
 
-  if (port.Open(name, BaudIndexOfRate(options.baud), ParityIndex(options.parity),
-                IndexInTable(kDataBitCounts, options.data),
-                IndexInTable(kStopBitCounts, options.stop))) {
+  if (port.Open(name, LineOf(options))) {
     return true;
   }
   // The device path only where it says more than the name (COM3, a friendly name).

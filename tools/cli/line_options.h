@@ -31,7 +31,4 @@ bool OpenPort(SerialPort& port, const LineOptions& options);
 // server, which a character-protocol command cannot use: nothing is opened.
 bool RefusedForCharacters(const LineOptions& options);
 
-// The exit code of a port that could not be opened.
-inline constexpr int kExitOpenFailed = 6;
-
 }  // namespace qelmor::cli

@@ -7,13 +7,11 @@
 
 #include <string>
 
+#include "consoles/exit_codes.h"
 #include "consoles/record_file.h"
 #include "exchange_options.h"
 
 namespace qelmor::cli {
-
-// The log file cannot be opened or written.
-inline constexpr int kExitLogFailed = 9;
 
 struct LogOptions {
   std::string file;
@@ -32,8 +30,8 @@ class ExchangeLog {
   // (the file then ends at its last whole line) is said on stderr and ends
   // the run: a loop that can no longer log is not left running unlogged.
   ExchangeObserver Observer();
-  // The run's exit code, or kExitLogFailed when the log failed.
-  int Result(int exit_code) const { return failed ? kExitLogFailed : exit_code; }
+  // The run's exit code, or exit_code::kLogFailed when the log failed.
+  int Result(int run_code) const { return failed ? exit_code::kLogFailed : run_code; }
 
  private:
   RecordWriter writer;

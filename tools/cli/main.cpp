@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_registry.h"
+#include "consoles/exit_codes.h"
 #include "utf8_command_line.h"
 
 #include <iostream>
@@ -35,12 +36,12 @@ int main(int argc, char** argv) {
     for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
-    // Usage errors exit 2 so they never look like a device's "no reply" (1).
+    // Usage errors never look like a device's "no reply".
     int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return code == 0 ? qelmor::exit_code::kOk : qelmor::exit_code::kUsage;
   }
   for (const auto& command : commands) {
     if (command.sub->parsed()) return command.run();
   }
-  return 2;
+  return qelmor::exit_code::kUsage;
 }

@@ -124,9 +124,10 @@ ChartPane::ChartPane(Console& console, QWidget* parent)
     if (dirty && !pause_button->isChecked()) Redraw();
   });
 
-  // Runs where the exchange runs: the entry is handed to the window's thread.
+  // Runs on the window's thread, inside the console's Finish: the entry is
+  // taken after it, with the window's other work.
   console.AddRecordListener([this](const RecordEntry& entry) {
-    if (!collecting.load()) return;
+    if (!collecting) return;
     QMetaObject::invokeMethod(
         this, [this, entry] { Collect(entry); }, Qt::QueuedConnection);
   });
@@ -157,7 +158,7 @@ bool ChartPane::MakeCanvas() {
 }
 
 void ChartPane::Collect(const RecordEntry& entry) {
-  if (!collecting.load()) return;
+  if (!collecting) return;
   dirty = plot.Add(entry) || dirty;
   // The note follows the newest reply even when it adds no point.
   if (note->isVisible() != plot.raw_replies()) dirty = true;
@@ -166,7 +167,7 @@ void ChartPane::Collect(const RecordEntry& entry) {
 void ChartPane::OnRecordCleared() {
   plot.Clear();
   if (canvas_ != nullptr) canvas_->ResetZoom();
-  if (collecting.load()) Redraw();
+  if (collecting) Redraw();
 }
 
 void ChartPane::showEvent(QShowEvent* event) {
@@ -207,7 +208,7 @@ void ChartPane::ApplyLooks() {
   if (canvas_ == nullptr) return;
   canvas_->SetLooks({colours.color(QPalette::Window), colours.color(QPalette::WindowText),
                      colours.color(QPalette::Mid)});
-  if (collecting.load()) Redraw();
+  if (collecting) Redraw();
 }
 
 void ChartPane::Redraw() {

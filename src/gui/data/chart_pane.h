@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 
 #include "consoles/plot_data.h"
@@ -63,7 +62,7 @@ class ChartPane : public QWidget {
   PlotData plot;
   bool dirty = false;
   bool dark_ground = false;
-  std::atomic<bool> collecting{false};
+  bool collecting = false;
   ChartCanvas* canvas_ = nullptr;  // a child widget
   QLabel* note;                    // nothing to plot, or no chart library
   QPushButton* pause_button;

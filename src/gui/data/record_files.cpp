@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "consoles/console.h"
@@ -79,10 +80,11 @@ RecordFiles::~RecordFiles() {
                static_cast<long long>(end_wait_ms.count()));
 }
 
-// Runs where the exchange runs; the line is copied to the file thread.
+// Runs on the window's thread, as the record's listener; the line is copied
+// to the file thread.
 void RecordFiles::Log(const RecordEntry& entry) {
-  if (!log_on.load()) return;
-  const std::uint64_t missed = unlogged_here.load();
+  if (!log_on) return;
+  const std::uint64_t missed = unlogged_here;
   ++log_state->queued;
   const bool queued = worker.TryPost([state = log_state, send = to_window, entry, missed, this] {
     std::string error;
@@ -149,7 +151,7 @@ bool RecordFiles::StartLog() {
 }
 
 void RecordFiles::StopLog() {
-  if (!log_on.exchange(false)) return;
+  if (!std::exchange(log_on, false)) return;
   worker.Post([state = log_state] { state->writer.Close(); });
   emit LogChanged(false, log_file);
 }

@@ -50,10 +50,10 @@ class RecordFiles : public QObject {
   // exchange from now on; false when cancelled.
   bool StartLog();
   void StopLog();
-  bool logging() const { return log_on.load(); }
+  bool logging() const { return log_on; }
   const QString& log_path() const { return log_file; }
   // Log lines dropped since the log started: the file did not keep up.
-  std::uint64_t unlogged() const { return unlogged_total.load(); }
+  std::uint64_t unlogged() const { return unlogged_total; }
   // At most this many log lines wait for the file thread (tests shorten it).
   void set_queue_bound(size_t lines) { worker.set_bound(lines); }
   std::chrono::milliseconds end_wait() const { return end_wait_ms; }
@@ -79,10 +79,10 @@ class RecordFiles : public QObject {
   FileChooser choose;
   QString last_save;
   QString log_file;
-  std::atomic<bool> log_on{false};
-  // The listener may run off the window's thread.
-  std::atomic<std::uint64_t> unlogged_total{0};
-  std::atomic<std::uint64_t> unlogged_here{0};  // dropped since the last line queued
+  // The record's listener runs on the window's thread, as all of these do.
+  bool log_on = false;
+  std::uint64_t unlogged_total = 0;
+  std::uint64_t unlogged_here = 0;  // dropped since the last line queued
   std::chrono::milliseconds end_wait_ms = FileWorker::kDefaultEndWait;
   // What the file thread uses is shared with its jobs, so that a job left
   // running on a hung disk at the end never touches what has gone.

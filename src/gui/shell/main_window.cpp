@@ -67,6 +67,14 @@ QSize InitialWindowSize() {
 
 MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* parent)
     : QMainWindow(parent),
+      session(
+          // Set below before anything runs on the worker; the inbox drops
+          // what arrives after it has gone.
+          [this](std::function<void()> task) { inbox->MakeSender()(std::move(task)); },
+          qelmor::PortSession::Listener{[this](bool ok) { FinishOpen(ok); },
+                                        [this](const std::u16string& note) { OnGap(note); },
+                                        [this] { OnClosedAsGone(); }}),
+      port(session.port()),
       doc(document),
       app_look(look),
       port_enumerator(qelmor::MakeSystemPortEnumerator()) {
@@ -98,9 +106,9 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   ports_changed.setInterval(kPortNoticeSettleMs);
   connect(&ports_changed, &QTimer::timeout, this, &MainWindow::OnPortsChanged);
   reopen_timer.setInterval(static_cast<int>(qelmor::kReopenInterval.count()));
-  connect(&reopen_timer, &QTimer::timeout, this, &MainWindow::TryReopen);
+  connect(&reopen_timer, &QTimer::timeout, this, [this] { session.TryReopen(); });
   for (qelmor::gui::ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
-    binding->SetPortGoneHandler([this] { OnDeviceGone(); });
+    binding->SetPortGoneHandler([this] { session.DeviceGone(); });
   }
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
     auto* data = view->findChild<qelmor::gui::DataPanel*>();
@@ -117,7 +125,20 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   connect(cancel_search_key, &QShortcut::activated, this, &MainWindow::CancelSearch);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The stop order: no more ticks or notices; then the views, whose loops,
+  // logs and charts hold the port, while it is still there; then, as
+  // members, the session (the port's worker ends with it) and the scan thread.
+  search_timer.stop();
+  reopen_timer.stop();
+  ports_changed.stop();
+  port_watcher.reset();
+  for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
+    auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    for (QAction* action : {data->log_action(), data->chart_action()}) action->disconnect(this);
+  }
+  delete splitter;
+}
 
 void MainWindow::OnCreateClient() {
   const int w = width();
@@ -151,7 +172,7 @@ bool MainWindow::CommandEnabled(int id) const {
     case id::kDataBitsCombo:
     case id::kStopBitsCombo:
     case id::kPortScan:
-      return !port.opened && !opening;
+      return !session.open() && !session.opening();
     default:
       return true;
   }
@@ -173,7 +194,7 @@ void MainWindow::OnCommand(int id) {
       OnPortScan();
       break;
     case id::kReconnect:
-      SetReconnect(!port.reconnect);
+      SetReconnect(!session.reconnect());
       break;
     case window_id::kTreeToggle:
       OnTreeToggle();
@@ -322,7 +343,7 @@ void MainWindow::StartSearch() {
     CancelSearch();
     return;
   }
-  if (!port.opened) {
+  if (!session.open()) {
     ShowHint(this, qelmor::kPortNotOpen);
     return;
   }
@@ -345,14 +366,14 @@ void MainWindow::OnSearchTick() {
 }
 
 void MainWindow::Probe() {
-  if (std::optional<qelmor::AddressSearch::TickResult> end = search.Check(port.opened)) {
+  if (std::optional<qelmor::AddressSearch::TickResult> end = search.Check(session.open())) {
     EndSearch(*end);
     search_turns.End();
     return;
   }
   ShowSearchState();
-  port.worker().Post([&port = port, command = search.ProbeCommand(), send = inbox->MakeSender(),
-                      generation = search_generation, this] {
+  session.Run([&port = port, command = search.ProbeCommand(), send = inbox->MakeSender(),
+               generation = search_generation, this] {
     const qelmor::LineResult line = qelmor::SendTextOnLine(port, command);
     // `this` is used only on the window's thread, while the inbox delivers.
     send([this, generation, line] { OnProbed(generation, line); });
@@ -365,7 +386,7 @@ void MainWindow::OnProbed(unsigned generation, const qelmor::LineResult& line) {
     if (line.device_gone) {
       // Nothing more can answer.
       EndSearch(search.Cancel());
-      OnDeviceGone();
+      session.DeviceGone();
     } else {
       const qelmor::AddressSearch::TickResult result = search.Probed(line);
       if (result.outcome != qelmor::AddressSearch::Outcome::Miss) EndSearch(result);

@@ -3,7 +3,8 @@
 // The program's only window: the ribbon across the top, the splitter with the
 // library tree and the consoles below it, no menu bar and no status bar. It
 // owns the serial port and routes every command of the ribbon and of the
-// keyboard accelerators.
+// keyboard accelerators. The connection's rules are its PortSession's; the
+// window binds the ribbon's port controls to it.
 
 #include <QMainWindow>
 #include <QString>
@@ -18,6 +19,7 @@
 
 #include "consoles/address_search.h"
 #include "consoles/exchange_turns.h"
+#include "consoles/port_session.h"
 #include "serial/serial_port.h"
 
 class RibbonBar;
@@ -56,7 +58,7 @@ class MainWindow : public QMainWindow {
   // Opens on the port's worker; the outcome comes back to FinishOpen.
   void OnPortOpen();
   // An Open is on its way: the port's controls wait for it.
-  bool PortOpening() const { return opening; }
+  bool PortOpening() const { return session.opening(); }
   void RefreshPortButton();
   void EnableWhileClosed();
   // Alternates the standard and the scanned list; the scan runs off the
@@ -96,11 +98,9 @@ class MainWindow : public QMainWindow {
   // selected port; an open port whose device has gone is closed or, with
   // reconnect on, waited for; a port waited for is tried again.
   void OnPortsChanged();
-  // The open port's device has gone (a notice, or an exchange found it).
-  void OnDeviceGone();
   // "自动重连/Reconnect": remembered in the settings.
   void SetReconnect(bool on);
-  bool Reconnect() const { return port.reconnect; }
+  bool Reconnect() const { return session.reconnect(); }
   // Adds a port by friendly name ("name (pts/3)") that stays in the list
   // through every scan and return to the standard list, and selects it.
   void AddPermanentPort(const QString& friendly_name);
@@ -113,7 +113,9 @@ class MainWindow : public QMainWindow {
   const QTimer& SearchTimer() const { return search_timer; }
   const qelmor::AddressSearch& Search() const { return search; }
 
-  qelmor::SerialPort port;
+  qelmor::PortSession session;
+  // The session's port: its lists, its read timing, and for tests.
+  qelmor::SerialPort& port;
   // 1 the character console is shown, 2 the Modbus console.
   int current_protocol = 1;
 
@@ -135,15 +137,18 @@ class MainWindow : public QMainWindow {
   void WatchPortsOncePainted();
   void TakeTypedPort();
   void SwitchProtocol(int target);
-  void FinishOpen(const QString& name, const std::u16string& path, bool ok);
+  void FinishOpen(bool ok);
+  void ShowOpenFailure(const std::u16string& path, qelmor::OpenError why,
+                       const std::string& detail);
+  // The session's news: a gap note (the device went, or is back), or the
+  // port closed as its device went.
+  void OnGap(const std::u16string& note);
+  void OnClosedAsGone();
   using ScannedNames = std::optional<std::vector<std::u16string>>;
   // Lists the machine's ports on the scan thread; `done` gets them here.
   void Scan(std::function<void(const ScannedNames&)> done);
   void ShowScan(const ScannedNames& names);
   void RefreshScan(const ScannedNames& names);
-  // Tries the device waited for again, on the worker.
-  void TryReopen();
-  void OnReopened(bool back);
   // Puts `text` on the records of the consoles a gap concerns: the shown one
   // and any whose loop runs.
   void NoteGap(const std::u16string& text);
@@ -170,11 +175,11 @@ class MainWindow : public QMainWindow {
   qelmor::gui::WindowInbox* inbox = nullptr;
   QShortcut* cancel_search_key = nullptr;  // Esc while a search runs
 
-  bool opening = false;
-  bool reopen_pending = false;  // a Reopen is on the worker
+  // What the Open on its way opens, for FinishOpen.
+  QString opening_name;
+  std::u16string opening_path;
   QTimer reopen_timer;
   QTimer ports_changed;  // gathers a burst of hot-plug notices
-  std::chrono::steady_clock::time_point gap_start;
 
   bool scanning = false;
   bool rescan_wanted = false;  // a hot-plug notice came during a scan

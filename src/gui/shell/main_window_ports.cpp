@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "consoles/port_gap.h"
+#include "consoles/console_messages.h"
 #include "gui/common/after_first_paint.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_inbox.h"
@@ -32,10 +32,10 @@ using qelmor::gui::ShowMessage;
 using qelmor::gui::ToQString;
 
 void MainWindow::OnPortToggle() {
-  if (opening) return;
-  if (port.opened) {
+  if (session.opening()) return;
+  if (session.open()) {
     reopen_timer.stop();
-    port.Close();
+    session.Close();
     RefreshPortButton();
     return;
   }
@@ -43,48 +43,55 @@ void MainWindow::OnPortToggle() {
 }
 
 void MainWindow::OnPortOpen() {
-  if (opening) return;
+  if (session.opening()) return;
   TakeTypedPort();
   QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
   const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
   // Looked up here: the list belongs to the window's thread.
   const std::u16string path = port.ports.GetDevicePath(name.toStdU16String());
-  opening = true;
+  // The ribbon's lists in the order of the line's tables.
+  qelmor::LineSettings line;
+  if (!qelmor::LineSettingsOfIndices(ribbon->Combo(id::kBaudCombo)->currentIndex(),
+                                     ribbon->Combo(id::kParityCombo)->currentIndex(),
+                                     ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
+                                     ribbon->Combo(id::kStopBitsCombo)->currentIndex(), line)) {
+    ShowOpenFailure(path, qelmor::OpenError::Other, {});
+    return;
+  }
+  session.set_line(line);
+  opening_name = name;
+  opening_path = path;
+  session.Open(path);
   EnableWhileClosed();
   // A network port may take a while; a local one opens at once, without a flash.
   QTimer::singleShot(200, this, [this] {
-    if (opening) setCursor(Qt::BusyCursor);
-  });
-  port.worker().Post([&port = port, path, name, send = inbox->MakeSender(),
-                      baud = ribbon->Combo(id::kBaudCombo)->currentIndex(),
-                      parity = ribbon->Combo(id::kParityCombo)->currentIndex(),
-                      data = ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
-                      stop = ribbon->Combo(id::kStopBitsCombo)->currentIndex(), this] {
-    const bool ok = port.OpenPath(path, baud, parity, data, stop);
-    // `this` is used only on the window's thread, while the inbox delivers.
-    send([this, name, path, ok] { FinishOpen(name, path, ok); });
+    if (session.opening()) setCursor(Qt::BusyCursor);
   });
 }
 
-void MainWindow::FinishOpen(const QString& name, const std::u16string& path, bool ok) {
-  opening = false;
+void MainWindow::FinishOpen(bool ok) {
   unsetCursor();
   if (!ok) {
-    ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
-                              QStringLiteral("提示/Hint"), MessageIcon::None,
-                              qelmor::gui::OpenErrorText(port.last_open_error(), ToQString(path),
-                                                         port.last_open_detail())});
+    ShowOpenFailure(opening_path, port.last_open_error(), port.last_open_detail());
   } else {
-    qelmor::gui::RememberRecentPort(ToQString(port.ports.RecentFormOf(name.toStdU16String())));
+    qelmor::gui::RememberRecentPort(
+        ToQString(port.ports.RecentFormOf(opening_name.toStdU16String())));
     FillPortCombo();
     QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
-    port_combo->setCurrentIndex(port_combo->findText(name));
+    port_combo->setCurrentIndex(port_combo->findText(opening_name));
   }
   RefreshPortButton();
 }
 
+void MainWindow::ShowOpenFailure(const std::u16string& path, qelmor::OpenError why,
+                                 const std::string& detail) {
+  ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
+                            QStringLiteral("提示/Hint"), MessageIcon::None,
+                            qelmor::gui::OpenErrorText(why, ToQString(path), detail)});
+}
+
 void MainWindow::RefreshPortButton() {
-  if (port.opened) {
+  if (session.open()) {
     ribbon->SetLargeImage(id::kPortToggle, 8);
     ribbon->SetButtonText(id::kPortToggle, QStringLiteral("关闭/OFF"));
   } else {
@@ -129,7 +136,7 @@ void MainWindow::Scan(std::function<void(const ScannedNames&)> done) {
 
 void MainWindow::ShowScan(const ScannedNames& names) {
   // The port may have opened meanwhile: its list stays as it is.
-  if (port.opened || opening) return;
+  if (session.open() || session.opening()) return;
   port.ports.ScanPorts(names);
   ribbon->SetSmallImage(id::kPortScan, 3);
   FillPortCombo();
@@ -212,15 +219,8 @@ void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {
 }
 
 void MainWindow::OnPortsChanged() {
-  if (port.waiting_for_device()) {
-    TryReopen();
-  } else if (port.opened && !opening) {
-    // Whether the open port's device is among those gone is the device's to say.
-    port.worker().Post([&port = port, send = inbox->MakeSender(), this] {
-      if (port.DeviceGone()) send([this] { OnDeviceGone(); });
-    });
-  }
-  if (port.ports.scanned == 0 || port.opened || opening) return;
+  session.PortsChanged();
+  if (port.ports.scanned == 0 || session.open() || session.opening()) return;
   // A notice during a scan may be about a port that scan did not see yet.
   if (scanning) {
     rescan_wanted = true;
@@ -231,7 +231,7 @@ void MainWindow::OnPortsChanged() {
 
 void MainWindow::RefreshScan(const ScannedNames& names) {
   // The standard list came back, or the port opened, meanwhile.
-  if (port.ports.scanned == 0 || port.opened || opening) return;
+  if (port.ports.scanned == 0 || session.open() || session.opening()) return;
   // The selected port stays selected, and stays listed while it is away.
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   const std::u16string selected = combo->currentText().toStdU16String();
@@ -244,18 +244,18 @@ void MainWindow::RefreshScan(const ScannedNames& names) {
   combo->setCurrentIndex(combo->findText(ToQString(selected)));
 }
 
-void MainWindow::OnDeviceGone() {
-  // Once, however many notices and exchanges find it.
-  if (!port.opened || port.waiting_for_device()) return;
-  if (port.reconnect) {
-    port.LoseDevice();
-    gap_start = std::chrono::steady_clock::now();
-    NoteGap(qelmor::PortGoneNote());
+void MainWindow::OnGap(const std::u16string& note) {
+  NoteGap(note);
+  // While the device is away it is tried again every kReopenInterval too.
+  if (session.waiting()) {
     reopen_timer.start();
-    return;
+  } else {
+    reopen_timer.stop();
   }
+}
+
+void MainWindow::OnClosedAsGone() {
   const QString name = ribbon->Combo(id::kPortCombo)->currentText();
-  port.Close();
   RefreshPortButton();
   const QString why =
       qelmor::IsNetworkPortText(name.toStdU16String())
@@ -263,25 +263,8 @@ void MainWindow::OnDeviceGone() {
                            "was lost; the port is closed：%1")
           : QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged or "
                            "disconnected; the port is closed：%1");
-  ShowMessage(this, Message{QStringLiteral("串口已断开/The port has gone"),
+  ShowMessage(this, Message{ToQString(qelmor::kPortGone),
                             QStringLiteral("提示/Hint"), MessageIcon::None, why.arg(name)});
-}
-
-void MainWindow::TryReopen() {
-  if (reopen_pending || !port.waiting_for_device()) return;
-  reopen_pending = true;
-  port.worker().Post([&port = port, send = inbox->MakeSender(), this] {
-    const bool back = port.Reopen();
-    send([this, back] { OnReopened(back); });
-  });
-}
-
-void MainWindow::OnReopened(bool back) {
-  reopen_pending = false;
-  if (!back) return;
-  reopen_timer.stop();
-  NoteGap(qelmor::PortBackNote(std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - gap_start)));
 }
 
 void MainWindow::NoteGap(const std::u16string& text) {
@@ -293,7 +276,7 @@ void MainWindow::NoteGap(const std::u16string& text) {
 }
 
 void MainWindow::SetReconnect(bool on) {
-  port.reconnect = on;
+  session.set_reconnect(on);
   ribbon->SetChecked(id::kReconnect, on);
   qelmor::gui::StoreReconnect(on);
 }

@@ -26,7 +26,7 @@ void MainWindow::ApplyFoundDevice(int slave_id, unsigned baud, int parity_index,
       QStringLiteral("%1").arg(slave_id, 2, 16, QLatin1Char('0')).toUpper());
   ParseSlaveId(false);
   // The line's lists are fixed while the port is open: it is opened again on them.
-  const bool was_open = port.opened;
+  const bool was_open = session.open();
   if (was_open) OnPortToggle();
   ribbon->Combo(id::kBaudCombo)->setCurrentIndex(qelmor::BaudIndexOfRate(baud));
   ribbon->Combo(id::kParityCombo)->setCurrentIndex(parity_index);

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The connection a window holds: its SerialPort (and the port's worker), the
+// line settings, opening and closing, and what happens when the device goes.
+// Without reconnect a gone device closes the port; with it the port stays
+// open in name, the device is tried again at every hot-plug notice and every
+// kReopenInterval, and the records get a note when it went and when it is
+// back. Called on its owner's thread only; what runs on the worker comes
+// back through the owner's Deliver, so the owner never waits on a device.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "serial/clock.h"
+#include "serial/serial_device.h"
+#include "serial/serial_port.h"
+
+namespace qelmor {
+
+class PortSession {
+ public:
+  // Runs `task` later on the owner's thread (the window's inbox).
+  using Deliver = std::function<void(std::function<void()>)>;
+  // What the owner shows; each called on its thread.
+  struct Listener {
+    // An Open finished; why it failed is in port().last_open_error() and
+    // last_open_detail().
+    std::function<void(bool ok)> opened;
+    // The device went and is waited for, or is back: a note for the records.
+    std::function<void(const std::u16string& note)> gap;
+    // The device went and the port is closed.
+    std::function<void()> closed;
+  };
+
+  // The system's device and clock.
+  PortSession(Deliver deliver, Listener listener);
+  PortSession(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock, Deliver deliver,
+              Listener listener);
+  PortSession(const PortSession&) = delete;
+  PortSession& operator=(const PortSession&) = delete;
+
+  // The port, for its exchanges (which run through Run) and its lists.
+  SerialPort& port() { return serial_port; }
+  const SerialPort& port() const { return serial_port; }
+
+  // The line the next Open sets.
+  void set_line(const LineSettings& settings) { line = settings; }
+  const LineSettings& line_settings() const { return line; }
+
+  // Opens the device at `path` (looked up by the owner) on the worker;
+  // Listener::opened tells how it went. Nothing while an Open is on its way.
+  void Open(std::u16string path);
+  bool opening() const { return open_pending; }
+  bool open() const { return serial_port.opened; }
+  // Closes the port, also while its device is waited for: nothing reopens it.
+  void Close();
+  // The port is open in name while its device is away.
+  bool waiting() const { return serial_port.waiting_for_device(); }
+
+  void set_reconnect(bool on) { serial_port.reconnect = on; }
+  bool reconnect() const { return serial_port.reconnect; }
+
+  // A hot-plug notice (a burst of them as one): a device waited for is tried
+  // again; an open port asks its device, on the worker, whether it went.
+  void PortsChanged();
+  // The open port's device went (a notice, or an exchange found it): the
+  // port closes, or with reconnect it waits. Once however many find it.
+  void DeviceGone();
+  // The device waited for is tried again (the owner calls it every
+  // kReopenInterval while waiting()); one try at a time.
+  void TryReopen();
+
+  // Runs `job` on the port's worker, behind the exchanges already there.
+  void Run(std::function<void()> job) { serial_port.worker().Post(std::move(job)); }
+
+ private:
+  void Reopened(bool back);
+
+  Clock& clock;  // the port's: gaps are timed on it
+  SerialPort serial_port;
+  Deliver deliver;
+  Listener listener;
+  LineSettings line;
+  bool open_pending = false;
+  bool reopen_pending = false;
+  std::chrono::steady_clock::time_point gap_start;
+};
+
+}  // namespace qelmor

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "consoles/port_session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "consoles/port_gap.h"
+#include "fake_line.h"
+
+namespace qelmor::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A clock the test moves; sleeps take no time.
+class StepClock : public Clock {
+ public:
+  void Sleep(int) override {}
+  std::chrono::steady_clock::time_point Now() override {
+    return std::chrono::steady_clock::time_point(milliseconds(now_ms.load()));
+  }
+  std::atomic<int64_t> now_ms{1'000'000};
+};
+
+// The owner's side: what the session delivers is run here, on the test's
+// thread, one task at a time as the test asks for it.
+class PortSessionTest : public ::testing::Test {
+ protected:
+  PortSessionTest() {
+    auto owned_clock = std::make_unique<StepClock>();
+    clock = owned_clock.get();
+    session = std::make_unique<PortSession>(
+        std::make_unique<FakeDevice>(line), std::move(owned_clock),
+        [this](std::function<void()> task) { Push(std::move(task)); },
+        PortSession::Listener{[this](bool ok) { opens.push_back(ok); },
+                              [this](const std::u16string& note) { notes.push_back(note); },
+                              [this] { ++closed; }});
+  }
+  ~PortSessionTest() override {
+    // The worker stops before the delivered tasks it may still hand over.
+    session.reset();
+  }
+
+  void Push(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex);
+      delivered.push_back(std::move(task));
+    }
+    arrived.notify_one();
+  }
+  // Runs the next task the session hands back; false when none comes.
+  bool RunDelivered() {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex);
+      if (!arrived.wait_for(lock, std::chrono::seconds(30), [this] { return !delivered.empty(); }))
+        return false;
+      task = std::move(delivered.front());
+      delivered.pop_front();
+    }
+    task();
+    return true;
+  }
+  // Waits until the worker has done everything posted so far, running what
+  // it handed back meanwhile.
+  void Settle() {
+    bool done = false;
+    session->Run([this, &done] { Push([&done] { done = true; }); });
+    while (!done) ASSERT_TRUE(RunDelivered());
+  }
+
+  void OpenIt() {
+    session->Open(u"/dev/ttyUSB0");
+    EXPECT_TRUE(session->opening());
+    ASSERT_TRUE(RunDelivered());
+    EXPECT_FALSE(session->opening());
+    ASSERT_TRUE(session->open());
+  }
+
+  std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
+  StepClock* clock = nullptr;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::function<void()>> delivered;
+  std::vector<bool> opens;
+  std::vector<std::u16string> notes;
+  int closed = 0;
+  std::unique_ptr<PortSession> session;
+};
+
+TEST_F(PortSessionTest, OpensOnTheWorkerWithItsLineSettings) {
+  session->set_line(LineSettings{19200, Parity::Even, 7, StopBits::Two});
+  OpenIt();
+  EXPECT_EQ(opens, std::vector<bool>{true});
+  EXPECT_EQ(line->opens, 1);
+
+  session->Close();
+  EXPECT_FALSE(session->open());
+  line->gone = true;
+  session->Open(u"/dev/ttyUSB0");
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_EQ(opens, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(session->open());
+  EXPECT_EQ(session->port().last_open_error(), OpenError::NotFound);
+}
+
+TEST_F(PortSessionTest, APulledPortIsClosedOnceWithoutReconnect) {
+  OpenIt();
+  // A notice about another port changes nothing.
+  session->PortsChanged();
+  Settle();
+  EXPECT_TRUE(session->open());
+  EXPECT_EQ(closed, 0);
+
+  line->gone = true;
+  session->PortsChanged();
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_FALSE(session->open());
+  EXPECT_EQ(closed, 1);
+  // However many notices and exchanges find it, the user is told once.
+  session->DeviceGone();
+  session->PortsChanged();
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(PortSessionTest, ReconnectWaitsNotesTheGapAndReopens) {
+  session->set_reconnect(true);
+  OpenIt();
+  line->gone = true;
+  // An exchange found it gone (no notice came).
+  session->DeviceGone();
+  EXPECT_TRUE(session->open());
+  EXPECT_TRUE(session->waiting());
+  EXPECT_EQ(notes, std::vector<std::u16string>{PortGoneNote()});
+  session->DeviceGone();  // found again: once
+  EXPECT_EQ(notes.size(), 1u);
+
+  // Tried every second while away: still waiting, nothing said.
+  const int opens_before = line->opens;
+  session->TryReopen();
+  session->TryReopen();  // one try at a time
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_TRUE(session->waiting());
+  EXPECT_EQ(line->opens, opens_before + 1);
+  EXPECT_EQ(notes.size(), 1u);
+
+  // Back 5.3 s after it went, found at a hot-plug notice.
+  clock->now_ms += 5300;
+  line->gone = false;
+  session->PortsChanged();
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_FALSE(session->waiting());
+  EXPECT_TRUE(session->open());
+  EXPECT_EQ(notes, (std::vector<std::u16string>{PortGoneNote(), PortBackNote(milliseconds(5300))}));
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(opens.size(), 1u);
+}
+
+TEST_F(PortSessionTest, ClosedByHandWhileWaitingNothingReopensIt) {
+  session->set_reconnect(true);
+  OpenIt();
+  line->gone = true;
+  session->PortsChanged();
+  ASSERT_TRUE(RunDelivered());
+  ASSERT_TRUE(session->waiting());
+  session->Close();
+  EXPECT_FALSE(session->open());
+  EXPECT_FALSE(session->waiting());
+
+  line->gone = false;
+  const int opens_before = line->opens;
+  session->PortsChanged();
+  session->TryReopen();
+  Settle();
+  EXPECT_FALSE(session->open());
+  EXPECT_EQ(line->opens, opens_before);
+  EXPECT_EQ(notes, std::vector<std::u16string>{PortGoneNote()});
+}
+
+// Closed while a try is on the worker: the try, when it opens the device,
+// lets go of it again, and the port stays closed.
+TEST_F(PortSessionTest, ACloseWinsOverATryUnderWay) {
+  session->set_reconnect(true);
+  OpenIt();
+  line->gone = true;
+  session->DeviceGone();
+  line->gone = false;
+  session->TryReopen();
+  session->Close();
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_FALSE(session->open());
+  EXPECT_FALSE(session->waiting());
+  EXPECT_EQ(notes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qelmor::testing

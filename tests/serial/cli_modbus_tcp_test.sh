@@ -61,6 +61,7 @@ expect hex-with-rtu-crc 3 "" "A Modbus TCP request has no CRC" -- hex --port "$u
   "01 03 00 00 00 01 84 0a"
 expect text-refused 2 "" "needs a serial line" -- text --port "$url" '$01M'
 expect search-refused 2 "" "needs a serial line" -- search --port "$url"
+expect search-bauds-refused 2 "" "needs a serial line" -- search --port "$url" --bauds 9600
 stop_background
 
 serve wrong-tid

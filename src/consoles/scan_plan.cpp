@@ -162,6 +162,7 @@ std::string ScanListMessage(std::string_view what, const ScanListError& error) {
 }
 
 size_t ProbeCount(const ScanPlan& plan) {
+  if (plan.modbus_tcp) return plan.ids.size();
   return plan.ids.size() * plan.bauds.size() * plan.formats.size();
 }
 

@@ -33,6 +33,9 @@ struct ScanPlan {
   std::chrono::milliseconds timeout{100};
   // Ask each device found who it is.
   bool identify = true;
+  // On a Modbus TCP server: the unit ids are probed under MBAP headers and
+  // there is no line to set, so `bauds` and `formats` are not used.
+  bool modbus_tcp = false;
 };
 
 enum class ScanListProblem {
@@ -66,7 +69,7 @@ LineSettings ScanLine(uint32_t baud, const ScanFormat& format);
 // What is wrong, for the user: `what` names the list ("从站地址/Slave ids").
 std::string ScanListMessage(std::string_view what, const ScanListError& error);
 
-// Probes the plan takes: ids × rates × frames.
+// Probes the plan takes: ids × rates × frames (ids alone over Modbus TCP).
 size_t ProbeCount(const ScanPlan& plan);
 
 }  // namespace qelmor

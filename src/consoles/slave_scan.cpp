@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "codec/frame_text.h"
+#include "codec/mbap.h"
 #include "codec/modbus_frame.h"
 #include "codec/utf8.h"
 #include "serial/probe_exchange.h"
@@ -19,18 +20,57 @@ constexpr int kMostIdentityReplies = 4;
 // The probe and the identity requests are this long or shorter.
 constexpr size_t kProbeLength = 8;
 
+// A gateway's own exceptions: its path to the unit is unavailable, or the
+// unit did not answer. They say no device is there.
+constexpr uint8_t kGatewayPathUnavailable = 0x0A;
+constexpr uint8_t kGatewayTargetSilent = 0x0B;
+
+bool IsDevice(const ReplyCheck& check) {
+  if (check.verdict == ReplyVerdict::kGood) return true;
+  return check.verdict == ReplyVerdict::kException &&
+         check.exception_code != kGatewayPathUnavailable &&
+         check.exception_code != kGatewayTargetSilent;
+}
+
 struct Line {
   SerialDevice& device;
   Clock& clock;
   LineSettings settings;
   milliseconds timeout;
   StopCheck stop;
+  // Set on a Modbus TCP server: the next probe's transaction id.
+  uint16_t* transaction = nullptr;
 };
 
+// `request` is an RTU frame; on a Modbus TCP server its unit id and PDU go
+// under an MBAP header and the reply comes back with a CRC, so the RTU rules
+// judge both alike.
 ProbeAnswer Ask(const Line& line, const std::vector<uint8_t>& request,
                 const ReplyLengthRule& length) {
-  return ProbeExchange(line.device, line.clock, line.settings, request, line.timeout, length,
-                       line.stop);
+  if (!line.transaction) {
+    return ProbeExchange(line.device, line.clock, line.settings, request, line.timeout, length,
+                         line.stop);
+  }
+  ProbeAnswer answer = MbapProbeExchange(line.device, line.clock, WithoutCrc(request),
+                                         (*line.transaction)++, line.timeout, line.stop);
+  if (!answer.bytes.empty()) answer.bytes = WithCrc(answer.bytes);
+  return answer;
+}
+
+// One setting of the scan: a rate and a frame, or on a Modbus TCP server the
+// one pass there is (rate 0).
+struct Setting {
+  uint32_t baud = 0;
+  ScanFormat format;
+};
+
+std::vector<Setting> Settings(const ScanPlan& plan) {
+  if (plan.modbus_tcp) return {Setting{}};
+  std::vector<Setting> settings;
+  for (uint32_t baud : plan.bauds) {
+    for (const ScanFormat& format : plan.formats) settings.push_back({baud, format});
+  }
+  return settings;
 }
 
 std::optional<DeviceIdObjects> AskDeviceId(const Line& line, uint8_t id) {
@@ -51,6 +91,8 @@ std::optional<DeviceIdObjects> AskDeviceId(const Line& line, uint8_t id) {
     if (!objects->more || objects->next_object <= next) break;
     next = objects->next_object;
   }
+  // Objects with nothing in them say nothing: report server id may.
+  if (all && all->vendor.empty() && all->product.empty() && all->version.empty()) return {};
   return all;
 }
 
@@ -64,8 +106,10 @@ void Identify(const Line& line, FoundDevice& found) {
   found.server_id = ParseServerIdReply(found.id, answer.bytes);
 }
 
-microseconds SettingBudget(const ScanPlan& plan, uint32_t baud, const ScanFormat& format) {
-  return ProbeWireBudget(ScanLine(baud, format), kProbeLength, plan.timeout);
+// A probe that hears nothing: on a server, the time-out alone.
+microseconds SettingBudget(const ScanPlan& plan, const Setting& setting) {
+  if (plan.modbus_tcp) return plan.timeout;
+  return ProbeWireBudget(ScanLine(setting.baud, setting.format), kProbeLength, plan.timeout);
 }
 
 }  // namespace
@@ -73,22 +117,18 @@ microseconds SettingBudget(const ScanPlan& plan, uint32_t baud, const ScanFormat
 std::string IdentityText(const FoundDevice& device) {
   if (device.device_id) {
     const auto& id = *device.device_id;
-    return OneLineText(id.vendor) + "; " + OneLineText(id.product) + "; " +
-           OneLineText(id.version);
+    return OneLineText(id.vendor) + "; " + OneLineText(id.product) + "; " + OneLineText(id.version);
   }
   if (device.server_id) {
-    return "server id: " +
-           ToUtf8(FrameText(device.server_id->data(), device.server_id->size()));
+    return "server id: " + ToUtf8(FrameText(device.server_id->data(), device.server_id->size()));
   }
   return {};
 }
 
 microseconds ScanWireBudget(const ScanPlan& plan) {
   microseconds sum{0};
-  for (uint32_t baud : plan.bauds) {
-    for (const ScanFormat& format : plan.formats) {
-      sum += SettingBudget(plan, baud, format) * static_cast<int64_t>(plan.ids.size());
-    }
+  for (const Setting& setting : Settings(plan)) {
+    sum += SettingBudget(plan, setting) * static_cast<int64_t>(plan.ids.size());
   }
   return sum;
 }
@@ -106,50 +146,55 @@ ScanResult SlaveScan::Run(SerialDevice& device, Clock& clock, const ScanListener
   microseconds budget_left = ScanWireBudget(scan_plan);
   microseconds budget_spent{0};
   const auto started = clock.Now();
-  for (uint32_t baud : scan_plan.bauds) {
-    for (const ScanFormat& format : scan_plan.formats) {
-      Line line{device, clock, ScanLine(baud, format), scan_plan.timeout, stopped};
+  uint16_t transaction = 1;
+  for (const Setting& setting : Settings(scan_plan)) {
+    const uint32_t baud = setting.baud;
+    const ScanFormat& format = setting.format;
+    Line line{device, clock, ScanLine(baud, format), scan_plan.timeout, stopped};
+    if (scan_plan.modbus_tcp) {
+      line.transaction = &transaction;
+    } else {
       device.Configure(line.settings);
-      progress.baud = baud;
-      progress.format = format;
-      const microseconds each = SettingBudget(scan_plan, baud, format);
-      for (uint8_t id : scan_plan.ids) {
-        if (stopped()) {
-          result.end = ScanEnd::kCancelled;
-          return result;
-        }
-        const ModbusRequestHead head{id, scan_plan.function, 1, scan_plan.address};
-        const ProbeAnswer answer = Ask(
-            line, ReadRequestBytes(id, scan_plan.function, scan_plan.address, 1),
-            [&head](std::span<const uint8_t> got) { return ExpectedReplyLength(head, got); });
-        ++result.probes;
-        if (answer.write_failed || answer.lost) {
-          result.end = answer.write_failed ? ScanEnd::kWriteFailed : ScanEnd::kDeviceLost;
-          return result;
-        }
-        if (answer.stopped) {
-          result.end = ScanEnd::kCancelled;
-          return result;
-        }
-        const ReplyCheck check = CheckReply(head, answer.bytes);
-        if (check.verdict == ReplyVerdict::kGood || check.verdict == ReplyVerdict::kException) {
-          FoundDevice found{id, baud, format, check, answer.reply_time.value_or(microseconds(0)),
-                            std::nullopt, std::nullopt};
-          if (scan_plan.identify) Identify(line, found);
-          ++result.found;
-          if (listener.found) listener.found(found);
-        }
-        ++progress.done;
-        budget_left -= each;
-        budget_spent += each;
-        const auto elapsed = clock.Now() - started;
-        const double stretch =
-            std::max(1.0, std::chrono::duration<double>(elapsed).count() /
-                              std::chrono::duration<double>(budget_spent).count());
-        progress.left = std::chrono::ceil<milliseconds>(
-            std::chrono::duration<double, std::micro>(budget_left.count() * stretch));
-        if (listener.progress) listener.progress(progress);
+    }
+    progress.baud = baud;
+    progress.format = format;
+    const microseconds each = SettingBudget(scan_plan, setting);
+    for (uint8_t id : scan_plan.ids) {
+      if (stopped()) {
+        result.end = ScanEnd::kCancelled;
+        return result;
       }
+      const ModbusRequestHead head{id, scan_plan.function, 1, scan_plan.address};
+      const ProbeAnswer answer =
+          Ask(line, ReadRequestBytes(id, scan_plan.function, scan_plan.address, 1),
+              [&head](std::span<const uint8_t> got) { return ExpectedReplyLength(head, got); });
+      ++result.probes;
+      if (answer.write_failed || answer.lost) {
+        result.end = answer.write_failed ? ScanEnd::kWriteFailed : ScanEnd::kDeviceLost;
+        return result;
+      }
+      if (answer.stopped) {
+        result.end = ScanEnd::kCancelled;
+        return result;
+      }
+      const ReplyCheck check = CheckReply(head, answer.bytes);
+      if (IsDevice(check)) {
+        FoundDevice found{
+            id,           baud,        format, check, answer.reply_time.value_or(microseconds(0)),
+            std::nullopt, std::nullopt};
+        if (scan_plan.identify) Identify(line, found);
+        ++result.found;
+        if (listener.found) listener.found(found);
+      }
+      ++progress.done;
+      budget_left -= each;
+      budget_spent += each;
+      const auto elapsed = clock.Now() - started;
+      const double stretch = std::max(1.0, std::chrono::duration<double>(elapsed).count() /
+                                               std::chrono::duration<double>(budget_spent).count());
+      progress.left = std::chrono::ceil<milliseconds>(
+          std::chrono::duration<double, std::micro>(budget_left.count() * stretch));
+      if (listener.progress) listener.progress(progress);
     }
   }
   return result;

@@ -2,7 +2,9 @@
 #pragma once
 // The slave scan: every slave id of a plan at every rate and frame gets the
 // probe (a read of one register); any well-formed reply, an exception
-// included, is a device, which is then asked who it is. Each probe waits
+// included, is a device, which is then asked who it is. A gateway's
+// exceptions (path unavailable, target did not answer) say there is none.
+// On a Modbus TCP server only the unit ids are probed. Each probe waits
 // only what the wire needs (see ProbeExchange). Runs on the thread that
 // calls Run; Cancel from any other.
 

@@ -48,4 +48,16 @@ ProbeAnswer ProbeExchange(SerialDevice& device, Clock& clock, const LineSettings
                           std::span<const uint8_t> request, std::chrono::milliseconds timeout,
                           const ReplyLengthRule& length, const StopCheck& stop);
 
+// The same on a Modbus TCP server, where the frame's own length says where it
+// ends and there is no wire to time: `unit_pdu` (unit id and PDU) goes out
+// under an MBAP header with `transaction`, and the reply is the frame of that
+// transaction. Frames of other transactions (late replies to earlier probes)
+// are passed over; a header that is not Modbus TCP ends the probe with no
+// reply. The reply must start within `timeout` of the write, and each further
+// piece within `timeout` of the one before. `bytes` holds the reply's unit id
+// and PDU.
+ProbeAnswer MbapProbeExchange(SerialDevice& device, Clock& clock, std::span<const uint8_t> unit_pdu,
+                              uint16_t transaction, std::chrono::milliseconds timeout,
+                              const StopCheck& stop);
+
 }  // namespace qelmor

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs qelmor-cli scan against simulated slaves at different ids, rates and
-# frames on one line, and cancels a long scan in the middle.
+# frames on one line, who say who they are, and cancels a long scan in the
+# middle; then against pymodbus's RTU slave.
 set -u
 cli="$1"
 sim="$2"
@@ -11,10 +12,11 @@ cli_run=("$cli")
 nl=$'\n'
 tab=$'\t'
 ms="[0-9]*.[0-9] ms"
+who="qelmor; qelmor-sim; 1.0"
 
 start_sim "$sim" --pace --modbus 3@9600,8N1 --modbus 7@19200,8O1 --modbus 200@19200,8N2
 expect_like finds-each-on-its-setting 0 \
-  "3${tab}9600${tab}8N1${tab}${ms}${tab}${nl}7${tab}19200${tab}8O1${tab}${ms}${tab}${nl}200${tab}19200${tab}8N2${tab}${ms}${tab}${nl}" \
+  "3${tab}9600${tab}8N1${tab}${ms}${tab}${who}${nl}7${tab}19200${tab}8O1${tab}${ms}${tab}${who}${nl}200${tab}19200${tab}8N2${tab}${ms}${tab}${who}${nl}" \
   "" -- scan --port "$line" --ids 1-10,200 --bauds 9600,19200 --formats 8N1,8O1,8N2 --timeout 20
 # An exception is a device too: input register 20000 is past the slave's end.
 expect_like an-exception-counts 0 "7${tab}19200${tab}8O1${tab}${ms}${tab}${nl}" "" -- \
@@ -52,7 +54,7 @@ wait "$scan_pid"
 code=$?
 out=$(cat "$tmp/scan.out")
 # shellcheck disable=SC2053
-if [ "$code" = 130 ] && [[ "$out" == 2${tab}9600${tab}8N1${tab}$ms${tab} ]] &&
+if [ "$code" = 130 ] && [[ "$out" == 2${tab}9600${tab}8N1${tab}$ms${tab}$who ]] &&
   grep -q "scan cancelled after [0-9]* of 1482 probes, 1 found" "$tmp/scan.err"; then
   pass_or_fail cancel-in-the-middle 0
 else
@@ -60,6 +62,16 @@ else
 fi
 expect_like port-free-after-cancel 0 "2${tab}9600${tab}8N1${tab}${ms}${tab}${nl}" "" -- \
   scan --port "$line" --ids 2 --no-identity
+
+# pymodbus answers the ids it does not serve with a gateway's exception 0B,
+# which says no device is there; its identity objects are empty, its server
+# id is "Pymodbus" and running.
+start_pymodbus "$cli"
+expect_like pymodbus-rtu 0 \
+  "1${tab}9600${tab}8N1${tab}${ms}${tab}server id: 50 79 6d 6f 64 62 75 73 ff ${nl}" "" -- \
+  scan --port "$tmp/master" --ids 1-4 --timeout 500
+expect_like pymodbus-rtu-no-identity 0 "1${tab}9600${tab}8N1${tab}${ms}${tab}${nl}" "" -- \
+  scan --port "$tmp/master" --ids 1,2 --timeout 500 --no-identity
 
 # The $AAM search across rates lists every module with the rate it answered at.
 start_sim "$sim" --line 19200,8N1 --char 05 --char 0A:7060

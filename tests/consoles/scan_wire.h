@@ -36,6 +36,46 @@ class WireClock final : public Clock {
   Steady::time_point now{std::chrono::hours(1)};
 };
 
+// A device whose input bytes arrive at set times of a WireClock; waiting for
+// them moves the clock.
+class TimedInput : public SerialDevice {
+ public:
+  explicit TimedInput(WireClock& clock) : clock(clock) {}
+
+  bool Open(const std::u16string&, OpenError& why) override {
+    why = OpenError::None;
+    return true;
+  }
+  void Purge() override { incoming.clear(); }
+  size_t QueuedBytes() override {
+    size_t count = 0;
+    for (const auto& [at, byte] : incoming) count += at <= clock.now ? 1 : 0;
+    return count;
+  }
+  size_t Read(uint8_t* data, size_t count) override {
+    size_t n = 0;
+    while (n < count && !incoming.empty() && incoming.begin()->first <= clock.now) {
+      data[n++] = incoming.begin()->second;
+      incoming.erase(incoming.begin());
+    }
+    return n;
+  }
+  void Close() override {}
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    const auto until = clock.now + timeout;
+    if (!incoming.empty() && incoming.begin()->first <= until) {
+      clock.now = std::max(clock.now, incoming.begin()->first);
+      return true;
+    }
+    clock.now = until;
+    return false;
+  }
+
+ protected:
+  WireClock& clock;
+  std::multimap<Steady::time_point, uint8_t> incoming;
+};
+
 struct WireDevice {
   uint8_t id = 1;  // 0: not a Modbus slave, `answer` tells what is its
   LineSettings line;
@@ -44,19 +84,14 @@ struct WireDevice {
   std::chrono::microseconds delay{2000};  // from the request's end to the reply's start
 };
 
-class ScanWire final : public SerialDevice {
+class ScanWire final : public TimedInput {
  public:
-  explicit ScanWire(WireClock& clock) : clock(clock) {}
+  explicit ScanWire(WireClock& clock) : TimedInput(clock) {}
 
-  bool Open(const std::u16string&, OpenError& why) override {
-    why = OpenError::None;
-    return true;
-  }
   void Configure(const LineSettings& settings) override {
     line = settings;
     ++configures;
   }
-  void Purge() override { incoming.clear(); }
   bool Write(const uint8_t* data, size_t count) override {
     if (gone) return false;
     const Bytes request(data, data + count);
@@ -82,31 +117,11 @@ class ScanWire final : public SerialDevice {
     }
     return true;
   }
-  size_t QueuedBytes() override {
-    size_t count = 0;
-    for (const auto& [at, byte] : incoming) count += at <= clock.now ? 1 : 0;
-    return count;
-  }
-  size_t Read(uint8_t* data, size_t count) override {
-    size_t n = 0;
-    while (n < count && !incoming.empty() && incoming.begin()->first <= clock.now) {
-      data[n++] = incoming.begin()->second;
-      incoming.erase(incoming.begin());
-    }
-    return n;
-  }
-  void Close() override {}
   bool WaitForInput(std::chrono::milliseconds timeout) override {
     ++waits;
     if (on_wait) on_wait();
     if (gone) return false;
-    const auto until = clock.now + timeout;
-    if (!incoming.empty() && incoming.begin()->first <= until) {
-      clock.now = std::max(clock.now, incoming.begin()->first);
-      return true;
-    }
-    clock.now = until;
-    return false;
+    return TimedInput::WaitForInput(timeout);
   }
 
   static bool Same(const LineSettings& a, const LineSettings& b) {
@@ -123,10 +138,6 @@ class ScanWire final : public SerialDevice {
   // Two bytes of noise this long after every request's end.
   std::optional<std::chrono::microseconds> noise_after;
   std::function<void()> on_wait;
-
- private:
-  WireClock& clock;
-  std::multimap<Steady::time_point, uint8_t> incoming;
 };
 
 }  // namespace qelmor::testing

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/mbap.h"
 #include "scan_wire.h"
 #include "serial/probe_exchange.h"
 
@@ -138,6 +139,29 @@ TEST_F(Scan, AsksForTheRestOfTheIdentityWhileTheDeviceHasMore) {
   EXPECT_LE(wire.requests.size(), 2u + 2u + 4u);
 }
 
+TEST_F(Scan, EmptyIdentityObjectsSayNothingSoTheServerIdIsAsked) {
+  Add(6, 9600, k8N1, [](const Bytes& request) -> std::optional<Bytes> {
+    if (request[1] == 0x2B) return DeviceId(6, {{0, ""}, {1, ""}, {2, ""}});
+    if (request[1] == 0x11) return Crc({6, 0x11, 2, 0x06, 0xFF});
+    return Register(request);
+  });
+  SlaveScan scan(Plan("6", "9600", "8N1"));
+  Run(scan);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].device_id);
+  EXPECT_EQ(IdentityText(found[0]), "server id: 06 ff ");
+}
+
+TEST_F(Scan, AReplyFasterThanTheWireTakesNoNegativeTime) {
+  // A pseudo-terminal's peer answers before the request could have crossed
+  // a real line at its rate.
+  Add(2, 9600, k8N1, Register, microseconds(-8000));
+  SlaveScan scan(Plan("2", "9600", "8N1"));
+  Run(scan);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_GE(found[0].reply_time.count(), 0);
+}
+
 TEST_F(Scan, ASilentLineTakesWhatTheWireNeeds) {
   for (const char* baud : {"9600", "1200", "115200"}) {
     SlaveScan scan(Plan("1-247", baud, "8E1"));
@@ -224,6 +248,133 @@ TEST_F(Scan, AnInputRegisterProbeAtAnAddress) {
   ASSERT_EQ(wire.requests.size(), 1u);
   EXPECT_EQ(wire.requests[0], Crc({8, 4, 1, 2, 0, 1}));
   ASSERT_EQ(found.size(), 1u);
+}
+
+// A Modbus TCP server on the scan's clock: each request's unit id and PDU go
+// to the devices of ScanWire's rules (a CRC added, then taken off their
+// reply); `frames` turns the reply (MBAP and all) into what the server sends.
+class MbapServer final : public TimedInput {
+ public:
+  using Frames = std::function<std::vector<Bytes>(uint16_t transaction, const Bytes& reply)>;
+  MbapServer(WireClock& clock, Frames frames) : TimedInput(clock), frames(std::move(frames)) {}
+
+  void Configure(const LineSettings&) override { ++configures; }
+  bool Write(const uint8_t* data, size_t count) override {
+    const Bytes frame(data, data + count);
+    const auto header = ReadMbapHeader(frame);
+    EXPECT_TRUE(header && header->sound() && header->frame_size() == count);
+    requests.push_back(frame);
+    const Bytes request = WithCrc(std::span(frame).subspan(kMbapPrefix));
+    std::optional<Bytes> answer;
+    if (const auto it = units.find(request[0]); it != units.end()) {
+      answer = it->second(request);
+    } else {
+      answer = Crc({request[0], static_cast<uint8_t>(request[1] | 0x80), 0x0B});
+    }
+    if (!answer) return true;
+    const Bytes unit_pdu = WithoutCrc(*answer);
+    const Bytes reply = *MbapFrame(header->transaction, unit_pdu);
+    auto at = clock.now + delay;
+    for (const Bytes& piece : frames(header->transaction, reply)) {
+      for (uint8_t byte : piece) incoming.emplace(at, byte);
+      at += std::chrono::microseconds(100);
+    }
+    return true;
+  }
+  std::map<uint8_t, std::function<std::optional<Bytes>(const Bytes&)>> units;
+  std::vector<Bytes> requests;
+  int configures = 0;
+  microseconds delay{1000};
+
+ private:
+  Frames frames;
+};
+
+Bytes WithTransaction(Bytes frame, uint16_t transaction) {
+  frame[0] = static_cast<uint8_t>(transaction >> 8);
+  frame[1] = static_cast<uint8_t>(transaction);
+  return frame;
+}
+
+TEST(ScanOverModbusTcp, UnitIdsAloneAndOnlyTheRightTransaction) {
+  struct Case {
+    const char* name;
+    MbapServer::Frames frames;
+    std::vector<uint8_t> found;
+  };
+  const Case cases[] = {
+      {"honest", [](uint16_t, const Bytes& reply) { return std::vector<Bytes>{reply}; }, {3, 9}},
+      {"a late reply of the probe before, then its own",
+       [](uint16_t tid, const Bytes& reply) {
+         return std::vector<Bytes>{WithTransaction(reply, static_cast<uint16_t>(tid - 1)), reply};
+       },
+       {3, 9}},
+      {"its own, cut in two pieces",
+       [](uint16_t, const Bytes& reply) {
+         return std::vector<Bytes>{Bytes(reply.begin(), reply.begin() + 5),
+                                   Bytes(reply.begin() + 5, reply.end())};
+       },
+       {3, 9}},
+      {"another transaction only",
+       [](uint16_t tid, const Bytes& reply) {
+         return std::vector<Bytes>{WithTransaction(reply, static_cast<uint16_t>(tid + 1000))};
+       },
+       {}},
+      {"stale frames without end",
+       [](uint16_t tid, const Bytes& reply) {
+         return std::vector<Bytes>(2000, WithTransaction(reply, static_cast<uint16_t>(tid + 1)));
+       },
+       {}},
+      {"a header that is not Modbus TCP",
+       [](uint16_t, const Bytes& reply) {
+         Bytes broken = reply;
+         broken[3] = 1;  // protocol 1
+         return std::vector<Bytes>{broken};
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WireClock clock;
+    MbapServer server(clock, c.frames);
+    server.units[3] = Register;
+    server.units[9] = [](const Bytes& request) -> std::optional<Bytes> {
+      if (request[1] == 0x2B) return DeviceId(9, {{0, "Gate"}, {1, "GW"}, {2, "7"}});
+      return Exception(3, 2, request);
+    };
+    ScanPlan plan;
+    ASSERT_TRUE(ParseIdList("1-10", plan.ids).ok());
+    plan.timeout = milliseconds(20);
+    plan.modbus_tcp = true;
+    // Ignored on a server: no line is set.
+    ASSERT_TRUE(ParseBaudList("9600,19200", plan.bauds).ok());
+    ASSERT_TRUE(ParseFormatList("8N1,8E1", plan.formats).ok());
+    EXPECT_EQ(ProbeCount(plan), 10u);
+    std::vector<FoundDevice> found;
+    ScanListener listener;
+    listener.found = [&](const FoundDevice& device) { found.push_back(device); };
+    SlaveScan scan(plan);
+    const auto start = clock.now;
+    const ScanResult result = scan.Run(server, clock, listener);
+    EXPECT_EQ(result.end, ScanEnd::kFinished);
+    EXPECT_EQ(result.probes, 10u);
+    EXPECT_EQ(server.configures, 0);
+    std::vector<uint8_t> ids;
+    for (const FoundDevice& device : found) ids.push_back(device.id);
+    EXPECT_EQ(ids, c.found);
+    // Each probe waits the time-out at most, whatever the server sends.
+    EXPECT_LE(clock.now - start, milliseconds(20 * (10 + 4 * 2 + 2) + 10));
+    if (found.size() == 2) {
+      EXPECT_EQ(found[0].baud, 0u);
+      EXPECT_EQ(IdentityText(found[0]), "");
+      EXPECT_EQ(found[1].reply.exception_code, 2);
+      EXPECT_EQ(IdentityText(found[1]), "Gate; GW; 7");
+    }
+    // Unit id and PDU under counting transaction ids, from 1.
+    ASSERT_GE(server.requests.size(), 10u);
+    EXPECT_EQ(server.requests[0], (Bytes{0, 1, 0, 0, 0, 6, 1, 3, 0, 0, 0, 1}));
+    EXPECT_EQ(server.requests[1][1], 2);
+  }
 }
 
 }  // namespace

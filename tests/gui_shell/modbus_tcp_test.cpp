@@ -7,13 +7,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/slave_scan_dialog.h"
 #include "serial/serial_port.h"
 #include "shell_fixture.h"
 #include "../serial/loopback_server.h"
@@ -93,6 +97,60 @@ class ModbusTcpTest : public QObject {
     QTRY_COMPARE(messages.shown.size(), std::size_t{3});
     QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
     QVERIFY(window.port.opened);
+    window.OnPortToggle();
+    shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
+  }
+
+  void theSlaveScanGoesThroughTheUnitIds() {
+    const uint16_t tcp = qelmor::test::FreePort();
+    qelmor::test::Server server(
+        {"/usr/bin/python3", QELMOR_MODBUS_TCP_PEERS, "pymodbus-units", std::to_string(tcp)}, tcp);
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    window.Ribbon()
+        .Combo(id::kPortCombo)
+        ->lineEdit()
+        ->setText(QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(tcp));
+    window.OnPortToggle();
+    QTRY_VERIFY(!window.PortOpening());
+    QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
+    const int baud_index = window.Ribbon().Combo(id::kBaudCombo)->currentIndex();
+
+    window.OnCommand(id::kScanSlaves);
+    auto* dialog = window.findChild<qelmor::gui::SlaveScanDialog*>();
+    QVERIFY(dialog);
+    // A server has no line: its rates and frames are not asked for, nor read.
+    QVERIFY(!dialog->BaudsEdit()->isEnabled());
+    QVERIFY(!dialog->FormatsEdit()->isEnabled());
+    QVERIFY(dialog->BaudsEdit()->toolTip().contains(QStringLiteral("unit id alone")));
+    dialog->BaudsEdit()->setText(QStringLiteral("not a rate"));
+    dialog->IdsEdit()->setText(QStringLiteral("1-6,200"));
+    dialog->TimeoutBox()->setValue(2000);  // Python on a loaded machine
+    dialog->Start();
+    QVERIFY(dialog->running());
+    QCOMPARE(dialog->Progress()->maximum(), 7);
+    QVERIFY(!dialog->BaudsEdit()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), 60000);
+    QTreeWidget* list = dialog->FoundList();
+    QCOMPARE(list->topLevelItemCount(), 3);
+    const char* const ids[] = {"1", "5", "200"};
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(list->topLevelItem(i)->text(0), QString::fromLatin1(ids[i]));
+      QCOMPARE(list->topLevelItem(i)->text(1), QStringLiteral("—"));
+      QCOMPARE(list->topLevelItem(i)->text(5), QStringLiteral("qelmor tests; PMU; 3.0"));
+    }
+    QVERIFY(!dialog->BaudsEdit()->isEnabled());
+    QVERIFY(dialog->IdsEdit()->isEnabled());
+
+    // Apply sets the unit id alone; the connection stays as it is.
+    list->setCurrentItem(list->topLevelItem(2));
+    QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
+    QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("C8"));
+    QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentIndex(), baud_index);
+    QVERIFY(!window.PortOpening());
+    QVERIFY(window.port.opened);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(window.findChild<qelmor::gui::SlaveScanDialog*>() == nullptr);
     window.OnPortToggle();
     shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }

@@ -2,7 +2,8 @@
 // "扫描从站/Scan slaves" over simulated slaves on several settings of one
 // line: devices listed as they come while the window stays live, one click
 // applying a device's id and line to the ribbon and the port, Esc cancelling
-// a scan before it closes the dialog, and bad lists named.
+// a scan before it closes the dialog, and bad lists named. Character modules
+// found by $AAM across rates and frames, each listed with its line.
 
 #include <QComboBox>
 #include <QLabel>
@@ -101,6 +102,65 @@ class SlaveScanDialogTest : public QObject {
     QVERIFY(scene.w.window->port.opened);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(scene.w.window->findChild<SlaveScanDialog*>() == nullptr);
+  }
+
+  void findsCharacterModulesAcrossRatesAndFrames() {
+    qelmor::sim::SimulatedLine line;
+    line.set_pace(true);
+    line.AddCharacterDevice(0x05, "7017").set_line(DeviceLine{19200, LineParity::kNone, 1});
+    line.AddCharacterDevice(0x0A, "7060").set_line(DeviceLine{9600, LineParity::kOdd, 1});
+    line.Start();
+    shell_test::WindowUnderTest w;
+    shell_test::OpenPortOn(*w.window, line, 200);
+    w.window->OnCommand(id::kScanSlaves);
+    auto* dialog = w.window->findChild<SlaveScanDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->KindCombo()->accessibleName(), QStringLiteral("查找/Look for"));
+    dialog->KindCombo()->setCurrentIndex(1);
+    // Modules have no slave id or register to read.
+    QVERIFY(!dialog->IdsEdit()->isEnabled());
+    QVERIFY(dialog->BaudsEdit()->isEnabled());
+    dialog->IdsEdit()->setText(QStringLiteral("not ids"));  // not read
+    dialog->BaudsEdit()->setText(QStringLiteral("9600,19200"));
+    dialog->FormatsEdit()->setText(QStringLiteral("8N1,8O1"));
+    dialog->TimeoutBox()->setValue(20);
+    QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+    QVERIFY(dialog->running());
+    QVERIFY(!dialog->KindCombo()->isEnabled());
+    QCOMPARE(dialog->Progress()->maximum(), 4 * 256);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), 120000);
+    QTreeWidget* list = dialog->FoundList();
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("05"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("19200"));
+    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("8N1"));
+    QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("7017"));
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("0A"));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("9600"));
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("8O1"));
+    QCOMPARE(list->topLevelItem(1)->text(5), QStringLiteral("7060"));
+    QCOMPARE(dialog->Progress()->value(), 4 * 256);
+    QVERIFY(dialog->Status()->text().contains(QStringLiteral("找到/Found: 2")));
+
+    // Apply puts the module's line on the ribbon; the slave id stays.
+    MainWindow& window = *w.window;
+    const QString slave = window.Ribbon().SlaveEdit()->text();
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
+    QCOMPARE(window.Ribbon().SlaveEdit()->text(), slave);
+    QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentText(), QStringLiteral("9600"));
+    QCOMPARE(window.Ribbon().Combo(id::kParityCombo)->currentIndex(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.PortOpening(), 10000);
+    QVERIFY(window.port.opened);
+
+    // Esc cancels a module search too, and the window's port is its own again.
+    dialog->Start();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Progress()->value() > 0, 30000);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), 10000);
+    QVERIFY(dialog->Status()->text().contains(QStringLiteral("已取消/Cancelled")));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(window.port.opened);
   }
 
   void namesABadListOrAClosedPort() {

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # qelmor-cli on a modbus-tcp:// port: modbus and hex against pymodbus's and
 # libmodbus's servers, the record of the frame as sent, a reply of another
-# transaction, a dropped connection, and the character commands refused.
+# transaction, a dropped connection, and the character commands refused; the
+# scan of a server's unit ids against pymodbus and servers that lie.
 set -u
 cli="$1"
 libmodbus_server="$2"
@@ -60,6 +61,7 @@ expect hex-with-rtu-crc 3 "" "A Modbus TCP request has no CRC" -- hex --port "$u
   "01 03 00 00 00 01 84 0a"
 expect text-refused 2 "" "needs a serial line" -- text --port "$url" '$01M'
 expect search-refused 2 "" "needs a serial line" -- search --port "$url"
+expect search-bauds-refused 2 "" "needs a serial line" -- search --port "$url" --bauds 9600
 stop_background
 
 serve wrong-tid
@@ -74,6 +76,38 @@ stop_background
 serve flood
 expect flood 5 "" "The Modbus TCP server sent more than any reply can be" -- \
   modbus --fast --timeout 5000 --port "$url"
+stop_background
+
+# The scan over a server: unit ids alone, each probed under MBAP; pymodbus
+# answers units it has not with its gateway exception, which is no device.
+tab=$'\t'
+ms="[0-9]*.[0-9] ms"
+serve pymodbus-units
+expect_like scan-units 0 \
+  "1${tab}-${tab}-${tab}${ms}${tab}qelmor tests; PMU; 3.0${nl}5${tab}-${tab}-${tab}${ms}${tab}qelmor tests; PMU; 3.0${nl}200${tab}-${tab}-${tab}${ms}${tab}qelmor tests; PMU; 3.0${nl}" \
+  "" -- scan --port "$url" --ids 1-10,199-201 --timeout 2000
+expect scan-units-none 1 "" "no device answered" -- scan --port "$url" --ids 2-4 --timeout 2000
+expect scan-no-line 2 "" "a Modbus TCP server is scanned by unit id alone" -- \
+  scan --port "$url" --bauds 9600
+expect scan-no-frames 2 "" "a Modbus TCP server is scanned by unit id alone" -- \
+  scan --port "$url" --formats 8E1
+stop_background
+# Servers that lie: a reply under another transaction id, or one that comes a
+# request late, is never taken for the unit probed; stale frames before the
+# right one are passed over; a flood ends the scan as the port's loss.
+serve wrong-tid
+expect scan-another-transaction 1 "" "no device answered" -- scan --port "$url" --ids 1-5 \
+  --timeout 200
+stop_background
+serve late
+expect scan-late 1 "" "no device answered" -- scan --port "$url" --ids 1-5 --timeout 200
+stop_background
+serve stale
+expect_like scan-stale-then-right 0 "3${tab}-${tab}-${tab}${ms}${tab}${nl}4${tab}-${tab}-${tab}${ms}${tab}${nl}" \
+  "" -- scan --port "$url" --ids 3,4 --timeout 2000
+stop_background
+serve flood
+expect scan-flood 5 "" "the port has gone" -- scan --port "$url" --ids 1-5 --timeout 2000
 stop_background
 
 port=$(free_port)

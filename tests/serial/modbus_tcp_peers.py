@@ -4,6 +4,11 @@
   modbus_tcp_peers.py pymodbus PORT   pymodbus's own server: holding register
                                       i holds i, input register i 0x8000 + i
                                       (0-99), any unit id answered
+  modbus_tcp_peers.py pymodbus-units PORT
+                                      pymodbus's server with units 1, 5 and
+                                      200 only (others get its gateway
+                                      exception 0B); vendor "qelmor tests",
+                                      product "PMU", revision "3.0"
   modbus_tcp_peers.py MODE PORT       a server of ours that misbehaves; its
                                       good replies to a read of holding
                                       registers carry the request's
@@ -36,6 +41,29 @@ def serve_pymodbus(port):
         ir=ModbusSequentialDataBlock(0, [0x8000 + i for i in range(100)]),
         zero_mode=True)
     StartTcpServer(context=ModbusServerContext(slaves=slave, single=True),
+                   address=("127.0.0.1", port))
+
+
+def serve_pymodbus_units(port):
+    from pymodbus.datastore import (ModbusSequentialDataBlock, ModbusServerContext,
+                                    ModbusSlaveContext)
+    from pymodbus.device import ModbusDeviceIdentification
+    from pymodbus.server import StartTcpServer
+
+    def unit(first):
+        return ModbusSlaveContext(
+            co=ModbusSequentialDataBlock(0, [False] * 10),
+            di=ModbusSequentialDataBlock(0, [False] * 10),
+            hr=ModbusSequentialDataBlock(0, [first] * 10),
+            ir=ModbusSequentialDataBlock(0, [first] * 10),
+            zero_mode=True)
+
+    identity = ModbusDeviceIdentification()
+    identity.VendorName = "qelmor tests"
+    identity.ProductCode = "PMU"
+    identity.MajorMinorRevision = "3.0"
+    units = {1: unit(1), 5: unit(5), 200: unit(200)}
+    StartTcpServer(context=ModbusServerContext(slaves=units, single=False), identity=identity,
                    address=("127.0.0.1", port))
 
 
@@ -111,6 +139,8 @@ def main():
     mode, port = sys.argv[1], int(sys.argv[2])
     if mode == "pymodbus":
         serve_pymodbus(port)
+    elif mode == "pymodbus-units":
+        serve_pymodbus_units(port)
     else:
         serve_liar(mode, port)
 

@@ -80,7 +80,11 @@ TEST_F(ModbusTest, AnswersBadRequestsWithExceptions) {
   };
   const Case cases[] = {
       {"unknown function 7", WithCrc({1, 7}), 0x01},
-      {"unknown function 0x2B", WithCrc({1, 0x2B, 0x0E, 0x01, 0x00}), 0x01},
+      {"an encapsulated interface other than 14", WithCrc({1, 0x2B, 0x0D, 0x01, 0x00}), 0x01},
+      {"device id object past the basic ones, alone", WithCrc({1, 0x2B, 0x0E, 0x04, 0x03}), 0x02},
+      {"device id read code 5", WithCrc({1, 0x2B, 0x0E, 0x05, 0x00}), 0x03},
+      {"device id read code 0", WithCrc({1, 0x2B, 0x0E, 0x00, 0x00}), 0x03},
+      {"report server id with data", WithCrc({1, 0x11, 0x00}), 0x03},
       {"read past the table", WithCrc({1, 3, 0x27, 0x0F, 0x00, 0x02}), 0x02},
       {"read coils past the table", WithCrc({1, 1, 0xFF, 0xFF, 0x00, 0x01}), 0x02},
       {"write a register past the table", WithCrc({1, 6, 0x27, 0x10, 0x00, 0x01}), 0x02},
@@ -101,6 +105,41 @@ TEST_F(ModbusTest, AnswersBadRequestsWithExceptions) {
   }
   EXPECT_EQ(slave_->coil(0), false);
   EXPECT_EQ(slave_->holding_register(0), 0);
+}
+
+Bytes Text(Bytes head, std::initializer_list<std::string_view> objects, uint8_t first = 0) {
+  for (std::string_view text : objects) {
+    head.push_back(first++);
+    head.push_back(static_cast<uint8_t>(text.size()));
+    head.insert(head.end(), text.begin(), text.end());
+  }
+  return WithCrc(head);
+}
+
+TEST_F(ModbusTest, SaysWhoItIs) {
+  struct Case {
+    const char* name;
+    Bytes request;
+    Bytes reply;
+  };
+  const Case cases[] = {
+      {"basic stream", WithCrc({1, 0x2B, 0x0E, 0x01, 0x00}),
+       Text({1, 0x2B, 0x0E, 0x01, 0x81, 0, 0, 3}, {"qelmor", "qelmor-sim", "1.0"})},
+      {"stream from an object there is none of starts at 0", WithCrc({1, 0x2B, 0x0E, 0x01, 0x09}),
+       Text({1, 0x2B, 0x0E, 0x01, 0x81, 0, 0, 3}, {"qelmor", "qelmor-sim", "1.0"})},
+      {"regular stream: the basic objects are all there is", WithCrc({1, 0x2B, 0x0E, 0x02, 0x00}),
+       Text({1, 0x2B, 0x0E, 0x02, 0x81, 0, 0, 3}, {"qelmor", "qelmor-sim", "1.0"})},
+      {"stream from object 1", WithCrc({1, 0x2B, 0x0E, 0x01, 0x01}),
+       Text({1, 0x2B, 0x0E, 0x01, 0x81, 0, 0, 2}, {"qelmor-sim", "1.0"}, 1)},
+      {"object 2 alone", WithCrc({1, 0x2B, 0x0E, 0x04, 0x02}),
+       Text({1, 0x2B, 0x0E, 0x04, 0x81, 0, 0, 1}, {"1.0"}, 2)},
+      {"report server id: the slave id, running, the name", WithCrc({1, 0x11}),
+       WithCrc({1, 0x11, 12, 1, 0xFF, 'q', 'e', 'l', 'm', 'o', 'r', '-', 's', 'i', 'm'})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Request(c.request, c.reply.size()), c.reply);
+  }
 }
 
 TEST_F(ModbusTest, StaysSilentForOtherSlavesBadCrcAndBroadcasts) {

@@ -15,6 +15,7 @@
 #include "consoles/slave_scan.h"
 #include "exchange_options.h"
 #include "line_options.h"
+#include "serial/network_port.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::cli {
@@ -33,6 +34,9 @@ struct ScanArgs {
   int address = 0;
   int function = 3;
   bool no_identity = false;
+  // Given on the command line (a Modbus TCP server takes neither).
+  CLI::Option* bauds_option = nullptr;
+  CLI::Option* formats_option = nullptr;
 };
 
 std::string Millis(std::chrono::microseconds time) {
@@ -47,6 +51,12 @@ int RunScan(const ScanArgs& args) {
   plan.address = static_cast<uint16_t>(args.address);
   plan.timeout = std::chrono::milliseconds(args.timeout_ms);
   plan.identify = !args.no_identity;
+  plan.modbus_tcp = IsModbusTcpPortText(FromUtf8(args.port));
+  if (plan.modbus_tcp && (args.bauds_option->count() > 0 || args.formats_option->count() > 0)) {
+    std::cerr << "qelmor-cli: --bauds and --formats set a serial line; a Modbus TCP server is "
+                 "scanned by unit id alone (--ids)\n";
+    return exit_code::kUsage;
+  }
   for (const auto& [what, error] :
        {std::pair{"--ids", ParseIdList(args.ids, plan.ids)},
         std::pair{"--bauds", ParseBaudList(args.bauds, plan.bauds)},
@@ -75,8 +85,11 @@ int RunScan(const ScanArgs& args) {
   bool output_closed = false;
   ScanListener listener;
   listener.found = [&](const FoundDevice& device) {
-    std::cout << int{device.id} << "\t" << device.baud << "\t" << FormatName(device.format)
-              << "\t" << Millis(device.reply_time) << "\t" << IdentityText(device) << std::endl;
+    // A server has no line: its columns say so rather than shift.
+    const std::string baud = plan.modbus_tcp ? "-" : std::to_string(device.baud);
+    const std::string format = plan.modbus_tcp ? "-" : FormatName(device.format);
+    std::cout << int{device.id} << "\t" << baud << "\t" << format << "\t"
+              << Millis(device.reply_time) << "\t" << IdentityText(device) << std::endl;
     if (!std::cout) {
       output_closed = true;
       scan.Cancel();
@@ -114,29 +127,33 @@ void AddScanCommand(CLI::App& app, std::vector<Command>& commands) {
   static ScanArgs scan;
   CLI::App* command = app.add_subcommand(
       "scan",
-      "Finds Modbus RTU devices whose address or line settings are unknown: every slave id "
+      "Finds Modbus devices whose address or line settings are unknown: every slave id "
       "at every baud rate and frame is sent the probe, a read of one holding (--function 3) "
       "or input (4) register at --address. Any well-formed reply, an exception included, "
-      "is a device, which is then asked who it is (read device identification, else report "
+      "is a device (but for a gateway's exceptions 0A and 0B, which say there is none), "
+      "which is then asked who it is (read device identification, else report "
       "server id). One line per device as it is found: id, baud, format, reply time, "
       "identity (vendor; product; version, or the server id's bytes), tab-separated. Each "
-      "probe waits the request's time on the wire, --timeout and 3.5 characters. Exit 0 "
+      "probe waits the request's time on the wire, --timeout and 3.5 characters. On a "
+      "modbus-tcp:// server the unit ids alone are probed (baud and format print as -) and "
+      "each probe waits --timeout at most. Exit 0 "
       "when a device was found, 1 when none, 5 the port gone, 6 port not opened, 130 "
       "interrupted (the devices found so far are printed).");
   command
       ->add_option("--port", scan.port,
                    "the port, as for the other subcommands (COM3, /dev/ttyUSB0, tcp://..., "
-                   "rfc2217://...)")
+                   "rfc2217://..., modbus-tcp://...)")
       ->required()
       ->type_name("PORT");
   command->add_option("--ids", scan.ids, "slave ids and ranges, e.g. 1-10,20 (default 1-247)")
       ->type_name("LIST");
-  command->add_option("--bauds", scan.bauds, "baud rates of the baud list (default 9600)")
-      ->type_name("LIST");
-  command
-      ->add_option("--formats", scan.formats,
-                   "frames: 8N1, 8E1, 8O1, 8N2, 8E2, 8O2 (default 8N1)")
-      ->type_name("LIST");
+  scan.bauds_option =
+      command->add_option("--bauds", scan.bauds, "baud rates of the baud list (default 9600)")
+          ->type_name("LIST");
+  scan.formats_option = command
+                            ->add_option("--formats", scan.formats,
+                                         "frames: 8N1, 8E1, 8O1, 8N2, 8E2, 8O2 (default 8N1)")
+                            ->type_name("LIST");
   command
       ->add_option("--timeout", scan.timeout_ms,
                    "how long a device has to start answering, ms (default 100)")

@@ -72,13 +72,14 @@ int RunModuleScan(const SearchArgs& args) {
 }
 
 int RunSearch(const SearchArgs& args) {
+  // Both searches speak the character protocol, which a Modbus TCP server does not.
+  if (RefusedForCharacters(args.line)) return exit_code::kUsage;
   if (!args.bauds.empty()) return RunModuleScan(args);
   SerialPort port;
   port.first_wait_ms = args.first_wait_ms;
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
   ApplyFastRead(args.fast, port);
-  if (RefusedForCharacters(args.line)) return exit_code::kUsage;
   if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;
 
   // No 150 ms timer here: the probes go out back to back, each waiting for

@@ -26,13 +26,17 @@ std::size_t RequestLength(const std::vector<uint8_t>& b) {
     case 15:
     case 16:
       return b.size() >= 7 ? 9u + b[6] : 0u;
+    case 17:  // report server id: no data
+      return 4;
+    case 43:  // read device identification: MEI type 14, read code, object
+      return b.size() >= 3 && b[2] == 14 ? 7u : 0u;
     default:
       return 0;
   }
 }
 
 bool KnownFunction(uint8_t code) {
-  return (code >= 1 && code <= 6) || code == 15 || code == 16;
+  return (code >= 1 && code <= 6) || code == 15 || code == 16 || code == 17 || code == 43;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/modbus_device.h"
 
+#include <string>
+
 #include "sim/crc16.h"
 
 namespace qelmor::sim {
@@ -9,6 +11,16 @@ namespace {
 constexpr uint8_t kIllegalFunction = 0x01;
 constexpr uint8_t kIllegalAddress = 0x02;
 constexpr uint8_t kIllegalValue = 0x03;
+
+constexpr uint8_t kReportServerId = 0x11;
+constexpr uint8_t kEncapsulatedInterface = 0x2B;
+constexpr uint8_t kReadDeviceId = 0x0E;
+constexpr uint8_t kRunning = 0xFF;
+// Basic identification: vendor, product code, revision (objects 0-2), which
+// may be read as a stream or one at a time.
+constexpr uint8_t kBasicConformity = 0x81;
+const char* const kIdentity[] = {"qelmor", "qelmor-sim", "1.0"};
+constexpr uint8_t kIdentityObjects = 3;
 
 uint16_t Word(const std::vector<uint8_t>& frame, std::size_t at) {
   return static_cast<uint16_t>(frame[at] << 8 | frame[at + 1]);
@@ -145,6 +157,12 @@ std::optional<std::vector<uint8_t>> ModbusDevice::Answer(const Frame& frame,
       case 16:
         reply = WriteMultipleRegisters(request);
         break;
+      case kReportServerId:
+        reply = ReportServerId(request);
+        break;
+      case kEncapsulatedInterface:
+        reply = ReadDeviceId(request);
+        break;
       default:
         reply = Exception(request, kIllegalFunction);
     }
@@ -231,6 +249,44 @@ std::vector<uint8_t> ModbusDevice::WriteMultipleRegisters(const std::vector<uint
     holding_registers_[address + i] = Word(request, 7 + 2 * i);
   }
   return Echo(request);
+}
+
+std::vector<uint8_t> ModbusDevice::ReportServerId(const std::vector<uint8_t>& request) const {
+  if (request.size() != 4) return Exception(request, kIllegalValue);
+  // The server id is the slave id; the additional data names the simulator.
+  const std::string name = kIdentity[1];
+  std::vector<uint8_t> out{request[0], request[1], static_cast<uint8_t>(2 + name.size()), slave_id_,
+                           kRunning};
+  out.insert(out.end(), name.begin(), name.end());
+  AppendModbusCrc(out);
+  return out;
+}
+
+std::vector<uint8_t> ModbusDevice::ReadDeviceId(const std::vector<uint8_t>& request) const {
+  if (request.size() < 3 || request[2] != kReadDeviceId) {
+    return Exception(request, kIllegalFunction);  // another interface than 14
+  }
+  if (request.size() != 7) return Exception(request, kIllegalValue);
+  const uint8_t code = request[3];
+  uint8_t object = request[4];
+  if (code < 1 || code > 4) return Exception(request, kIllegalValue);
+  // Read code 4 asks for one object, which must exist; a stream (1-3) from
+  // an object there is none of starts again at 0.
+  if (code == 4 && object >= kIdentityObjects) return Exception(request, kIllegalAddress);
+  if (object >= kIdentityObjects) object = 0;
+  const uint8_t last = code == 4 ? object : kIdentityObjects - 1;
+  std::vector<uint8_t> out{request[0],          request[1],
+                           kReadDeviceId,       code,
+                           kBasicConformity,    0 /* no more */,
+                           0 /* next object */, static_cast<uint8_t>(last - object + 1)};
+  for (uint8_t i = object; i <= last; ++i) {
+    const std::string text = kIdentity[i];
+    out.push_back(i);
+    out.push_back(static_cast<uint8_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+  }
+  AppendModbusCrc(out);
+  return out;
 }
 
 }  // namespace qelmor::sim

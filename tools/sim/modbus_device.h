@@ -5,7 +5,9 @@
 //   discrete inputs     on at multiples of 3
 //   holding registers   register i holds i
 //   input registers     register i holds 0x8000 + i
-// It serves function codes 1, 2, 3, 4, 5, 6, 15 and 16. A frame with a bad
+// It serves function codes 1, 2, 3, 4, 5, 6, 15 and 16, and says who it is:
+// 17 (report server id: its slave id, running, "qelmor-sim") and 43/14 (read
+// device identification, basic: "qelmor", "qelmor-sim", "1.0"). A frame with a bad
 // CRC, for another slave, or with a function code of 0x80 or above gets no
 // reply; slave 0 (broadcast) writes without a reply. Exceptions: 01 unknown
 // function, 02 address range outside the table, 03 bad quantity, value, byte
@@ -52,6 +54,8 @@ class ModbusDevice : public SimulatedDevice {
   std::vector<uint8_t> WriteSingleRegister(const std::vector<uint8_t>& request);
   std::vector<uint8_t> WriteMultipleCoils(const std::vector<uint8_t>& request);
   std::vector<uint8_t> WriteMultipleRegisters(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> ReportServerId(const std::vector<uint8_t>& request) const;
+  std::vector<uint8_t> ReadDeviceId(const std::vector<uint8_t>& request) const;
 
   uint8_t slave_id_;
   std::vector<uint8_t> coils_;

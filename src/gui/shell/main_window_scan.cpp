@@ -20,11 +20,13 @@ void MainWindow::OnScanSlaves() {
   dialog->open();
 }
 
-void MainWindow::ApplyFoundDevice(int slave_id, unsigned baud, int parity_index,
-                                  int stop_index) {
-  ribbon->SlaveEdit()->setText(
-      QStringLiteral("%1").arg(slave_id, 2, 16, QLatin1Char('0')).toUpper());
-  ParseSlaveId(false);
+void MainWindow::ApplyFoundDevice(int slave_id, unsigned baud, int parity_index, int stop_index) {
+  if (slave_id >= 0) {  // a character module brings its line alone
+    ribbon->SlaveEdit()->setText(
+        QStringLiteral("%1").arg(slave_id, 2, 16, QLatin1Char('0')).toUpper());
+    ParseSlaveId(false);
+  }
+  if (baud == 0) return;  // a unit on a Modbus TCP server: no line to set
   // The line's lists are fixed while the port is open: it is opened again on them.
   const bool was_open = session.open();
   if (was_open) OnPortToggle();

@@ -17,12 +17,18 @@
 #include "codec/modbus_reply.h"
 #include "consoles/console_messages.h"
 #include "gui/common/window_inbox.h"
+#include "serial/probe_exchange.h"
 #include "serial/serial_port.h"
 
 namespace qelmor::gui {
 namespace {
 
 enum Column { kId, kBaud, kFormat, kReply, kTime, kIdentity };
+enum Kind { kSlaves, kModules };
+
+// A character module's probe: "$AA" "M" and CR.
+constexpr size_t kModuleProbeLength = 5;
+constexpr size_t kModuleAddresses = 256;
 
 QString Seconds(std::chrono::milliseconds left) {
   const auto seconds = (left.count() + 999) / 1000;
@@ -38,34 +44,48 @@ Widget* Named(Widget* widget, const QString& name, const QString& tip) {
   return widget;
 }
 
+const QString kBaudsTip =
+    QStringLiteral("波特率列表中的速率/Rates of the baud list, e.g. 9600,19200");
+const QString kFormatsTip = QStringLiteral("8N1, 8E1, 8O1, 8N2, 8E2, 8O2");
+const QString kUnitIdsOnly = QStringLiteral(
+    "Modbus TCP 服务器只按单元地址扫描/A Modbus TCP server is scanned by unit id "
+    "alone: it has no line to set");
+
 }  // namespace
 
 SlaveScanDialog::SlaveScanDialog(SerialPort& port, QWidget* parent)
     : QDialog(parent), port(port), inbox(new WindowInbox(this)) {
   setWindowTitle(QStringLiteral("扫描从站/Scan slaves"));
   setAccessibleName(windowTitle());
-  ids_edit = Named(new QLineEdit(QStringLiteral("1-247"), this), QStringLiteral("从站地址/Slave ids"),
-                   QStringLiteral("从站地址与范围/Ids and ranges, 1–247, e.g. 1-10,20"));
+  ids_edit =
+      Named(new QLineEdit(QStringLiteral("1-247"), this), QStringLiteral("从站地址/Slave ids"),
+            QStringLiteral("从站地址与范围/Ids and ranges, 1–247, e.g. 1-10,20"));
   bauds_edit = Named(new QLineEdit(QString::number(BaudRateOfIndex(5)), this),
-                     QStringLiteral("波特率/Baud rates"),
-                     QStringLiteral("波特率列表中的速率/Rates of the baud list, e.g. 9600,19200"));
+                     QStringLiteral("波特率/Baud rates"), kBaudsTip);
   formats_edit = Named(new QLineEdit(QStringLiteral("8N1,8E1"), this),
-                       QStringLiteral("帧格式/Formats"),
-                       QStringLiteral("8N1, 8E1, 8O1, 8N2, 8E2, 8O2"));
-  function_combo = Named(new QComboBox(this), QStringLiteral("探测/Probe"),
-                         QStringLiteral("读一个保持或输入寄存器/Read one holding or input register"));
+                       QStringLiteral("帧格式/Formats"), kFormatsTip);
+  kind_combo = Named(new QComboBox(this), QStringLiteral("查找/Look for"),
+                     QStringLiteral("Modbus 从站，或在各波特率下用 $AAM 找字符模块/Modbus slaves, "
+                                    "or character modules by $AAM at each rate"));
+  kind_combo->addItem(QStringLiteral("Modbus 从站/Modbus slaves"), kSlaves);
+  kind_combo->addItem(QStringLiteral("字符模块 ($AAM)/Character modules ($AAM)"), kModules);
+  function_combo =
+      Named(new QComboBox(this), QStringLiteral("探测/Probe"),
+            QStringLiteral("读一个保持或输入寄存器/Read one holding or input register"));
   function_combo->addItem(QStringLiteral("03 保持寄存器/Holding register"), 3);
   function_combo->addItem(QStringLiteral("04 输入寄存器/Input register"), 4);
   address_box = Named(new QSpinBox(this), QStringLiteral("寄存器地址/Register address"),
                       QStringLiteral("探测读取的寄存器/The register the probe reads"));
   address_box->setRange(0, 65535);
-  timeout_box = Named(new QSpinBox(this), QStringLiteral("应答超时/Response time-out"),
-                      QStringLiteral("设备开始应答的时限/How long a device has to start answering"));
+  timeout_box =
+      Named(new QSpinBox(this), QStringLiteral("应答超时/Response time-out"),
+            QStringLiteral("设备开始应答的时限/How long a device has to start answering"));
   timeout_box->setRange(kResponseTimeoutRange.min, kResponseTimeoutRange.max);
   timeout_box->setValue(100);
   timeout_box->setSuffix(QStringLiteral(" ms"));
 
   auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("查找/&Look for："), kind_combo);
   form->addRow(QStringLiteral("从站地址/&Ids："), ids_edit);
   form->addRow(QStringLiteral("波特率/&Bauds："), bauds_edit);
   form->addRow(QStringLiteral("帧格式/&Formats："), formats_edit);
@@ -73,13 +93,13 @@ SlaveScanDialog::SlaveScanDialog(SerialPort& port, QWidget* parent)
   form->addRow(QStringLiteral("地址/&Address："), address_box);
   form->addRow(QStringLiteral("超时/&Time-out："), timeout_box);
 
-  start_button = Named(new QPushButton(QStringLiteral("开始/&Start"), this),
-                       QStringLiteral("开始/Start"),
-                       QStringLiteral("开始扫描，再按取消/Start the scan; press again to cancel"));
-  apply_button = Named(new QPushButton(QStringLiteral("应用/A&pply"), this),
-                       QStringLiteral("应用/Apply"),
-                       QStringLiteral("把所选设备的地址和串口设置用到功能区/Apply the selected "
-                                      "device's id and line to the ribbon"));
+  start_button =
+      Named(new QPushButton(QStringLiteral("开始/&Start"), this), QStringLiteral("开始/Start"),
+            QStringLiteral("开始扫描，再按取消/Start the scan; press again to cancel"));
+  apply_button =
+      Named(new QPushButton(QStringLiteral("应用/A&pply"), this), QStringLiteral("应用/Apply"),
+            QStringLiteral("把所选设备的地址和串口设置用到功能区/Apply the selected "
+                           "device's id and line to the ribbon"));
   apply_button->setEnabled(false);
   progress = Named(new QProgressBar(this), QStringLiteral("扫描进度/Scan progress"),
                    QStringLiteral("已探测/Probes sent"));
@@ -108,6 +128,7 @@ SlaveScanDialog::SlaveScanDialog(SerialPort& port, QWidget* parent)
   connect(found_list, &QTreeWidget::itemActivated, this, &SlaveScanDialog::ApplySelected);
   connect(found_list, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { apply_button->setEnabled(item != nullptr); });
+  connect(kind_combo, &QComboBox::currentIndexChanged, this, &SlaveScanDialog::ShowRunning);
 
   auto* run_row = new QHBoxLayout;
   run_row->addWidget(start_button);
@@ -124,16 +145,28 @@ SlaveScanDialog::SlaveScanDialog(SerialPort& port, QWidget* parent)
   bottom->addWidget(buttons);
   layout->addLayout(bottom);
   resize(640, 480);
+  ShowRunning();
 }
 
 SlaveScanDialog::~SlaveScanDialog() {
   // The worker may still run it: it ends at its next look.
-  if (scan) scan->Cancel();
+  if (cancelled) *cancelled = true;
+}
+
+bool SlaveScanDialog::LookingForModules() const {
+  return kind_combo->currentData().toInt() == kModules;
 }
 
 void SlaveScanDialog::Start() {
-  if (scan) return;
+  if (cancelled) return;
+  ShowRunning();  // the port may have changed since: which lists count
+  const bool modules = LookingForModules();
+  if (modules && OnServer()) {
+    status->setText(QString::fromStdU16String(kNeedsSerialLine));
+    return;
+  }
   ScanPlan plan;
+  plan.modbus_tcp = OnServer();
   const struct {
     QLineEdit* edit;
     const char* name;
@@ -146,7 +179,8 @@ void SlaveScanDialog::Start() {
        ParseFormatList(formats_edit->text().toStdString(), plan.formats)},
   };
   for (const auto& list : lists) {
-    if (!list.error.ok()) {
+    // A greyed list (a server's line, the ids when looking for modules) is not read.
+    if (!list.error.ok() && list.edit->isEnabled()) {
       status->setText(QString::fromStdString(ScanListMessage(list.name, list.error)));
       list.edit->setFocus();
       list.edit->selectAll();
@@ -161,14 +195,22 @@ void SlaveScanDialog::Start() {
   plan.address = static_cast<uint16_t>(address_box->value());
   plan.timeout = std::chrono::milliseconds(timeout_box->value());
   found_list->clear();
-  progress->setRange(0, static_cast<int>(ProbeCount(plan)));
   progress->setValue(0);
-  time_left->setText(Seconds(std::chrono::ceil<std::chrono::milliseconds>(ScanWireBudget(plan))));
-  scan = std::make_shared<SlaveScan>(plan);
+  cancelled = std::make_shared<std::atomic<bool>>(false);
   ShowRunning();
-  // Reports come through the inbox, which outlives no dialog: a scan that
-  // ends after the dialog has gone reports to nobody.
-  port.worker().Post([&port = port, scan = scan, send = inbox->MakeSender(), this] {
+  if (modules) {
+    StartModules(plan);
+  } else {
+    StartSlaves(plan);
+  }
+}
+
+// Reports come through the inbox, which outlives no dialog: a scan that ends
+// after the dialog has gone reports to nobody.
+void SlaveScanDialog::StartSlaves(const ScanPlan& plan) {
+  progress->setRange(0, static_cast<int>(ProbeCount(plan)));
+  time_left->setText(Seconds(std::chrono::ceil<std::chrono::milliseconds>(ScanWireBudget(plan))));
+  port.worker().Post([&port = port, plan, flag = cancelled, send = inbox->MakeSender(), this] {
     ScanListener listener;
     listener.found = [&send, this](const FoundDevice& device) {
       send([this, device] { Found(device); });
@@ -177,21 +219,77 @@ void SlaveScanDialog::Start() {
       send([this, step] { Stepped(step); });
     };
     ScanResult result;
+    SlaveScan scan(plan);
     const bool ran =
         port.RunOnDevice([&](SerialDevice& device, Clock& clock, const StopCheck& stop) {
-          result = scan->Run(device, clock, listener, stop);
+          result = scan.Run(device, clock, listener, [&] { return *flag || stop(); });
         });
     send([this, result, ran] { Ended(result, ran); });
   });
 }
 
+// Every rate for each frame in turn, "$AAM" at every address.
+void SlaveScanDialog::StartModules(const ScanPlan& plan) {
+  const size_t total = kModuleAddresses * plan.bauds.size() * plan.formats.size();
+  std::chrono::microseconds budget{0};
+  for (const ScanFormat& format : plan.formats) {
+    for (uint32_t baud : plan.bauds) {
+      budget += ProbeWireBudget(ScanLine(baud, format), kModuleProbeLength, plan.timeout) *
+                static_cast<int64_t>(kModuleAddresses);
+    }
+  }
+  progress->setRange(0, static_cast<int>(total));
+  time_left->setText(Seconds(std::chrono::ceil<std::chrono::milliseconds>(budget)));
+  port.worker().Post([&port = port, plan, total, flag = cancelled, send = inbox->MakeSender(),
+                      this] {
+    ScanResult result;
+    const bool ran = port.RunOnDevice([&](SerialDevice& device, Clock& clock,
+                                          const StopCheck& stop) {
+      const StopCheck stopped = [&] { return *flag || stop(); };
+      for (const ScanFormat& format : plan.formats) {
+        ModuleScan scan(ModulePlan{plan.bauds, ScanLine(0, format), plan.timeout});
+        const size_t before = result.probes;
+        const ModuleScanResult run = scan.Run(
+            device, clock,
+            [&](const FoundModule& module) {
+              send([this, module, format] { FoundOne(module, format); });
+            },
+            [&](size_t done, size_t) {
+              result.probes = before + done;
+              ScanProgress step;
+              step.done = result.probes;
+              step.total = total;
+              step.baud = plan.bauds[(done - 1) / kModuleAddresses];
+              step.format = format;
+              // What the rest takes on a silent line at this setting.
+              step.left = std::chrono::ceil<std::chrono::milliseconds>(
+                  ProbeWireBudget(ScanLine(step.baud, format), kModuleProbeLength, plan.timeout) *
+                  static_cast<int64_t>(total - step.done));
+              send([this, step] { Stepped(step); });
+            },
+            stopped);
+        result.found += run.found;
+        if (run.cancelled || run.port_gone) {
+          result.end = run.cancelled ? ScanEnd::kCancelled : ScanEnd::kDeviceLost;
+          return;
+        }
+      }
+    });
+    send([this, result, ran] { Ended(result, ran); });
+  });
+}
+
+bool SlaveScanDialog::OnServer() const {
+  return port.opened && port.modbus_tcp();
+}
+
 void SlaveScanDialog::Cancel() {
-  if (scan) scan->Cancel();
+  if (cancelled) *cancelled = true;
   status->setText(QStringLiteral("正在取消/Cancelling…"));
 }
 
 void SlaveScanDialog::reject() {
-  if (scan) {
+  if (cancelled) {
     Cancel();
     return;
   }
@@ -199,12 +297,21 @@ void SlaveScanDialog::reject() {
 }
 
 void SlaveScanDialog::ShowRunning() {
-  const bool on = scan != nullptr;
+  const bool on = running();
   start_button->setText(on ? QStringLiteral("取消/Can&cel") : QStringLiteral("开始/&Start"));
-  for (QWidget* edit : std::initializer_list<QWidget*>{ids_edit, bauds_edit, formats_edit,
-                                                       function_combo, address_box, timeout_box}) {
-    edit->setEnabled(!on);
+  // Modules have no slave id or register; a server has no line to set.
+  const bool modules = LookingForModules();
+  const bool no_line = OnServer() && !modules;
+  for (QWidget* edit : std::initializer_list<QWidget*>{ids_edit, function_combo, address_box}) {
+    edit->setEnabled(!on && !modules);
   }
+  for (QWidget* edit : std::initializer_list<QWidget*>{bauds_edit, formats_edit}) {
+    edit->setEnabled(!on && !no_line);
+  }
+  bauds_edit->setToolTip(no_line ? kUnitIdsOnly : kBaudsTip);
+  formats_edit->setToolTip(no_line ? kUnitIdsOnly : kFormatsTip);
+  kind_combo->setEnabled(!on);
+  timeout_box->setEnabled(!on);
   if (on) status->setText(QStringLiteral("正在扫描/Scanning…"));
 }
 
@@ -212,9 +319,11 @@ void SlaveScanDialog::Found(const FoundDevice& device) {
   auto* item = new QTreeWidgetItem(found_list);
   item->setText(kId, QString::number(device.id));
   item->setData(kId, Qt::UserRole, device.id);
-  item->setText(kBaud, QString::number(device.baud));
+  // On a server (rate 0) there is no line to show, and Apply sets the id alone.
+  item->setText(kBaud, device.baud == 0 ? QStringLiteral("—") : QString::number(device.baud));
   item->setData(kBaud, Qt::UserRole, device.baud);
-  item->setText(kFormat, QString::fromStdString(FormatName(device.format)));
+  item->setText(kFormat, device.baud == 0 ? QStringLiteral("—")
+                                          : QString::fromStdString(FormatName(device.format)));
   item->setData(kFormat, Qt::UserRole, IndexInTable(kParityLetters, FormatName(device.format)[1]));
   item->setData(kReply, Qt::UserRole,
                 IndexInTable(kStopBitCounts, device.format.stop_bits == StopBits::Two ? 2 : 1));
@@ -227,6 +336,21 @@ void SlaveScanDialog::Found(const FoundDevice& device) {
   if (!found_list->currentItem()) found_list->setCurrentItem(item);
 }
 
+void SlaveScanDialog::FoundOne(const FoundModule& module, const ScanFormat& format) {
+  auto* item = new QTreeWidgetItem(found_list);
+  item->setText(kId, QStringLiteral("%1").arg(module.address, 2, 16, QLatin1Char('0')).toUpper());
+  item->setData(kId, Qt::UserRole, -1);  // the line alone is applied
+  item->setText(kBaud, QString::number(module.baud));
+  item->setData(kBaud, Qt::UserRole, module.baud);
+  item->setText(kFormat, QString::fromStdString(FormatName(format)));
+  item->setData(kFormat, Qt::UserRole, IndexInTable(kParityLetters, FormatName(format)[1]));
+  item->setData(kReply, Qt::UserRole,
+                IndexInTable(kStopBitCounts, format.stop_bits == StopBits::Two ? 2 : 1));
+  item->setText(kReply, QStringLiteral("模块/Module"));
+  item->setText(kIdentity, QString::fromStdString(module.name));
+  if (!found_list->currentItem()) found_list->setCurrentItem(item);
+}
+
 void SlaveScanDialog::Stepped(const ScanProgress& step) {
   progress->setValue(static_cast<int>(step.done));
   time_left->setText(Seconds(step.left));
@@ -236,7 +360,7 @@ void SlaveScanDialog::Stepped(const ScanProgress& step) {
 }
 
 void SlaveScanDialog::Ended(const ScanResult& result, bool ran) {
-  scan.reset();
+  cancelled.reset();
   ShowRunning();
   QString text;
   if (!ran) {
@@ -255,11 +379,10 @@ void SlaveScanDialog::Ended(const ScanResult& result, bool ran) {
 
 void SlaveScanDialog::ApplySelected() {
   const QTreeWidgetItem* item = found_list->currentItem();
-  if (!item || scan) return;
-  emit applyRequested(item->data(kId, Qt::UserRole).toInt(),
-                      item->data(kBaud, Qt::UserRole).toUInt(),
-                      item->data(kFormat, Qt::UserRole).toInt(),
-                      item->data(kReply, Qt::UserRole).toInt());
+  if (!item || running()) return;
+  emit applyRequested(
+      item->data(kId, Qt::UserRole).toInt(), item->data(kBaud, Qt::UserRole).toUInt(),
+      item->data(kFormat, Qt::UserRole).toInt(), item->data(kReply, Qt::UserRole).toInt());
 }
 
 }  // namespace qelmor::gui

@@ -3,12 +3,15 @@
 // "扫描从站/Scan slaves": the ranges to scan, the devices found as they come,
 // progress and the time left. The scan runs on the port's worker; the window
 // only shows what it reports. One click applies a found device's id and line
-// to the ribbon.
+// to the ribbon. It looks for Modbus slaves, or for character modules
+// ("$AAM" at every address) across the rates and frames chosen.
 
 #include <QDialog>
 
+#include <atomic>
 #include <memory>
 
+#include "consoles/module_scan.h"
 #include "consoles/slave_scan.h"
 
 class QComboBox;
@@ -40,12 +43,14 @@ class SlaveScanDialog : public QDialog {
   void Start();
   // Ends a running scan within a few milliseconds; the list stays.
   void Cancel();
-  bool running() const { return scan != nullptr; }
+  bool running() const { return cancelled != nullptr; }
 
   QLineEdit* IdsEdit() const { return ids_edit; }
   QLineEdit* BaudsEdit() const { return bauds_edit; }
   QLineEdit* FormatsEdit() const { return formats_edit; }
   QSpinBox* TimeoutBox() const { return timeout_box; }
+  // Modbus slaves (0) or character modules (1).
+  QComboBox* KindCombo() const { return kind_combo; }
   QTreeWidget* FoundList() const { return found_list; }
   QPushButton* StartButton() const { return start_button; }
   QPushButton* ApplyButton() const { return apply_button; }
@@ -54,7 +59,9 @@ class SlaveScanDialog : public QDialog {
 
  signals:
   // A found device's settings, for the ribbon: slave id, baud rate and the
-  // ribbon's parity and stop-bit indices (8 data bits).
+  // ribbon's parity and stop-bit indices (8 data bits). Baud 0 for a unit
+  // on a Modbus TCP server: the id alone; slave id -1 for a character
+  // module: the line alone.
   void applyRequested(int slave_id, unsigned baud, int parity_index, int stop_index);
 
  protected:
@@ -63,17 +70,26 @@ class SlaveScanDialog : public QDialog {
 
  private:
   void Found(const FoundDevice& device);
+  void FoundOne(const FoundModule& module, const ScanFormat& format);
   void Stepped(const ScanProgress& step);
   void Ended(const ScanResult& result, bool ran);
+  // Starts the worker's job for a plan read whole.
+  void StartSlaves(const ScanPlan& plan);
+  void StartModules(const ScanPlan& plan);
+  bool LookingForModules() const;
   void ApplySelected();
   void ShowRunning();
+  // The port is a Modbus TCP server: unit ids only, no rates or frames.
+  bool OnServer() const;
 
   SerialPort& port;
   WindowInbox* inbox;
-  std::shared_ptr<SlaveScan> scan;
+  // Set while a scan runs; the worker's job stops once it is true.
+  std::shared_ptr<std::atomic<bool>> cancelled;
   QLineEdit* ids_edit;
   QLineEdit* bauds_edit;
   QLineEdit* formats_edit;
+  QComboBox* kind_combo;
   QComboBox* function_combo;
   QSpinBox* address_box;
   QSpinBox* timeout_box;

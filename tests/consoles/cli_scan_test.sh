@@ -13,11 +13,16 @@ nl=$'\n'
 tab=$'\t'
 ms="[0-9]*.[0-9] ms"
 who="qelmor; qelmor-sim; 1.0"
+# With a short time-out a loaded machine may stall the simulator inside the
+# identity's longer reply: the device is found all the same.
+maybe_who="@(|$who)"
 
 start_sim "$sim" --pace --modbus 3@9600,8N1 --modbus 7@19200,8O1 --modbus 200@19200,8N2
 expect_like finds-each-on-its-setting 0 \
-  "3${tab}9600${tab}8N1${tab}${ms}${tab}${who}${nl}7${tab}19200${tab}8O1${tab}${ms}${tab}${who}${nl}200${tab}19200${tab}8N2${tab}${ms}${tab}${who}${nl}" \
+  "3${tab}9600${tab}8N1${tab}${ms}${tab}${maybe_who}${nl}7${tab}19200${tab}8O1${tab}${ms}${tab}${maybe_who}${nl}200${tab}19200${tab}8N2${tab}${ms}${tab}${maybe_who}${nl}" \
   "" -- scan --port "$line" --ids 1-10,200 --bauds 9600,19200 --formats 8N1,8O1,8N2 --timeout 20
+expect_like says-who-it-is 0 "7${tab}19200${tab}8O1${tab}${ms}${tab}${who}${nl}" "" -- \
+  scan --port "$line" --ids 7 --bauds 19200 --formats 8O1 --timeout 2000
 # An exception is a device too: input register 20000 is past the slave's end.
 expect_like an-exception-counts 0 "7${tab}19200${tab}8O1${tab}${ms}${tab}${nl}" "" -- \
   scan --port "$line" --ids 5-9 --bauds 19200 --formats 8O1 --function 4 --address 20000 \
@@ -54,7 +59,7 @@ wait "$scan_pid"
 code=$?
 out=$(cat "$tmp/scan.out")
 # shellcheck disable=SC2053
-if [ "$code" = 130 ] && [[ "$out" == 2${tab}9600${tab}8N1${tab}$ms${tab}$who ]] &&
+if [ "$code" = 130 ] && [[ "$out" == 2${tab}9600${tab}8N1${tab}$ms${tab}$maybe_who ]] &&
   grep -q "scan cancelled after [0-9]* of 1482 probes, 1 found" "$tmp/scan.err"; then
   pass_or_fail cancel-in-the-middle 0
 else

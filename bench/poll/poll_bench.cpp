@@ -167,12 +167,11 @@ int main(int argc, char** argv) {
   if (!line.Start()) return 1;
   SerialPort port;
   port.response_timeout_ms = 100;
-  if (!port.OpenPath(FromUtf8(line.device_path()), BaudIndexOfRate(kBaud), 2, 2, 0)) {
+  const LineSettings settings = EightNoneOne(kBaud);
+  if (!port.OpenPath(FromUtf8(line.device_path()), settings)) {
     std::fprintf(stderr, "bench_poll: cannot open %s\n", line.device_path().c_str());
     return 1;
   }
-  LineSettings settings;
-  LineSettingsOfIndices(BaudIndexOfRate(kBaud), 2, 2, 0, settings);
   // Request: slave, function, address, quantity, CRC. Reply: slave,
   // function, byte count, the registers, CRC.
   const auto exchange_wire =

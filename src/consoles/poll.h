@@ -28,6 +28,8 @@ struct Poll {
   int quantity = 1;
   int period_ms = 1000;
   bool enabled = true;
+  // Writes even one register with function 16, for devices that take no 6.
+  bool write_multiple = false;
   std::vector<PollRow> rows;
 };
 

@@ -60,6 +60,7 @@ PollRunNext PollRun::Step(PollPortState port) {
   switch (step.kind) {
     case PollStep::Kind::kServed:
       next.kind = Kind::kAgain;
+      if (on_cycle) on_cycle(step.poll, scheduler.status(step.poll));
       next.wake = Publish(false, false);
       break;
     case PollStep::Kind::kWaiting:

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,11 @@ class PollRun {
   // The window: the newest state, when one came since the last take.
   std::optional<PollTableState> TakeState() { return slot.Take(); }
 
+  // Told of every cycle, on the worker, right after it (the CSV log wants
+  // them all, not only the newest). Set before the first step or on the worker.
+  using CycleListener = std::function<void(size_t poll, const PollStatus& status)>;
+  void SetCycleListener(CycleListener listener) { on_cycle = std::move(listener); }
+
  private:
   bool Publish(bool paused, bool stopped);
 
@@ -67,6 +73,7 @@ class PollRun {
   bool started = false;
   std::atomic<bool> ended{false};
   LatestSlot<PollTableState> slot;
+  CycleListener on_cycle;
 };
 
 }  // namespace qelmor

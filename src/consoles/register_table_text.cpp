@@ -26,18 +26,9 @@ std::u16string_view AreaName(int function) {
   }
 }
 
-// One-based numbers keep their area digit also for coils: 00001, 010000.
-std::u16string AddressText(int function, int address, bool one_based) {
-  std::u16string text = Number(ShownAddress(function, address, one_based));
-  if (!one_based) return text;
-  const size_t digits = int64_t{address} + 1 <= 9999 ? 5 : 6;
-  if (text.size() < digits) text.insert(0, digits - text.size(), u'0');
-  return text;
-}
-
 std::u16string AddressRange(int function, int first, int count, bool one_based) {
-  std::u16string text = AddressText(function, first, one_based);
-  if (count > 1) text += u"–" + AddressText(function, first + count - 1, one_based);
+  std::u16string text = ShownAddressText(function, first, one_based);
+  if (count > 1) text += u"–" + ShownAddressText(function, first + count - 1, one_based);
   return text;
 }
 

@@ -286,12 +286,24 @@ TEST(PollRun, StepsHandTheNewestStateOverAndWakeTheWindowOnce) {
     EXPECT_EQ(status.values, (std::vector<uint16_t>{7, 8}));
   }
   EXPECT_FALSE(state->paused || state->stopped);
+  // Every cycle is told, also those the window never takes.
+  std::vector<size_t> cycles;
+  run.SetCycleListener([&cycles](size_t poll, const PollStatus& status) {
+    cycles.push_back(poll);
+    EXPECT_EQ(status.values, (std::vector<uint16_t>{7, 8}));
+  });
+  clock.now += 100ms;
+  EXPECT_EQ(run.Step(kOpen).kind, Next::kAgain);
+  EXPECT_EQ(run.Step(kOpen).kind, Next::kAgain);
+  EXPECT_EQ(cycles, (std::vector<size_t>{0, 1}));
+  run.TakeState();
   // A written value: the poll runs again at once, ahead of its period.
   run.DueNow(1);
   next = run.Step(kOpen);
   EXPECT_EQ(next.kind, Next::kAgain);
   EXPECT_TRUE(next.wake);
-  EXPECT_EQ(run.TakeState()->statuses[1].good, 2);
+  EXPECT_EQ(run.TakeState()->statuses[1].good, 3);
+  EXPECT_EQ(cycles.size(), 3U);
 }
 
 TEST(PollRun, FollowsThePortClosedGoneAndBack) {

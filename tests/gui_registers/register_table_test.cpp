@@ -320,6 +320,52 @@ class RegisterTableTest : public QObject {
     QVERIFY(view.Table()->topLevelItem(0)->text(0).startsWith(QStringLiteral("Boiler — ")));
   }
 
+  void theLogKeepsARowForEveryCycle() {
+    qelmor::sim::SimulatedLine line;
+    qelmor::sim::ModbusDevice& slave = line.AddModbusDevice(1);
+    QVERIFY(line.Start());
+    slave.set_holding_register(1, 42);
+    shell_test::Messages messages;
+    QTemporaryDir dir;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    RegisterTableView& view = ShowTable(window);
+    Poll poll = HoldingPoll(1, 0, 2, 20);
+    poll.name = u"Boiler";
+    view.AddPoll(poll);
+    const QString path = dir.filePath(QStringLiteral("cycles.csv"));
+    view.StartLog(path);
+    QVERIFY(view.Logging());
+    QVERIFY(view.log_action->isChecked());
+    view.SetRunning(true);
+    const auto lines = [&path] {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) return QStringList();
+      return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    // Far more cycles than repaints would show: every one has its row.
+    QTRY_VERIFY_WITH_TIMEOUT(lines().size() > 20, kWaitMs);
+    QCOMPARE(lines().value(0), QStringLiteral("time,poll,status,Boiler/r0,Boiler/r1"));
+    QVERIFY2(lines().value(1).endsWith(QStringLiteral(",Boiler,正常/Good,0,42")),
+             qPrintable(lines().value(1)));
+    // An edit ends the log: its columns would no longer match.
+    view.AddRow(0, qelmor::NextRow(view.Polls()[0]));
+    QVERIFY(!view.Logging());
+    QVERIFY(!view.log_action->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(view.Table()->topLevelItem(0)->text(0).contains(
+                                 QStringLiteral("正常/Good 3")),
+                             kWaitMs);
+    // Every row has the header's columns.
+    for (const QString& row : lines()) QCOMPARE(row.count(QLatin1Char(',')), 4);
+    QVERIFY(messages.shown.empty());
+    // A file that cannot be made: a box says why, nothing is logged.
+    view.StartLog(dir.path());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), size_t{1}, kWaitMs);
+    QVERIFY(!view.Logging());
+    view.SetRunning(false);
+  }
+
   void workspacesOpenAndSaveOffTheWindowsThread() {
     shell_test::Messages messages;
     QTemporaryDir dir;

@@ -48,6 +48,7 @@ PollDriver::~PollDriver() {
 void PollDriver::Start(std::vector<Poll> polls) {
   Stop();
   current = std::make_shared<Run>(std::move(polls), port, this, inbox->MakeSender());
+  current->run.SetCycleListener(cycle_listener);
   PostStep(current);
 }
 
@@ -63,6 +64,15 @@ void PollDriver::DueNow(size_t poll) {
   step_timer.stop();
   port.worker().Post([run = current, poll] { run->run.DueNow(poll); });
   PostStep(current);
+}
+
+void PollDriver::SetCycleListener(PollRun::CycleListener listener) {
+  cycle_listener = listener;
+  // A run under way takes it on the worker, between two steps.
+  if (current) {
+    port.worker().Post(
+        [run = current, listener = std::move(listener)] { run->run.SetCycleListener(listener); });
+  }
 }
 
 void PollDriver::PostStep(const std::shared_ptr<Run>& shared) {

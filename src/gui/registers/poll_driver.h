@@ -33,6 +33,8 @@ class PollDriver : public QObject {
   bool running() const { return current != nullptr; }
   // The poll runs again at once (after a write to its registers).
   void DueNow(size_t poll);
+  // Told of every cycle on the worker (the CSV log); kept for the runs to come.
+  void SetCycleListener(PollRun::CycleListener listener);
 
   // The newest state, paced; on the window's thread.
   std::function<void(const PollTableState&)> on_state;
@@ -53,6 +55,7 @@ class PollDriver : public QObject {
   SerialPort& port;
   WindowInbox* inbox;
   std::shared_ptr<Run> current;
+  PollRun::CycleListener cycle_listener;
   QTimer step_timer;   // the next poll is due
   QTimer paint_timer;  // the paced repaint
   RepaintPacer pacer;

@@ -28,6 +28,7 @@
 #include "consoles/row_write.h"
 #include "gui/common/message_box.h"
 #include "gui/common/window_inbox.h"
+#include "gui/registers/cycle_log.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/poll_driver.h"
 #include "gui/registers/workspace_files.h"
@@ -104,6 +105,13 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
                           "double-click a holding register or coil row to write it"));
   inbox = new WindowInbox(this);
   files = new WorkspaceFiles(this);
+  log = std::make_unique<CycleLog>(*inbox);
+  log->on_problem = [this](const QString& problem) {
+    StopLog();
+    ShowMessage(this, Message{QStringLiteral("日志写入失败，已停止/The log could not be written; "
+                                             "it has stopped"),
+                              QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
+  };
   CreateActions();
 
   auto* bar = new QHBoxLayout;
@@ -124,7 +132,7 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
                           "addresses"));
   connect(one_based_box, &QCheckBox::toggled, this, &RegisterTableView::SetOneBased);
   bar->addWidget(one_based_box);
-  for (QAction* action : {open_action, save_action}) {
+  for (QAction* action : {log_action, open_action, save_action}) {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -184,6 +192,10 @@ void RegisterTableView::CreateActions() {
       {&down_action, "moveDown", QStringLiteral("下移/Down"),
        QStringLiteral("把所选的轮询或行下移/Move the selected poll or row down"),
        QKeySequence(Qt::ALT | Qt::Key_Down)},
+      {&log_action, "logPolls", QStringLiteral("日志/Log"),
+       QStringLiteral("每个轮询周期向 CSV 文件追加一行，再按一次停止/Append a CSV row for every "
+                      "poll cycle; press again to stop"),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
       {&open_action, "openWorkspace", QStringLiteral("打开工作区/Open workspace"),
        QStringLiteral("从文件读入轮询、行和串口设置/Read the polls, rows and line settings from "
                       "a file"),
@@ -211,6 +223,17 @@ void RegisterTableView::CreateActions() {
   connect(remove_action, &QAction::triggered, this, &RegisterTableView::RemoveSelected);
   connect(up_action, &QAction::triggered, this, [this] { MoveSelected(-1); });
   connect(down_action, &QAction::triggered, this, [this] { MoveSelected(1); });
+  log_action->setCheckable(true);
+  connect(log_action, &QAction::triggered, this, [this](bool on) {
+    log_action->setChecked(Logging());
+    if (!on) {
+      StopLog();
+      return;
+    }
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("日志/Log"), QString(),
+                                                      QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty()) StartLog(path);
+  });
   connect(open_action, &QAction::triggered, this, &RegisterTableView::OpenWorkspaceWithDialog);
   connect(save_action, &QAction::triggered, this, &RegisterTableView::SaveWorkspaceWithDialog);
 }
@@ -481,7 +504,30 @@ void RegisterTableView::SetOneBased(bool on) {
   ShowTexts();
 }
 
+void RegisterTableView::StartLog(const QString& path) {
+  log->Start(path, polls, one_based, [this, path](const QString& problem) {
+    if (problem.isEmpty()) return;
+    StopLog();
+    ShowMessage(this, Message{QStringLiteral("无法打开日志/Cannot open the log：") + path,
+                              QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
+  });
+  driver->SetCycleListener(log->Listener());
+  log_action->setChecked(true);
+}
+
+void RegisterTableView::StopLog() {
+  driver->SetCycleListener({});
+  log->Stop();
+  log_action->setChecked(false);
+}
+
+bool RegisterTableView::Logging() const {
+  return log->logging();
+}
+
 void RegisterTableView::Edited() {
+  // The log's columns are the table's as it was.
+  if (Logging()) StopLog();
   // The counts and values belong to the polls as they were.
   statuses.clear();
   Rebuild();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "consoles/poll.h"
@@ -30,6 +31,7 @@ class SerialPort;
 
 namespace qelmor::gui {
 
+class CycleLog;
 class PollDriver;
 class WorkspaceFiles;
 class WindowInbox;
@@ -85,6 +87,12 @@ class RegisterTableView : public QWidget {
   void SaveWorkspaceWithDialog();
   bool WorkspaceBusy() const;
   const QString& WorkspacePath() const { return workspace_path; }
+  // The CSV log: one row per poll cycle, every row's value in a column of its
+  // own. It ends when the polls are edited (its columns would no longer match).
+  void StartLog(const QString& path);
+  void StopLog();
+  bool Logging() const;
+  QAction* log_action = nullptr;
   QAction* open_action = nullptr;
   QAction* save_action = nullptr;
   QToolButton* recent_button = nullptr;
@@ -135,6 +143,7 @@ class RegisterTableView : public QWidget {
   PollDriver* driver = nullptr;
   WindowInbox* inbox = nullptr;
   WorkspaceFiles* files = nullptr;
+  std::unique_ptr<CycleLog> log;
   QString workspace_path;
   QTimer* light_timer = nullptr;  // the next light goes out
 };

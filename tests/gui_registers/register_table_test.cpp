@@ -320,6 +320,41 @@ class RegisterTableTest : public QObject {
     QVERIFY(view.Table()->topLevelItem(0)->text(0).startsWith(QStringLiteral("Boiler — ")));
   }
 
+  void aPulledDeviceClosesThePortOrPausesThePolls() {
+    for (const bool reconnect : {false, true}) {
+      qelmor::sim::SimulatedLine line;
+      line.AddModbusDevice(1);
+      QVERIFY(line.Start());
+      shell_test::Messages messages;
+      shell_test::WindowUnderTest t;
+      MainWindow& window = *t.window;
+      window.SetReconnect(reconnect);
+      shell_test::OpenPortOn(window, line, 100);
+      RegisterTableView& view = ShowTable(window);
+      view.AddPoll(HoldingPoll(1, 0, 2, 20));
+      view.SetRunning(true);
+      QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 1), QStringLiteral("1"), kWaitMs);
+      line.HangUp();
+      if (!reconnect) {
+        // As the consoles: the port closes with a message, the polls stop.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
+        QVERIFY(!view.run_action->isChecked());
+        QCOMPARE(messages.shown.size(), size_t{1});
+        QCOMPARE(messages.shown[0].text, QStringLiteral("串口已断开/The port has gone"));
+      } else {
+        // The device is waited for: the polls pause, nothing is said.
+        QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view.RunState()->text().contains(QStringLiteral("Paused")),
+                                 kWaitMs);
+        QVERIFY(view.Running());
+        QVERIFY(messages.shown.empty());
+        window.OnPortToggle();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
+      }
+    }
+  }
+
   void theLogKeepsARowForEveryCycle() {
     qelmor::sim::SimulatedLine line;
     qelmor::sim::ModbusDevice& slave = line.AddModbusDevice(1);

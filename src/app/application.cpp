@@ -27,6 +27,11 @@ bool Application::InitInstance(bool demo, const QString& library) {
   window->show();
   // A library that cannot be read says so in its message box over the
   // window, and the program runs on without it.
-  if (!library.isEmpty()) doc->LoadLibraryFile(library);
+  // A workspace (.json) opens in the register table instead.
+  if (library.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
+    window->OpenWorkspaceFile(library);
+  } else if (!library.isEmpty()) {
+    doc->LoadLibraryFile(library);
+  }
   return true;
 }

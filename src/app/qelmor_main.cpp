@@ -26,8 +26,9 @@ void Describe(QCommandLineParser& parser, const Options& options) {
   parser.addOption(options.demo);
   parser.addPositionalArgument(QStringLiteral("library"),
                                QStringLiteral("A command library (.cfl) to load at start, as the "
-                                              "file manager passes on a double-click."),
-                               QStringLiteral("[library.cfl]"));
+                                              "file manager passes on a double-click; or a "
+                                              "workspace (.json) to open in the register table."),
+                               QStringLiteral("[library.cfl | workspace.json]"));
 }
 
 // --help and --version answer in the terminal without opening a window, so
@@ -63,7 +64,7 @@ int QelmorMain(int argc, char* argv[]) {
   parser.process(app);
   const QStringList libraries = parser.positionalArguments();
   if (libraries.size() > 1) {
-    std::fputs("qelmor: give at most one library; see --help\n", stderr);
+    std::fputs("qelmor: give at most one library or workspace; see --help\n", stderr);
     return 2;
   }
   if (!app.InitInstance(parser.isSet(options.demo), libraries.value(0))) return 1;

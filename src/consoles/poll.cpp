@@ -3,6 +3,7 @@
 
 #include "codec/modbus_frame.h"
 #include "codec/reply_values.h"
+#include "codec/utf8.h"
 
 namespace qelmor {
 
@@ -40,7 +41,8 @@ std::vector<uint8_t> PollRequest(const Poll& poll) {
 std::vector<uint16_t> PollValues(const Poll& poll, std::span<const uint8_t> reply) {
   if (ReadsBits(poll)) return ReplyBits(reply, poll.quantity);
   std::vector<uint16_t> words = ReplyRegisters(reply);
-  if (words.size() > static_cast<size_t>(poll.quantity)) words.resize(static_cast<size_t>(poll.quantity));
+  if (words.size() > static_cast<size_t>(poll.quantity))
+    words.resize(static_cast<size_t>(poll.quantity));
   return words;
 }
 
@@ -64,12 +66,20 @@ int64_t ShownAddress(int function, int address, bool one_based) {
   return area * (number <= 9999 ? 10000 : 100000) + number;
 }
 
+std::u16string ShownAddressText(int function, int address, bool one_based) {
+  std::u16string text = FromUtf8(std::to_string(ShownAddress(function, address, one_based)));
+  if (!one_based) return text;
+  const size_t digits = int64_t{address} + 1 <= 9999 ? 5 : 6;
+  if (text.size() < digits) text.insert(0, digits - text.size(), u'0');
+  return text;
+}
+
 RowText RowValueText(const Poll& poll, const PollRow& row, std::span<const uint16_t> values) {
   const int first = row.address - poll.start;
   const int width = RegisterWidth(row.format);
   if (first < 0 || static_cast<size_t>(first + width) > values.size()) return {};
-  const std::span<const uint16_t> words = values.subspan(static_cast<size_t>(first),
-                                                         static_cast<size_t>(width));
+  const std::span<const uint16_t> words =
+      values.subspan(static_cast<size_t>(first), static_cast<size_t>(width));
   if (row.format.type == ValueType::kBit) return {ValueText(words, row.format), {}};
   return {ValueText(words, row.format), RegistersHexText(words)};
 }

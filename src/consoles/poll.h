@@ -28,6 +28,8 @@ struct Poll {
   int quantity = 1;
   int period_ms = 1000;
   bool enabled = true;
+  // Writes even one register with function 16, for devices that take no 6.
+  bool write_multiple = false;
   std::vector<PollRow> rows;
 };
 
@@ -71,6 +73,9 @@ std::vector<uint16_t> PollValues(const Poll& poll, std::span<const uint8_t> repl
 // digit: 00001 coils, 10001 discrete inputs, 30001 input registers, 40001
 // holding registers (six digits, 400001, from address 9999 on).
 int64_t ShownAddress(int function, int address, bool one_based);
+// ShownAddress as text, one-based numbers with their area digit also for
+// coils: 00001, 010000.
+std::u16string ShownAddressText(int function, int address, bool one_based);
 
 // A row's value (ValueText) and its registers as hex, from the values of its
 // poll's reply; both empty when the values do not reach the row.

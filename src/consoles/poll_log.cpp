@@ -2,6 +2,8 @@
 #include "consoles/poll_log.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "codec/register_value.h"
 #include "codec/utf8.h"
@@ -12,14 +14,7 @@ namespace {
 
 std::u16string RowName(const Poll& poll, const PollRow& row, bool one_based) {
   if (!row.name.empty()) return row.name;
-  const int64_t number = ShownAddress(poll.function, row.address, one_based);
-  std::string digits = std::to_string(number);
-  // A coil's area digit is 0: 00001.
-  const size_t width = number <= 9999 ? 5 : 6;
-  if (one_based && poll.function == 1 && digits.size() < width) {
-    digits.insert(0, width - digits.size(), '0');
-  }
-  return FromUtf8(digits);
+  return ShownAddressText(poll.function, row.address, one_based);
 }
 
 std::u16string PollName(const Poll& poll, size_t index) {
@@ -81,6 +76,17 @@ std::string PollCsvRow(const std::string& time, const std::vector<Poll>& polls, 
     }
   }
   return row + "\r\n";
+}
+
+std::string OpenPollCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>& polls,
+                        bool one_based) {
+  std::error_code ignored;
+  const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));
+  const bool fresh =
+      !std::filesystem::exists(file, ignored) || std::filesystem::file_size(file, ignored) == 0;
+  std::string error = csv.Open(path, RecordFileFormat::kText, Rotation{0, 1});
+  if (error.empty() && fresh) error = csv.AppendLine(PollCsvHeader(polls, one_based));
+  return error;
 }
 
 }  // namespace qelmor

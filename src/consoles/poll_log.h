@@ -30,4 +30,11 @@ std::string PollCsvHeader(const std::vector<Poll>& polls, bool one_based = false
 std::string PollCsvRow(const std::string& time, const std::vector<Poll>& polls, size_t poll,
                        const PollStatus& status);
 
+class RecordWriter;
+// Opens the CSV log at `path` (UTF-8) for appending, never rotated (a new
+// file would lack the header); a new or empty file gets the header first.
+// Empty, or why it could not.
+std::string OpenPollCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>& polls,
+                        bool one_based);
+
 }  // namespace qelmor

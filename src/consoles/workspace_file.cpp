@@ -191,7 +191,8 @@ Poll ReadPoll(const Json& json, size_t index) {
                                : std::string();
   where = PollWhere(index, name);
   OnlyKnownKeys(json, where,
-                {"name", "slave", "function", "start", "quantity", "period_ms", "enabled", "rows"});
+                {"name", "slave", "function", "start", "quantity", "period_ms", "enabled",
+                 "write_multiple", "rows"});
   poll.name = FromUtf8(Text(json, "name", where, ""));
   poll.slave = static_cast<int>(Integer(json, "slave", where, std::nullopt, 0, 255));
   poll.function = static_cast<int>(Integer(json, "function", where, std::nullopt, 1, 4));
@@ -200,6 +201,7 @@ Poll ReadPoll(const Json& json, size_t index) {
   poll.period_ms = static_cast<int>(
       Integer(json, "period_ms", where, 1000, kMinPollPeriodMs, kMaxPollPeriodMs));
   poll.enabled = Flag(json, "enabled", where, true);
+  poll.write_multiple = Flag(json, "write_multiple", where, false);
   if (json.contains("rows")) {
     const Json& rows = json.at("rows");
     if (!rows.is_array()) throw Fault{where + ".rows", "must be a list"};
@@ -292,6 +294,7 @@ std::string WriteWorkspace(const Workspace& workspace) {
                      {"quantity", poll.quantity},
                      {"period_ms", poll.period_ms},
                      {"enabled", poll.enabled},
+                     {"write_multiple", poll.write_multiple},
                      {"rows", rows}});
   }
   root["polls"] = polls;

@@ -18,7 +18,7 @@ const char* const kGood = R"({
   "one_based_addresses": true,
   "polls": [
     {"name": "Boiler", "slave": 1, "function": 3, "start": 100, "quantity": 10,
-     "period_ms": 500,
+     "period_ms": 500, "write_multiple": true,
      "rows": [
        {"name": "Temperature", "address": 100, "type": "int16", "scale": 0.1, "unit": "°C"},
        {"name": "Energy", "address": 102, "type": "uint32", "order": "CDAB"},
@@ -43,6 +43,8 @@ TEST(WorkspaceFile, ReadsEveryFieldAndDefaultsTheOptionalOnes) {
   EXPECT_EQ(ToUtf8(boiler.name), "Boiler");
   EXPECT_EQ(boiler.period_ms, 500);
   EXPECT_TRUE(boiler.enabled);
+  EXPECT_TRUE(boiler.write_multiple);
+  EXPECT_FALSE(w.polls[1].write_multiple);
   ASSERT_EQ(boiler.rows.size(), 3U);
   EXPECT_EQ(boiler.rows[0].format.scale, 0.1);
   EXPECT_EQ(ToUtf8(boiler.rows[0].format.unit), "°C");
@@ -134,6 +136,8 @@ TEST(WorkspaceFile, NamesWhatIsWrongInABadFile) {
        "polls[0] (Boiler).rows[0].type: bit is for coils and inputs (functions 1 and 2)"},
       {Changed("\"name\": \"Relays\", \"slave\": 2", "\"slave\": 0"), "polls[1].slave: 0 is outside 1-247"},  // unnamed: by index
       {Changed("\"enabled\": false", "\"enabled\": \"no\""), "polls[1] (Relays).enabled: must be true or false"},
+      {Changed("\"write_multiple\": true", "\"write_multiple\": 1"),
+       "polls[0] (Boiler).write_multiple: must be true or false"},
       {Changed("{\"name\": \"Pump\"", "7, {\"name\": \"Pump\""), "polls[1] (Relays).rows[0]: must be an object"},
   };
   for (const Case& c : cases) {

@@ -205,7 +205,7 @@ class RibbonLayoutTest : public QObject {
       if (button->objectName().toInt() > 0) elements << button;
     for (QComboBox* combo : ribbon.findChildren<QComboBox*>()) elements << combo;
     elements << ribbon.SlaveEdit();
-    QCOMPARE(elements.size(), 18);
+    QCOMPARE(elements.size(), 19);  // with the register table's button
     for (QWidget* element : elements) {
       QString caption = element->accessibleName();
       if (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':')))

@@ -2,7 +2,6 @@
 // qelmor-cli poll: runs a workspace's polls headless, one line a poll cycle,
 // optionally a CSV row each.
 
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -49,17 +48,10 @@ std::optional<Workspace> LoadWorkspace(const std::string& path) {
   return read.workspace;
 }
 
-// Opens the CSV log for appending; a new or empty file gets the header first.
+// Opens the CSV log for appending (the path is UTF-8: the wide command line on Windows).
 bool OpenCsv(RecordWriter& csv, const std::string& path, const std::vector<Poll>& polls,
              bool one_based) {
-  std::error_code ignored;
-  // The path is UTF-8 (the wide command line on Windows).
-  const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));
-  const bool fresh =
-      !std::filesystem::exists(file, ignored) || std::filesystem::file_size(file, ignored) == 0;
-  // Never rotated: a new file would lack the header.
-  std::string error = csv.Open(path, RecordFileFormat::kText, Rotation{0, 1});
-  if (error.empty() && fresh) error = csv.AppendLine(PollCsvHeader(polls, one_based));
+  const std::string error = OpenPollCsv(csv, path, polls, one_based);
   if (!error.empty()) std::cerr << "qelmor-cli: " << error << "\n";
   return error.empty();
 }

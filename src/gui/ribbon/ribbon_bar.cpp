@@ -181,6 +181,10 @@ constexpr ElementHelp kHelp[] = {
     {id::kCloseLibrary, u"关闭命令库/Close the command library", u"Ctrl+P", 'G'},
     {id::kCharProtocol, u"显示字符协议控制台/Show the character-protocol console", u"Ctrl+A", 'A'},
     {id::kModbusProtocol, u"显示Modbus控制台/Show the Modbus console", u"Ctrl+M", 'M'},
+    {id::kRegisterTable,
+     u"显示寄存器表：多个轮询，每个值一行/Show the register table: several polls, one line a "
+     u"value",
+     u"Ctrl+R", 'J'},
     {id::kSaveRecord,
      u"把所示控制台的记录保存为文本或 CSV 文件/Save the shown console's record as a text or CSV "
      u"file",
@@ -597,9 +601,25 @@ QWidget* RibbonBar::BuildPanels() {
   auto* protocol = new RibbonPanel(QStringLiteral("协议/protocol"), category);
   QToolButton* ascii = AddButton(id::kCharProtocol, QStringLiteral("字符协议/ASCII"), true);
   QToolButton* modbus = AddButton(id::kModbusProtocol, QStringLiteral("modbus协议"), true);
+  QToolButton* registers =
+      AddButton(id::kRegisterTable, QStringLiteral("寄存器表/Register table"), true);
   SetLargeImage(id::kCharProtocol, 2);
   SetLargeImage(id::kModbusProtocol, 1);
-  protocol->SetArrangement(all_sizes, pair_of_buttons(ascii, modbus), ascii->icon());
+  SetLargeImage(id::kRegisterTable, 1);
+  protocol->SetArrangement(
+      all_sizes,
+      [pair = pair_of_buttons(ascii, modbus), registers](QGridLayout* grid, Size size) {
+        pair(grid, size);
+        SetButtonSize(registers, size);
+        if (size == Size::kLarge) {
+          grid->addWidget(registers, 0, 2);
+        } else {
+          grid->addWidget(registers, 2, 0);
+          grid->setRowStretch(2, 0);
+          grid->setRowStretch(3, 1);
+        }
+      },
+      ascii->icon());
   category->AddPanel(protocol);
 
   // Save, log and chart of the console shown: large side by side, stacked
@@ -651,7 +671,7 @@ void RibbonBar::ChainTabOrder() {
         << buttons.value(id::kPortToggle) << slave_edit;
   for (const int button_id :
        {id::kSearchAddress, id::kScanSlaves, id::kLoadLibrary, id::kCloseLibrary, id::kCharProtocol,
-        id::kModbusProtocol, id::kSaveRecord, id::kLogRecord, id::kShowChart})
+        id::kModbusProtocol, id::kRegisterTable, id::kSaveRecord, id::kLogRecord, id::kShowChart})
     order << buttons.value(button_id);
   QHash<QWidget*, QWidget*> last_in_window;
   for (QWidget* element : order) {

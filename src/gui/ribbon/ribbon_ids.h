@@ -25,6 +25,7 @@ inline constexpr int kReconnect = 32813;       // "自动重连/Reconnect", a ch
 inline constexpr int kSaveRecord = 32820;  // "保存/Save"
 inline constexpr int kLogRecord = 32821;   // "日志/Log"
 inline constexpr int kShowChart = 32822;   // "图表/Chart"
+inline constexpr int kRegisterTable = 32823;  // "寄存器表/Register table"
 
 // Looks offered by the "样式/Style" drop-down.
 inline constexpr unsigned kLookOffice2007Blue = 215;

@@ -22,6 +22,8 @@ int AcceleratorCommand(int qt_key) {
       return ribbon_id::kCharProtocol;
     case Qt::Key_M:
       return ribbon_id::kModbusProtocol;
+    case Qt::Key_R:
+      return ribbon_id::kRegisterTable;
     case Qt::Key_L:
       return ribbon_id::kLoadLibrary;
     case Qt::Key_P:

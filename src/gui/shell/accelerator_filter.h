@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's accelerator table (Ctrl+O, S, H, A, M, L, P, Y). The keys
+// The main window's accelerator table (Ctrl+O, S, H, A, M, R, L, P, Y). The keys
 // must win over the focused widget's own: a line edit takes Ctrl+A as "select
 // all" before any window shortcut sees it, so the table watches the keys of
 // the whole application and claims its combinations for the main window.

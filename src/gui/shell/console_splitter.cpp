@@ -32,13 +32,13 @@ void ConsoleSplitter::HideTree() {
   RememberTreeWidth();
   tree->hide();
   tree_shown = false;
-  Relayout(char_console->isHidden() ? modbus_console : char_console);
+  Relayout(ShownPane());
 }
 
 void ConsoleSplitter::ShowTree() {
   tree->show();
   tree_shown = true;
-  Relayout(char_console->isHidden() ? modbus_console : char_console);
+  Relayout(ShownPane());
 }
 
 void ConsoleSplitter::SwapConsole(int from, int to) {
@@ -47,6 +47,25 @@ void ConsoleSplitter::SwapConsole(int from, int to) {
   QWidget* shown = Console(to);
   shown->show();
   Relayout(shown);
+}
+
+void ConsoleSplitter::ShowInstead(QWidget* pane, int protocol) {
+  RememberTreeWidth();
+  if (pane && indexOf(pane) < 0) {
+    addWidget(pane);
+    setStretchFactor(indexOf(pane), 1);
+  }
+  if (instead && instead != pane) instead->hide();
+  instead = pane;
+  QWidget* shown = pane ? pane : Console(protocol);
+  for (QWidget* console : {char_console, modbus_console}) console->setVisible(console == shown);
+  shown->show();
+  Relayout(shown);
+}
+
+QWidget* ConsoleSplitter::ShownPane() const {
+  if (instead && !instead->isHidden()) return instead;
+  return char_console->isHidden() ? modbus_console : char_console;
 }
 
 void ConsoleSplitter::RememberTreeWidth() {

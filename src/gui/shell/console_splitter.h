@@ -24,6 +24,12 @@ class ConsoleSplitter : public QSplitter {
   // the one of `to` in its place.
   void SwapConsole(int from, int to);
 
+  // Shows `pane` in the console's place, added at its first showing (a view
+  // built on demand); nullptr puts the console of `protocol` back.
+  void ShowInstead(QWidget* pane, int protocol);
+  // The pane shown beside the tree.
+  QWidget* ShownPane() const;
+
   QWidget* Tree() const { return tree; }
   QWidget* Console(int protocol) const { return protocol == 2 ? modbus_console : char_console; }
 
@@ -37,5 +43,6 @@ class ConsoleSplitter : public QSplitter {
   QWidget* tree = nullptr;
   QWidget* char_console = nullptr;
   QWidget* modbus_console = nullptr;
+  QWidget* instead = nullptr;  // shown in place of the consoles, when set
   int tree_ideal_width = 0;
 };

@@ -205,6 +205,9 @@ void MainWindow::OnCommand(int id) {
     case id::kModbusProtocol:
       OnModbusProtocol();
       break;
+    case id::kRegisterTable:
+      OnRegisterTable();
+      break;
     case id::kLoadLibrary:
       doc.OnLoadLibrary();
       break;
@@ -252,6 +255,8 @@ void MainWindow::OnModbusProtocol() {
 }
 
 void MainWindow::SwitchProtocol(int target) {
+  if (splitter->ShownPane() != splitter->Console(current_protocol))
+    splitter->ShowInstead(nullptr, current_protocol);
   if (current_protocol == target) return;
   splitter->SwapConsole(current_protocol, target);
   // The tree lists only the records of the shown protocol, hidden or not,

@@ -20,6 +20,7 @@
 #include "consoles/address_search.h"
 #include "consoles/exchange_turns.h"
 #include "consoles/port_session.h"
+#include "consoles/workspace_file.h"
 #include "serial/serial_port.h"
 
 class RibbonBar;
@@ -36,6 +37,7 @@ class PortWatcher;
 }  // namespace qelmor
 namespace qelmor::gui {
 class DataPanel;
+class RegisterTableView;
 class WindowInbox;
 }  // namespace qelmor::gui
 
@@ -68,6 +70,14 @@ class MainWindow : public QMainWindow {
   void OnTreeToggle();
   void OnCharProtocol();
   void OnModbusProtocol();
+  // "寄存器表/Register table" in the console's place (main_window_registers.cpp),
+  // built at its first showing.
+  void OnRegisterTable();
+  // Null until first shown.
+  qelmor::gui::RegisterTableView* RegisterTable() const { return register_view; }
+  // Shows the register table with the workspace file at `path` (read off
+  // this thread; a bad file gets a message box).
+  void OpenWorkspaceFile(const QString& path);
 
   // Save, log and chart of the console shown (the ribbon's Data panel).
   qelmor::gui::DataPanel& ShownDataPanel() const;
@@ -144,6 +154,9 @@ class MainWindow : public QMainWindow {
   // port closed as its device went.
   void OnGap(const std::u16string& note);
   void OnClosedAsGone();
+  // The ribbon's line as a workspace keeps it, and back (main_window_registers.cpp).
+  qelmor::WorkspaceLine RibbonLine() const;
+  void ApplyRibbonLine(const qelmor::WorkspaceLine& line);
   using ScannedNames = std::optional<std::vector<std::u16string>>;
   // Lists the machine's ports on the scan thread; `done` gets them here.
   void Scan(std::function<void(const ScannedNames&)> done);
@@ -160,6 +173,7 @@ class MainWindow : public QMainWindow {
   LibraryTreeView* tree_view = nullptr;
   CharacterConsoleView* char_view = nullptr;
   ModbusConsoleView* modbus_view = nullptr;
+  qelmor::gui::RegisterTableView* register_view = nullptr;
 
   // One probe of the search on the port's worker; its line result comes
   // back to OnProbed unless the search has ended meanwhile.

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A register table's polls as the window runs them: one step at a time on
+// the port's worker, between the consoles' jobs, so a poll never overlaps
+// another exchange. Each step hands the table's newest state to the window
+// through a slot that keeps only the latest, so a fast poll cannot flood it.
+// The port's state is read before each step: a closed port stops the run, a
+// device waited for pauses it and its return resumes it.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "consoles/latest_slot.h"
+#include "consoles/poll_scheduler.h"
+
+namespace qelmor {
+
+struct PollTableState {
+  std::vector<PollStatus> statuses;  // one a poll, in the table's order
+  bool paused = false;               // the device has gone; waits for its return
+  bool stopped = false;              // the port closed: the run has ended
+};
+
+// What the driver does after a step.
+struct PollRunNext {
+  enum class Kind {
+    kAgain,    // post the next step at once (behind any job queued meanwhile)
+    kAfter,    // post it after `wait`
+    kPaused,   // the device is away: try again later
+    kStopped,  // the run has ended (the port closed, or Stop)
+    kIdle,     // no poll is on
+  };
+  Kind kind = Kind::kIdle;
+  std::chrono::milliseconds wait{0};
+  bool device_gone = false;  // this step found the device gone: the window is told
+  bool wake = false;         // a new state waits in the slot and nobody has been woken for it
+};
+
+// What the worker sees of the port before a step.
+struct PollPortState {
+  bool open = false;
+  bool waiting_for_device = false;
+};
+
+class PollRun {
+ public:
+  PollRun(std::vector<Poll> polls, PollExchange& exchange, Clock& clock);
+
+  // The worker: at most one exchange.
+  PollRunNext Step(PollPortState port);
+  // The worker: the poll is due now (a value was written to its registers).
+  void DueNow(size_t poll);
+
+  // Any thread: no step runs an exchange after this.
+  void Stop();
+  bool stopped() const { return ended; }
+
+  // The window: the newest state, when one came since the last take.
+  std::optional<PollTableState> TakeState() { return slot.Take(); }
+
+  // Told of every cycle, on the worker, right after it (the CSV log wants
+  // them all, not only the newest). Set before the first step or on the worker.
+  using CycleListener = std::function<void(size_t poll, const PollStatus& status)>;
+  void SetCycleListener(CycleListener listener) { on_cycle = std::move(listener); }
+
+ private:
+  bool Publish(bool paused, bool stopped);
+
+  PollScheduler scheduler;
+  bool started = false;
+  std::atomic<bool> ended{false};
+  LatestSlot<PollTableState> slot;
+  CycleListener on_cycle;
+};
+
+}  // namespace qelmor

@@ -1,0 +1,667 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/registers/register_table_view.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+#include "codec/register_value.h"
+#include "codec/typed_number_refusal.h"
+#include "consoles/console_messages.h"
+#include "consoles/port_poll_exchange.h"
+#include "consoles/register_table_text.h"
+#include "consoles/row_write.h"
+#include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
+#include "gui/registers/cycle_log.h"
+#include "gui/registers/poll_dialogs.h"
+#include "gui/registers/poll_driver.h"
+#include "gui/registers/workspace_files.h"
+#include "serial/serial_port.h"
+
+namespace qelmor::gui {
+namespace {
+
+constexpr int kPollRole = Qt::UserRole;
+constexpr int kRowRole = Qt::UserRole + 1;
+
+QString Q(const std::u16string& text) {
+  return QString::fromStdU16String(text);
+}
+
+size_t RoleOf(const QTreeWidgetItem* item, int role) {
+  return item ? static_cast<size_t>(item->data(0, role).toULongLong()) : RegisterTableView::kNone;
+}
+
+void SetTextIfChanged(QTreeWidgetItem* item, int column, const QString& text) {
+  if (item->text(column) != text) item->setText(column, text);
+}
+
+const QColor kLit(255, 236, 150);
+
+}  // namespace
+
+RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
+    : QWidget(parent), port(serial_port) {
+  setObjectName(QStringLiteral("registerTable"));
+  setAccessibleName(QStringLiteral("寄存器表/Register table"));
+  driver = new PollDriver(port, this);
+  driver->on_state = [this](const PollTableState& state) { ApplyState(state); };
+  driver->on_ended = [this] {
+    run_action->setChecked(false);
+    ShowRunState(QStringLiteral("已停止：串口已关闭/Stopped: the port is closed"));
+  };
+  light_timer = new QTimer(this);
+  light_timer->setSingleShot(true);
+  connect(light_timer, &QTimer::timeout, this, &RegisterTableView::ShowHighlights);
+
+  table = new QTreeWidget(this);
+  table->setObjectName(QStringLiteral("registerRows"));
+  Describe(table, QStringLiteral("寄存器/Registers"),
+           QStringLiteral("每个轮询一节，每行一个值；F2 编辑，Insert 加行，Delete 删除，Alt+↑/↓ "
+                          "移动/One section a poll, one line a value; F2 edits, Insert adds a "
+                          "row, Delete removes, Alt+Up/Down moves"));
+  table->setColumnCount(4);
+  table->setHeaderLabels({QStringLiteral("地址/Address"), QStringLiteral("名称/Name"),
+                          QStringLiteral("值/Value"), QStringLiteral("原始/Raw")});
+  table->setUniformRowHeights(false);
+  table->setAllColumnsShowFocus(true);
+  table->header()->setSectionResizeMode(QHeaderView::Interactive);
+  table->header()->resizeSection(kAddress, 120);
+  table->header()->resizeSection(kName, 180);
+  table->header()->resizeSection(kValue, 180);
+  connect(table, &QTreeWidget::currentItemChanged, this, &RegisterTableView::EnableActions);
+  connect(table, &QTreeWidget::itemActivated, this, [this] {
+    if (SelectedRow() == kNone) {
+      EditSelected();
+    } else {
+      WriteSelected();
+    }
+  });
+
+  run_state = new QLabel(this);
+  run_state->setObjectName(QStringLiteral("runState"));
+  Describe(run_state, QStringLiteral("运行状态/Run state"),
+           QStringLiteral("轮询是否在运行/Whether the polls run"));
+  write_state = new QLabel(this);
+  write_state->setObjectName(QStringLiteral("writeState"));
+  Describe(write_state, QStringLiteral("写入结果/Write outcome"),
+           QStringLiteral("上一次写入的结果；双击保持寄存器或线圈的行写入/How the last write went; "
+                          "double-click a holding register or coil row to write it"));
+  inbox = new WindowInbox(this);
+  files = new WorkspaceFiles(this);
+  log = std::make_unique<CycleLog>(*inbox);
+  log->on_problem = [this](const QString& problem) {
+    StopLog();
+    ShowMessage(this, Message{QStringLiteral("日志写入失败，已停止/The log could not be written; "
+                                             "it has stopped"),
+                              QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
+  };
+  CreateActions();
+
+  auto* bar = new QHBoxLayout;
+  for (QAction* action : {run_action, add_poll_action, add_row_action, edit_action, remove_action,
+                          up_action, down_action}) {
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setObjectName(action->objectName() + QStringLiteral("Button"));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Describe(button, action->text(), action->toolTip());
+    bar->addWidget(button);
+  }
+  one_based_box = new QCheckBox(QStringLiteral("从1编号/One-based (40001)"), this);
+  one_based_box->setObjectName(QStringLiteral("oneBased"));
+  Describe(one_based_box, QStringLiteral("从1编号/One-based"),
+           QStringLiteral("按设备手册的编号显示地址（40001起）而不是协议地址/Show addresses as "
+                          "device manuals number them (from 40001) rather than protocol "
+                          "addresses"));
+  connect(one_based_box, &QCheckBox::toggled, this, &RegisterTableView::SetOneBased);
+  bar->addWidget(one_based_box);
+  for (QAction* action : {log_action, open_action, save_action}) {
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setObjectName(action->objectName() + QStringLiteral("Button"));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Describe(button, action->text(), action->toolTip());
+    bar->addWidget(button);
+  }
+  recent_button = new QToolButton(this);
+  recent_button->setObjectName(QStringLiteral("recentWorkspaces"));
+  recent_button->setText(QStringLiteral("最近/Recent"));
+  recent_button->setPopupMode(QToolButton::InstantPopup);
+  recent_button->setMenu(new QMenu(recent_button));
+  Describe(recent_button, QStringLiteral("最近的工作区/Recent workspaces"),
+           QStringLiteral("打开最近用过的工作区/Open a recently used workspace"));
+  bar->addWidget(recent_button);
+  ShowRecentWorkspaces(ReadRecentWorkspaces());
+  bar->addStretch(1);
+  bar->addWidget(write_state);
+  bar->addWidget(run_state);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(table, 1);
+  ShowRunState(QStringLiteral("已停止/Stopped"));
+  Rebuild();
+}
+
+RegisterTableView::~RegisterTableView() = default;
+
+void RegisterTableView::CreateActions() {
+  struct Spec {
+    QAction** action;
+    const char* id;
+    QString text;
+    QString tip;
+    QKeySequence keys;
+  };
+  const Spec specs[] = {
+      {&run_action, "runPolls", QStringLiteral("运行/Run"),
+       QStringLiteral("在打开的串口上运行轮询，再按一次停止/Run the polls on the open port; "
+                      "press again to stop"),
+       QKeySequence(Qt::Key_F5)},
+      {&add_poll_action, "addPoll", QStringLiteral("添加轮询/Add poll"),
+       QStringLiteral("添加一个轮询/Add a poll"), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+      {&add_row_action, "addRow", QStringLiteral("添加行/Add row"),
+       QStringLiteral("给所选的轮询添加一行/Add a row to the selected poll"),
+       QKeySequence(Qt::Key_Insert)},
+      {&edit_action, "edit", QStringLiteral("编辑/Edit"),
+       QStringLiteral("编辑所选的轮询或行/Edit the selected poll or row"),
+       QKeySequence(Qt::Key_F2)},
+      {&remove_action, "remove", QStringLiteral("删除/Remove"),
+       QStringLiteral("删除所选的轮询或行/Remove the selected poll or row"),
+       QKeySequence(QKeySequence::Delete)},
+      {&up_action, "moveUp", QStringLiteral("上移/Up"),
+       QStringLiteral("把所选的轮询或行上移/Move the selected poll or row up"),
+       QKeySequence(Qt::ALT | Qt::Key_Up)},
+      {&down_action, "moveDown", QStringLiteral("下移/Down"),
+       QStringLiteral("把所选的轮询或行下移/Move the selected poll or row down"),
+       QKeySequence(Qt::ALT | Qt::Key_Down)},
+      {&log_action, "logPolls", QStringLiteral("日志/Log"),
+       QStringLiteral("每个轮询周期向 CSV 文件追加一行，再按一次停止/Append a CSV row for every "
+                      "poll cycle; press again to stop"),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+      {&open_action, "openWorkspace", QStringLiteral("打开工作区/Open workspace"),
+       QStringLiteral("从文件读入轮询、行和串口设置/Read the polls, rows and line settings from "
+                      "a file"),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+      {&save_action, "saveWorkspace", QStringLiteral("保存工作区/Save workspace"),
+       QStringLiteral("把轮询、行和串口设置存到文件/Save the polls, rows and line settings to a "
+                      "file"),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+  };
+  for (const Spec& spec : specs) {
+    auto* action = new QAction(spec.text, this);
+    action->setObjectName(QString::fromLatin1(spec.id));
+    action->setShortcut(spec.keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setToolTip(spec.tip + QStringLiteral(" (") +
+                       spec.keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    addAction(action);
+    *spec.action = action;
+  }
+  run_action->setCheckable(true);
+  connect(run_action, &QAction::triggered, this, &RegisterTableView::SetRunning);
+  connect(add_poll_action, &QAction::triggered, this, &RegisterTableView::AddPollWithDialog);
+  connect(add_row_action, &QAction::triggered, this, &RegisterTableView::AddRowWithDialog);
+  connect(edit_action, &QAction::triggered, this, &RegisterTableView::EditSelected);
+  connect(remove_action, &QAction::triggered, this, &RegisterTableView::RemoveSelected);
+  connect(up_action, &QAction::triggered, this, [this] { MoveSelected(-1); });
+  connect(down_action, &QAction::triggered, this, [this] { MoveSelected(1); });
+  log_action->setCheckable(true);
+  connect(log_action, &QAction::triggered, this, [this](bool on) {
+    log_action->setChecked(Logging());
+    if (!on) {
+      StopLog();
+      return;
+    }
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("日志/Log"), QString(),
+                                                      QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty()) StartLog(path);
+  });
+  connect(open_action, &QAction::triggered, this, &RegisterTableView::OpenWorkspaceWithDialog);
+  connect(save_action, &QAction::triggered, this, &RegisterTableView::SaveWorkspaceWithDialog);
+}
+
+// --- the workspace file ---
+
+namespace {
+
+const QString& WorkspaceFilter() {
+  static const QString filter = QStringLiteral("工作区/Workspace (*.json)");
+  return filter;
+}
+
+const QString& WorkspaceCaption() {
+  static const QString caption = QStringLiteral("工作区/Workspace");
+  return caption;
+}
+
+}  // namespace
+
+void RegisterTableView::OpenWorkspaceWithDialog() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("打开工作区/Open workspace"), workspace_path, WorkspaceFilter());
+  if (!path.isEmpty()) OpenWorkspace(path);
+}
+
+void RegisterTableView::SaveWorkspaceWithDialog() {
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存工作区/Save workspace"),
+                                              workspace_path, WorkspaceFilter());
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
+  SaveWorkspace(path);
+}
+
+bool RegisterTableView::WorkspaceBusy() const {
+  return files->busy();
+}
+
+void RegisterTableView::OpenWorkspace(const QString& path) {
+  files->Open(path, [this, path](const Workspace& workspace, const QString& problem) {
+    if (!Settle(QStringLiteral("无法打开工作区/Cannot open the workspace："), path, problem))
+      return;
+    if (apply_line) apply_line(workspace.line);
+    SetPolls(workspace.polls, workspace.one_based_addresses);
+  });
+}
+
+void RegisterTableView::SaveWorkspace(const QString& path) {
+  Workspace workspace;
+  if (current_line) workspace.line = current_line();
+  workspace.one_based_addresses = one_based;
+  workspace.polls = polls;
+  files->Save(path, workspace, [this, path](const QString& problem) {
+    Settle(QStringLiteral("无法保存工作区/Cannot save the workspace："), path, problem);
+  });
+}
+
+bool RegisterTableView::Settle(const QString& failure, const QString& path,
+                               const QString& problem) {
+  if (!problem.isEmpty()) {
+    ShowMessage(this, Message{failure + path, WorkspaceCaption(), MessageIcon::Warning, problem});
+    return false;
+  }
+  workspace_path = path;
+  ShowRecentWorkspaces(RememberRecentWorkspace(path));
+  return true;
+}
+
+void RegisterTableView::ShowRecentWorkspaces(const QStringList& paths) {
+  QMenu* menu = recent_button->menu();
+  menu->clear();
+  for (const QString& path : paths) {
+    QAction* item = menu->addAction(QDir::toNativeSeparators(path));
+    item->setToolTip(path);
+    connect(item, &QAction::triggered, this, [this, path] { OpenWorkspace(path); });
+  }
+  recent_button->setEnabled(!paths.isEmpty());
+}
+
+// --- selection and editing ---
+
+size_t RegisterTableView::SelectedPoll() const {
+  return RoleOf(table->currentItem(), kPollRole);
+}
+
+size_t RegisterTableView::SelectedRow() const {
+  return RoleOf(table->currentItem(), kRowRole);
+}
+
+void RegisterTableView::Select(size_t poll, size_t row) {
+  if (poll >= polls.size()) {
+    table->setCurrentItem(nullptr);
+    return;
+  }
+  QTreeWidgetItem* item = table->topLevelItem(static_cast<int>(poll));
+  if (row != kNone && row < polls[poll].rows.size()) item = item->child(static_cast<int>(row));
+  table->setCurrentItem(item);
+}
+
+void RegisterTableView::AddPoll(const Poll& poll) {
+  polls.push_back(poll);
+  Edited();
+  Select(polls.size() - 1);
+}
+
+void RegisterTableView::AddRow(size_t poll, const PollRow& row) {
+  if (poll >= polls.size()) return;
+  polls[poll].rows.push_back(row);
+  Edited();
+  Select(poll, polls[poll].rows.size() - 1);
+}
+
+void RegisterTableView::ReplacePoll(size_t index, const Poll& poll) {
+  if (index >= polls.size()) return;
+  polls[index] = poll;
+  Edited();
+  Select(index);
+}
+
+void RegisterTableView::ReplaceRow(size_t poll, size_t row, const PollRow& new_row) {
+  if (poll >= polls.size() || row >= polls[poll].rows.size()) return;
+  polls[poll].rows[row] = new_row;
+  Edited();
+  Select(poll, row);
+}
+
+void RegisterTableView::RemoveSelected() {
+  const size_t poll = SelectedPoll();
+  const size_t row = SelectedRow();
+  if (poll >= polls.size()) return;
+  if (row == kNone) {
+    polls.erase(polls.begin() + static_cast<std::ptrdiff_t>(poll));
+    Edited();
+    if (!polls.empty()) Select(std::min(poll, polls.size() - 1));
+    return;
+  }
+  std::vector<PollRow>& rows = polls[poll].rows;
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+  Edited();
+  Select(poll, rows.empty() ? kNone : std::min(row, rows.size() - 1));
+}
+
+void RegisterTableView::MoveSelected(int delta) {
+  const size_t poll = SelectedPoll();
+  const size_t row = SelectedRow();
+  if (poll >= polls.size()) return;
+  const auto move = [delta](auto& items, size_t from) -> std::optional<size_t> {
+    const auto to = static_cast<std::ptrdiff_t>(from) + delta;
+    if (to < 0 || to >= static_cast<std::ptrdiff_t>(items.size())) return std::nullopt;
+    std::swap(items[from], items[static_cast<size_t>(to)]);
+    return static_cast<size_t>(to);
+  };
+  if (row == kNone) {
+    if (const auto to = move(polls, poll)) {
+      Edited();
+      Select(*to);
+    }
+  } else if (const auto to = move(polls[poll].rows, row)) {
+    Edited();
+    Select(poll, *to);
+  }
+}
+
+void RegisterTableView::AddPollWithDialog() {
+  Poll poll;
+  poll.quantity = 10;
+  PollDialog dialog(poll, this);
+  if (dialog.exec() == QDialog::Accepted) AddPoll(dialog.Edited(nullptr));
+}
+
+void RegisterTableView::AddRowWithDialog() {
+  size_t poll = SelectedPoll();
+  if (poll >= polls.size()) {
+    if (polls.empty()) return;
+    poll = 0;
+  }
+  RowDialog dialog(polls[poll], polls[poll].rows.size(), NextRow(polls[poll]), this);
+  if (dialog.exec() == QDialog::Accepted) AddRow(poll, dialog.Edited(nullptr));
+}
+
+void RegisterTableView::EditSelected() {
+  const size_t poll = SelectedPoll();
+  const size_t row = SelectedRow();
+  if (poll >= polls.size()) return;
+  if (row == kNone) {
+    PollDialog dialog(polls[poll], this);
+    if (dialog.exec() == QDialog::Accepted) ReplacePoll(poll, dialog.Edited(nullptr));
+    return;
+  }
+  RowDialog dialog(polls[poll], row, polls[poll].rows[row], this);
+  if (dialog.exec() == QDialog::Accepted) ReplaceRow(poll, row, dialog.Edited(nullptr));
+}
+
+void RegisterTableView::WriteSelected() {
+  const size_t poll = SelectedPoll();
+  const size_t row = SelectedRow();
+  if (poll >= polls.size() || row >= polls[poll].rows.size()) return;
+  if (!RowWritable(polls[poll])) {
+    ShowMessage(this, HintMessage(Q(ReadOnlyText(polls[poll]))));
+    return;
+  }
+  QTreeWidgetItem* item = table->currentItem();
+  const PollRow& target = polls[poll].rows[row];
+  // The edit starts from the value as shown, without its unit.
+  QString current = item->text(kValue);
+  if (!target.format.unit.empty() && current.endsWith(QLatin1Char(' ') + Q(target.format.unit)))
+    current.chop(static_cast<int>(target.format.unit.size()) + 1);
+  WriteDialog dialog(target, item->text(kAddress), current, this);
+  if (dialog.exec() == QDialog::Accepted) WriteRow(poll, row, dialog.value_edit->text());
+}
+
+void RegisterTableView::WriteRow(size_t poll, size_t row, const QString& text) {
+  if (poll >= polls.size() || row >= polls[poll].rows.size()) return;
+  const Poll& target = polls[poll];
+  if (!RowWritable(target)) {
+    write_state->setText(Q(ReadOnlyText(target)));
+    return;
+  }
+  const EncodedValue encoded = EncodeValue(text.toStdU16String(), target.rows[row].format);
+  if (!encoded.ok()) {
+    write_state->setText(
+        Q(TypedNumberRefusal(encoded.problem, ValueRangeText(target.rows[row].format))));
+    return;
+  }
+  if (!port.opened) {
+    write_state->setText(Q(kPortNotOpen));
+    ShowMessage(this, HintMessage(Q(kPortNotOpen)));
+    return;
+  }
+  std::vector<uint8_t> request = RowWriteRequest(target, target.rows[row], encoded.words);
+  writing = true;
+  write_state->setText(QStringLiteral("写入中…/Writing…"));
+  // On the worker, between the polls' steps and the consoles' jobs.
+  port.worker().Post(
+      [&port = port, request = std::move(request), send = inbox->MakeSender(), poll, this] {
+        PortPollExchange exchange(port);
+        const WriteOutcome outcome = JudgeWrite(request, exchange.Exchange(request));
+        // `this` is used only on the window's thread, while the inbox delivers.
+        send([this, outcome, poll] {
+          writing = false;
+          if (!outcome.ok) {
+            write_state->setText(QStringLiteral("写入失败/Write failed：") + Q(outcome.message));
+            ShowMessage(this, Message{Q(outcome.message),
+                                      QStringLiteral("写入失败/Write failed"),
+                                      MessageIcon::Warning,
+                                      {}});
+            return;
+          }
+          write_state->setText(QStringLiteral("已写入/Written"));
+          // The row shows what the device now holds, not what was typed.
+          driver->DueNow(poll);
+        });
+      });
+}
+
+void RegisterTableView::SetPolls(std::vector<Poll> new_polls, bool one_based_addresses) {
+  polls = std::move(new_polls);
+  one_based = one_based_addresses;
+  one_based_box->setChecked(one_based);
+  Edited();
+  Select(0);
+}
+
+void RegisterTableView::SetOneBased(bool on) {
+  if (one_based == on) return;
+  one_based = on;
+  one_based_box->setChecked(on);
+  ShowTexts();
+}
+
+void RegisterTableView::StartLog(const QString& path) {
+  log->Start(path, polls, one_based, [this, path](const QString& problem) {
+    if (problem.isEmpty()) return;
+    StopLog();
+    ShowMessage(this, Message{QStringLiteral("无法打开日志/Cannot open the log：") + path,
+                              QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
+  });
+  driver->SetCycleListener(log->Listener());
+  log_action->setChecked(true);
+}
+
+void RegisterTableView::StopLog() {
+  driver->SetCycleListener({});
+  log->Stop();
+  log_action->setChecked(false);
+}
+
+bool RegisterTableView::Logging() const {
+  return log->logging();
+}
+
+void RegisterTableView::Edited() {
+  // The log's columns are the table's as it was.
+  if (Logging()) StopLog();
+  // The counts and values belong to the polls as they were.
+  statuses.clear();
+  Rebuild();
+  if (driver->running()) driver->Start(polls);
+}
+
+// --- running ---
+
+void RegisterTableView::SetRunning(bool on) {
+  if (!on) {
+    driver->Stop();
+    run_action->setChecked(false);
+    ShowRunState(QStringLiteral("已停止/Stopped"));
+    return;
+  }
+  run_action->setChecked(false);
+  if (!port.opened) {
+    ShowMessage(this, HintMessage(Q(kPortNotOpen)));
+    return;
+  }
+  if (port.modbus_tcp()) {
+    ShowMessage(this, HintMessage(Q(kNeedsSerialLine)));
+    return;
+  }
+  run_action->setChecked(true);
+  driver->Start(polls);
+  ShowRunState(QStringLiteral("运行中/Running"));
+}
+
+bool RegisterTableView::Running() const {
+  return driver->running();
+}
+
+void RegisterTableView::SetPortGoneHandler(std::function<void()> handler) {
+  driver->on_device_gone = std::move(handler);
+}
+
+void RegisterTableView::ShowRunState(const QString& text) {
+  run_state->setText(text);
+}
+
+void RegisterTableView::ApplyState(const PollTableState& state) {
+  if (state.statuses.size() == polls.size()) statuses = state.statuses;
+  if (state.paused) {
+    ShowRunState(QStringLiteral("已暂停：设备断开/Paused: the device has gone"));
+  } else if (!state.stopped && driver->running()) {
+    ShowRunState(QStringLiteral("运行中/Running"));
+  }
+  ShowTexts();
+}
+
+// --- showing ---
+
+void RegisterTableView::Rebuild() {
+  const size_t poll = SelectedPoll();
+  const size_t row = SelectedRow();
+  table->clear();
+  lights.assign(polls.size(), {});
+  for (size_t i = 0; i < polls.size(); ++i) {
+    auto* section = new QTreeWidgetItem(table);
+    section->setData(0, kPollRole, static_cast<qulonglong>(i));
+    section->setData(0, kRowRole, static_cast<qulonglong>(kNone));
+    section->setFirstColumnSpanned(true);
+    QFont bold = section->font(0);
+    bold.setBold(true);
+    section->setFont(0, bold);
+    lights[i].resize(polls[i].rows.size());
+    for (size_t j = 0; j < polls[i].rows.size(); ++j) {
+      auto* item = new QTreeWidgetItem(section);
+      item->setData(0, kPollRole, static_cast<qulonglong>(i));
+      item->setData(0, kRowRole, static_cast<qulonglong>(j));
+      item->setTextAlignment(kValue, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    section->setExpanded(true);
+  }
+  ShowTexts();
+  Select(poll, row);
+  EnableActions();
+}
+
+void RegisterTableView::ShowTexts() {
+  const auto now = std::chrono::steady_clock::now();
+  const std::chrono::milliseconds day_now(QTime::currentTime().msecsSinceStartOfDay());
+  static const PollStatus kNoStatus;
+  for (size_t i = 0; i < polls.size(); ++i) {
+    const Poll& poll = polls[i];
+    const PollStatus& status = i < statuses.size() ? statuses[i] : kNoStatus;
+    QTreeWidgetItem* section = table->topLevelItem(static_cast<int>(i));
+    const std::u16string clock =
+        status.last_reply ? ClockTextOf(*status.last_reply, now, day_now) : std::u16string();
+    QString text = Q(PollHeading(poll, i, one_based));
+    const PollCheck check = CheckPoll(poll);
+    text += QLatin1Char('\n') + (check.ok() ? Q(PollStatusText(status, clock))
+                                            : QStringLiteral("不能运行/Cannot run：") +
+                                                  Q(PollProblemText(check, poll)));
+    SetTextIfChanged(section, 0, text);
+    for (size_t j = 0; j < poll.rows.size(); ++j) {
+      const RowCells cells = RowCellTexts(poll, poll.rows[j], status.values, one_based);
+      QTreeWidgetItem* item = section->child(static_cast<int>(j));
+      SetTextIfChanged(item, kAddress, Q(cells.address));
+      SetTextIfChanged(item, kName, Q(cells.name));
+      SetTextIfChanged(item, kValue, Q(cells.value));
+      SetTextIfChanged(item, kRaw, Q(cells.raw));
+      lights[i][j].Show(cells.value, now);
+    }
+  }
+  ShowHighlights();
+}
+
+void RegisterTableView::ShowHighlights() {
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> next_out;
+  for (size_t i = 0; i < lights.size(); ++i) {
+    QTreeWidgetItem* section = table->topLevelItem(static_cast<int>(i));
+    for (size_t j = 0; j < lights[i].size(); ++j) {
+      QTreeWidgetItem* item = section->child(static_cast<int>(j));
+      const bool lit = lights[i][j].Lit(now);
+      const QBrush brush = lit ? QBrush(kLit) : QBrush();
+      if (item->background(kValue) != brush) item->setBackground(kValue, brush);
+      if (const auto out = lights[i][j].GoesOutAt(now); out && (!next_out || *out < *next_out))
+        next_out = out;
+    }
+  }
+  if (next_out) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next_out - now);
+    light_timer->start(static_cast<int>(std::max<int64_t>(1, wait.count())));
+  }
+}
+
+void RegisterTableView::EnableActions() {
+  const bool any = SelectedPoll() != kNone;
+  for (QAction* action : {edit_action, remove_action, up_action, down_action})
+    action->setEnabled(any);
+  add_row_action->setEnabled(!polls.empty());
+}
+
+}  // namespace qelmor::gui

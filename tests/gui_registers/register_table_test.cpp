@@ -1,0 +1,531 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The register table in the window: built on its first showing, its polls
+// on the port's worker beside the Modbus console, against simulated slaves.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "codec/utf8.h"
+#include "consoles/register_table_text.h"
+#include "consoles/workspace_file.h"
+#include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
+#include "gui/consoles/modbus_console_view.h"
+#include "gui/registers/poll_dialogs.h"
+#include "gui/registers/register_table_view.h"
+#include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
+#include "gui/shell/console_splitter.h"
+#include "gui/shell/window_commands.h"
+#include "send_and_wait.h"
+#include "shell_fixture.h"
+#include "sim/simulated_line.h"
+
+namespace id = qelmor::gui::ribbon_id;
+namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::Poll;
+using qelmor::PollRow;
+using qelmor::ValueType;
+using qelmor::gui::RegisterTableView;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+Poll HoldingPoll(int slave, int start, int quantity, int period_ms) {
+  Poll poll;
+  poll.slave = slave;
+  poll.function = 3;
+  poll.start = start;
+  poll.quantity = quantity;
+  poll.period_ms = period_ms;
+  for (int i = 0; i < quantity; ++i) {
+    PollRow row;
+    row.address = start + i;
+    row.name = u"r" + qelmor::FromUtf8(std::to_string(start + i));
+    row.format.type = ValueType::kInt16;
+    poll.rows.push_back(row);
+  }
+  return poll;
+}
+
+QTreeWidgetItem* RowItem(RegisterTableView& view, int poll, int row) {
+  return view.Table()->topLevelItem(poll)->child(row);
+}
+
+QString Value(RegisterTableView& view, int poll, int row) {
+  return RowItem(view, poll, row)->text(RegisterTableView::kValue);
+}
+
+bool Lit(RegisterTableView& view, int poll, int row) {
+  return RowItem(view, poll, row)->background(RegisterTableView::kValue).style() != Qt::NoBrush;
+}
+
+RegisterTableView& ShowTable(MainWindow& window) {
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_R,
+                  Qt::ControlModifier);
+  RegisterTableView* view = window.RegisterTable();
+  if (!view) qFatal("no register table after Ctrl+R");
+  return *view;
+}
+
+}  // namespace
+
+class RegisterTableTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void isBuiltOnlyWhenFirstShownAndSwitchedLikeTheConsoles() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    // Start-up builds no table.
+    QVERIFY(window.RegisterTable() == nullptr);
+    QVERIFY(window.findChild<RegisterTableView*>() == nullptr);
+    QAbstractButton* button = window.Ribbon().Button(id::kRegisterTable);
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("寄存器表/Register table"));
+    QVERIFY(!button->accessibleName().isEmpty());
+    QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+R")));
+
+    RegisterTableView& view = ShowTable(window);
+    QCOMPARE(window.Splitter().ShownPane(), &view);
+    QVERIFY(window.CharConsole().isHidden());
+    QVERIFY(window.ModbusConsole().isHidden());
+    // The console it replaced comes back with Ctrl+A, the other with Ctrl+M.
+    window.OnCommand(id::kCharProtocol);
+    QVERIFY(view.isHidden());
+    QVERIFY(!window.CharConsole().isHidden());
+    window.OnCommand(id::kRegisterTable);
+    QVERIFY(!view.isHidden());
+    window.OnCommand(id::kModbusProtocol);
+    QVERIFY(view.isHidden());
+    QVERIFY(!window.ModbusConsole().isHidden());
+    QCOMPARE(window.current_protocol, 2);
+    window.OnCommand(id::kRegisterTable);
+    QCOMPARE(window.findChildren<RegisterTableView*>().size(), 1);
+    // The tree can go and come back around it.
+    window.OnCommand(qelmor::gui::window_id::kTreeToggle);
+    QCOMPARE(window.Splitter().ShownPane(), &view);
+    window.OnCommand(qelmor::gui::window_id::kTreeToggle);
+    QVERIFY(!view.isHidden());
+
+    // Every control of the view speaks to a screen reader and has a tooltip.
+    for (QWidget* control : view.findChildren<QWidget*>()) {
+      if (qobject_cast<QToolButton*>(control) || qobject_cast<QCheckBox*>(control) ||
+          qobject_cast<QTreeWidget*>(control) || qobject_cast<QLabel*>(control)) {
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+      }
+    }
+  }
+
+  void pollsShowTypedValuesAndLightAChange() {
+    qelmor::sim::SimulatedLine line;
+    qelmor::sim::ModbusDevice& slave = line.AddModbusDevice(1);
+    qelmor::sim::ModbusDevice& other = line.AddModbusDevice(2);
+    QVERIFY(line.Start());
+    slave.set_holding_register(11, 0xFFFF);
+    other.set_coil(3, true);
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    QVERIFY(window.port.opened);
+    RegisterTableView& view = ShowTable(window);
+
+    Poll coils;
+    coils.slave = 2;
+    coils.function = 1;
+    coils.start = 0;
+    coils.quantity = 8;
+    coils.period_ms = 50;
+    PollRow coil;
+    coil.address = 3;
+    coil.format.type = ValueType::kBit;
+    coils.rows.push_back(coil);
+    view.AddPoll(HoldingPoll(1, 10, 3, 50));
+    view.AddPoll(coils);
+    view.SetOneBased(true);
+    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kAddress), QStringLiteral("40012"));
+    QCOMPARE(RowItem(view, 1, 0)->text(RegisterTableView::kAddress), QStringLiteral("00004"));
+    view.SetOneBased(false);
+    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kAddress), QStringLiteral("11"));
+
+    view.run_action->trigger();
+    QVERIFY(view.Running());
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 2), QStringLiteral("12"), kWaitMs);
+    QCOMPARE(Value(view, 0, 0), QStringLiteral("10"));
+    QCOMPARE(Value(view, 0, 1), QStringLiteral("-1"));
+    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kRaw), QStringLiteral("ffff"));
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, 1, 0), QStringLiteral("1"), kWaitMs);
+    QVERIFY(view.Table()->topLevelItem(0)->text(0).contains(QStringLiteral("正常/Good")));
+    QVERIFY(!Lit(view, 0, 0));
+
+    // A value the device changes is lit, then goes out by itself.
+    slave.set_holding_register(10, 77);
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 0), QStringLiteral("77"), kWaitMs);
+    QVERIFY(Lit(view, 0, 0));
+    QVERIFY(!Lit(view, 0, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!Lit(view, 0, 0), kWaitMs);
+
+    // A slave that is not there: counted as no reply, the others go on.
+    view.AddPoll(HoldingPoll(9, 0, 1, 50));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view.Table()->topLevelItem(2)->text(0).contains(QStringLiteral("无回复/No reply 1")) ||
+            view.Table()->topLevelItem(2)->text(0).contains(QStringLiteral("无回复/No reply 2")),
+        kWaitMs);
+    slave.set_holding_register(12, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 2), QStringLiteral("5"), kWaitMs);
+
+    // Closing the port stops the polls.
+    window.OnPortToggle();
+    QVERIFY(!window.port.opened);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
+    QVERIFY(!view.run_action->isChecked());
+    QVERIFY(view.RunState()->text().contains(QStringLiteral("Stopped")));
+    // And it does not start on a closed port.
+    messages.shown.clear();
+    view.run_action->trigger();
+    QVERIFY(!view.Running());
+    QVERIFY(!view.run_action->isChecked());
+    QCOMPARE(messages.shown.size(), size_t{1});
+  }
+
+  void consoleExchangesInterleaveWithFastPolls() {
+    qelmor::sim::SimulatedLine line;
+    line.AddModbusDevice(1);
+    QVERIFY(line.Start());
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    RegisterTableView& view = ShowTable(window);
+    // Polls due all the time, asking for other registers than the console.
+    view.AddPoll(HoldingPoll(1, 100, 4, 10));
+    view.AddPoll(HoldingPoll(1, 200, 2, 10));
+    view.SetRunning(true);
+    QTRY_COMPARE_WITH_TIMEOUT(Value(view, 1, 1), QStringLiteral("201"), kWaitMs);
+
+    window.OnCommand(id::kModbusProtocol);
+    ModbusConsoleView& console = window.ModbusConsole();
+    console.ShowRequest(1, 3, 0, 2, u"", u"");
+    auto* send =
+        console.findChild<QPushButton*>(qelmor::gui::ControlName(modbus_control::kSendButton));
+    auto* response =
+        console.findChild<QPlainTextEdit*>(qelmor::gui::ControlName(modbus_control::kResponseEdit));
+    for (int i = 0; i < 10; ++i) {
+      response->clear();
+      QVERIFY(SendAndWait(send, kWaitMs));
+      // The console's own reply every time: no poll's bytes mixed in.
+      QCOMPARE(response->toPlainText(), QStringLiteral("01 03 04 00 00 00 01 3b f3 "));
+    }
+    QVERIFY(view.Running());
+    const QString status = view.Table()->topLevelItem(0)->text(0);
+    QVERIFY2(status.contains(QStringLiteral("错误回复/Bad reply 0")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("无回复/No reply 0")), qPrintable(status));
+    view.SetRunning(false);
+  }
+
+  void keysAddEditMoveAndRemove() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    RegisterTableView& view = ShowTable(window);
+    view.AddPoll(HoldingPoll(1, 0, 3, 1000));
+    view.AddPoll(HoldingPoll(2, 0, 1, 1000));
+    view.Select(0, 0);
+    view.Table()->setFocus();
+    QTRY_VERIFY(view.Table()->hasFocus());
+    // Alt+Down moves the row, Alt+Up the poll.
+    QTest::keyClick(view.Table(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(view.Polls()[0].rows[1].address, 0);
+    QCOMPARE(view.SelectedRow(), size_t{1});
+    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kName), QStringLiteral("r0"));
+    view.Select(1);
+    QTest::keyClick(view.Table(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(view.Polls()[0].slave, 2);
+    QCOMPARE(view.SelectedPoll(), size_t{0});
+    // Moving past the end does nothing.
+    QTest::keyClick(view.Table(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(view.Polls()[0].slave, 2);
+    // Delete removes the selection: a row, then a whole poll.
+    view.Select(1, 2);
+    QTest::keyClick(view.Table(), Qt::Key_Delete);
+    QCOMPARE(view.Polls()[1].rows.size(), size_t{2});
+    QCOMPARE(view.SelectedRow(), size_t{1});
+    view.Select(0);
+    QTest::keyClick(view.Table(), Qt::Key_Delete);
+    QCOMPARE(view.Polls().size(), size_t{1});
+    QCOMPARE(view.Polls()[0].slave, 1);
+
+    // Insert opens the row dialog for the selected poll; OK adds the row,
+    // but not while its registers reach past the poll's.
+    view.Select(0);
+    QString refused;
+    shell_test::AnswerNextModal([&refused](QWidget* modal) {
+      auto* dialog = qobject_cast<qelmor::gui::RowDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->name_edit->setText(QStringLiteral("Flow"));
+      dialog->type_box->setCurrentIndex(dialog->type_box->findText(QStringLiteral("float32")));
+      dialog->scale_edit->setText(QStringLiteral("0.1"));
+      dialog->unit_edit->setText(QStringLiteral("m³/h"));
+      dialog->address_box->setValue(2);
+      dialog->accept();
+      QVERIFY(dialog->isVisible());
+      refused = dialog->problem_label->text();
+      dialog->address_box->setValue(1);
+      dialog->accept();
+    });
+    QTest::keyClick(view.Table(), Qt::Key_Insert);
+    QVERIFY2(refused.contains(QStringLiteral("Row 3")), qPrintable(refused));
+    QCOMPARE(view.Polls()[0].rows.size(), size_t{3});
+    const PollRow& added = view.Polls()[0].rows[2];
+    QCOMPARE(added.name, std::u16string(u"Flow"));
+    QCOMPARE(added.address, 1);
+    QCOMPARE(added.format.type, ValueType::kFloat32);
+    QCOMPARE(added.format.scale, 0.1);
+    QCOMPARE(view.SelectedRow(), size_t{2});
+
+    // F2 on the poll opens its dialog; a range too small for its rows is refused.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view.Table()->setFocus();
+    view.Select(0);
+    refused.clear();
+    shell_test::AnswerNextModal([&refused](QWidget* modal) {
+      auto* dialog = qobject_cast<qelmor::gui::PollDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->quantity_box->setValue(2);
+      dialog->accept();
+      refused = dialog->problem_label->text();
+      dialog->name_edit->setText(QStringLiteral("Boiler"));
+      dialog->quantity_box->setValue(4);
+      dialog->accept();
+    });
+    QTest::keyClick(view.Table(), Qt::Key_F2);
+    QVERIFY2(refused.contains(QStringLiteral("Row 3")), qPrintable(refused));
+    QCOMPARE(view.Polls()[0].quantity, 4);
+    QVERIFY(view.Table()->topLevelItem(0)->text(0).startsWith(QStringLiteral("Boiler — ")));
+  }
+
+  void aPulledDeviceClosesThePortOrPausesThePolls() {
+    for (const bool reconnect : {false, true}) {
+      qelmor::sim::SimulatedLine line;
+      line.AddModbusDevice(1);
+      QVERIFY(line.Start());
+      shell_test::Messages messages;
+      shell_test::WindowUnderTest t;
+      MainWindow& window = *t.window;
+      window.SetReconnect(reconnect);
+      shell_test::OpenPortOn(window, line, 100);
+      RegisterTableView& view = ShowTable(window);
+      view.AddPoll(HoldingPoll(1, 0, 2, 20));
+      view.SetRunning(true);
+      QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 1), QStringLiteral("1"), kWaitMs);
+      line.HangUp();
+      if (!reconnect) {
+        // As the consoles: the port closes with a message, the polls stop.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
+        QVERIFY(!view.run_action->isChecked());
+        QCOMPARE(messages.shown.size(), size_t{1});
+        QCOMPARE(messages.shown[0].text, QStringLiteral("串口已断开/The port has gone"));
+      } else {
+        // The device is waited for: the polls pause, nothing is said.
+        QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view.RunState()->text().contains(QStringLiteral("Paused")),
+                                 kWaitMs);
+        QVERIFY(view.Running());
+        QVERIFY(messages.shown.empty());
+        window.OnPortToggle();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
+      }
+    }
+  }
+
+  void theLogKeepsARowForEveryCycle() {
+    qelmor::sim::SimulatedLine line;
+    qelmor::sim::ModbusDevice& slave = line.AddModbusDevice(1);
+    QVERIFY(line.Start());
+    slave.set_holding_register(1, 42);
+    shell_test::Messages messages;
+    QTemporaryDir dir;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    RegisterTableView& view = ShowTable(window);
+    Poll poll = HoldingPoll(1, 0, 2, 20);
+    poll.name = u"Boiler";
+    view.AddPoll(poll);
+    const QString path = dir.filePath(QStringLiteral("cycles.csv"));
+    view.StartLog(path);
+    QVERIFY(view.Logging());
+    QVERIFY(view.log_action->isChecked());
+    view.SetRunning(true);
+    const auto lines = [&path] {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) return QStringList();
+      return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    // Far more cycles than repaints would show: every one has its row.
+    QTRY_VERIFY_WITH_TIMEOUT(lines().size() > 20, kWaitMs);
+    QCOMPARE(lines().value(0), QStringLiteral("time,poll,status,Boiler/r0,Boiler/r1"));
+    QVERIFY2(lines().value(1).endsWith(QStringLiteral(",Boiler,正常/Good,0,42")),
+             qPrintable(lines().value(1)));
+    // An edit ends the log: its columns would no longer match.
+    view.AddRow(0, qelmor::NextRow(view.Polls()[0]));
+    QVERIFY(!view.Logging());
+    QVERIFY(!view.log_action->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(view.Table()->topLevelItem(0)->text(0).contains(
+                                 QStringLiteral("正常/Good 3")),
+                             kWaitMs);
+    // Every row has the header's columns.
+    for (const QString& row : lines()) QCOMPARE(row.count(QLatin1Char(',')), 4);
+    QVERIFY(messages.shown.empty());
+    // A file that cannot be made: a box says why, nothing is logged.
+    view.StartLog(dir.path());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), size_t{1}, kWaitMs);
+    QVERIFY(!view.Logging());
+    view.SetRunning(false);
+  }
+
+  void workspacesOpenAndSaveOffTheWindowsThread() {
+    shell_test::Messages messages;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&dir](const char* name, const QByteArray& text) {
+      QFile file(dir.filePath(QString::fromLatin1(name)));
+      if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the test's file");
+      file.write(text);
+      return file.fileName();
+    };
+    const QString good = write("boiler.json", R"({
+      "format": "qelmor-workspace", "version": 1,
+      "port": {"name": "/dev/ttyUSB7", "baud": 19200, "parity": "E", "data_bits": 7,
+               "stop_bits": 2, "response_timeout_ms": 250},
+      "one_based_addresses": true,
+      "polls": [{"name": "Boiler", "slave": 1, "function": 3, "start": 100, "quantity": 4,
+                 "write_multiple": true,
+                 "rows": [{"name": "Temperature", "address": 100, "type": "int16", "scale": 0.1,
+                           "unit": "°C"}]}]})");
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    // As `qelmor boiler.json` opens it: the table shows it, the ribbon takes its line.
+    window.OpenWorkspaceFile(good);
+    RegisterTableView& view = *window.RegisterTable();
+    QTRY_COMPARE_WITH_TIMEOUT(view.Polls().size(), size_t{1}, kWaitMs);
+    QVERIFY(messages.shown.empty());
+    QCOMPARE(view.Polls()[0].name, std::u16string(u"Boiler"));
+    QVERIFY(view.Polls()[0].write_multiple);
+    QVERIFY(view.OneBased());
+    QCOMPARE(RowItem(view, 0, 0)->text(RegisterTableView::kAddress), QStringLiteral("40101"));
+    QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentText(), QStringLiteral("19200"));
+    QCOMPARE(window.Ribbon().Combo(id::kParityCombo)->currentIndex(), 0);
+    QCOMPARE(window.Ribbon().Combo(id::kDataBitsCombo)->currentIndex(), 1);
+    QCOMPARE(window.Ribbon().Combo(id::kStopBitsCombo)->currentIndex(), 1);
+    QCOMPARE(window.Ribbon().Combo(id::kPortCombo)->currentText(), QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(window.port.response_timeout_ms.load(), 250);
+    QVERIFY(view.recent_button->isEnabled());
+    QCOMPARE(view.recent_button->menu()->actions().value(0)->toolTip(), good);
+
+    // Saved and read back by the core: the same table and line.
+    view.AddRow(0, qelmor::NextRow(view.Polls()[0]));
+    const QString saved = dir.filePath(QStringLiteral("saved.json"));
+    view.SaveWorkspace(saved);
+    QTRY_VERIFY_WITH_TIMEOUT(!view.WorkspaceBusy(), kWaitMs);
+    QVERIFY(messages.shown.empty());
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const qelmor::WorkspaceRead read =
+        qelmor::ReadWorkspace(std::string_view(text.data(), text.size()));
+    QVERIFY(!read.problem);
+    QCOMPARE(read.workspace.polls.size(), size_t{1});
+    QCOMPARE(read.workspace.polls[0].rows.size(), size_t{2});
+    QCOMPARE(read.workspace.line.baud, 19200U);
+    QCOMPARE(read.workspace.line.parity, 'E');
+    QCOMPARE(read.workspace.line.port, std::string("/dev/ttyUSB7"));
+    QVERIFY(read.workspace.one_based_addresses);
+    QCOMPARE(view.recent_button->menu()->actions().value(0)->toolTip(), saved);
+
+    // Bad files: a box names what is wrong; the table stays as it was.
+    struct Case {
+      QString path;
+      QString named;
+    };
+    const Case cases[] = {
+        {write("newer.json", R"({"format": "qelmor-workspace", "version": 2, "polls": []})"),
+         QStringLiteral("version")},
+        {write("broken.json", "{\"format\": "), QString()},
+        {write("typo.json", R"({"format": "qelmor-workspace", "version": 1,
+           "polls": [{"slave": 1, "function": 3, "start": 0, "quantity": 1, "perod_ms": 5}]})"),
+         QStringLiteral("perod_ms")},
+        {dir.filePath(QStringLiteral("missing.json")), QStringLiteral("missing.json")},
+        {dir.path(), QString()},
+    };
+    for (const Case& c : cases) {
+      messages.shown.clear();
+      view.OpenWorkspace(c.path);
+      QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), size_t{1}, kWaitMs);
+      const qelmor::gui::Message& shown = messages.shown[0];
+      QVERIFY2(shown.text.contains(c.path), qPrintable(shown.text));
+      QVERIFY2(!shown.informative.isEmpty(), qPrintable(c.path));
+      QVERIFY2(shown.informative.contains(c.named), qPrintable(shown.informative));
+      QCOMPARE(view.Polls()[0].rows.size(), size_t{2});
+    }
+  }
+
+  void dialogsRefuseWhatCannotRun() {
+    shell_test::Messages messages;
+    Poll poll = HoldingPoll(1, 0, 2, 1000);
+    qelmor::gui::PollDialog dialog(poll, nullptr);
+    dialog.quantity_box->setValue(126);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.problem_label->text().contains(QStringLiteral("125")));
+    // Fewer registers than the rows take: the row is named.
+    dialog.quantity_box->setValue(1);
+    dialog.accept();
+    QVERIFY(dialog.problem_label->text().contains(QStringLiteral("Row 2")));
+    // Coils: the register rows go, and the poll is good.
+    dialog.function_box->setCurrentIndex(0);
+    dialog.quantity_box->setValue(126);
+    QString problem;
+    const Poll coils = dialog.Edited(&problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(coils.rows.empty());
+
+    qelmor::gui::RowDialog row(poll, 0, poll.rows[0], nullptr);
+    for (const char* bad : {"", "x", "1,5", "0"}) {
+      row.scale_edit->setText(QString::fromLatin1(bad));
+      row.accept();
+      QVERIFY2(!row.problem_label->text().isEmpty(), bad);
+      QCOMPARE(row.result(), int(QDialog::Rejected));
+    }
+    row.scale_edit->setText(QStringLiteral("1e-3"));
+    row.Edited(&problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Coil polls offer only bits.
+    Poll bits = poll;
+    bits.function = 1;
+    bits.rows.clear();
+    qelmor::gui::RowDialog bit_row(bits, 0, qelmor::NextRow(bits), nullptr);
+    QCOMPARE(bit_row.type_box->count(), 1);
+    QVERIFY(!bit_row.order_box->isEnabled());
+  }
+};
+
+QELMOR_SHELL_TEST_MAIN(RegisterTableTest)
+#include "register_table_test.moc"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -214,8 +215,13 @@ TEST_F(PortSessionTest, ACloseWinsOverATryUnderWay) {
   line->gone = true;
   session->DeviceGone();
   line->gone = false;
+  // The try waits on the worker behind a job the test holds until the Close
+  // is in: otherwise the try might finish first.
+  std::promise<void> hold;
+  session->Run([held = hold.get_future().share()] { held.wait(); });
   session->TryReopen();
   session->Close();
+  hold.set_value();
   ASSERT_TRUE(RunDelivered());
   EXPECT_FALSE(session->open());
   EXPECT_FALSE(session->waiting());

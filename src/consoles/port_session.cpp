@@ -16,7 +16,8 @@ PortSession::PortSession(std::unique_ptr<SerialDevice> device, std::unique_ptr<C
     : clock(*clock),
       serial_port(std::move(device), std::move(clock)),
       deliver(std::move(deliver)),
-      listener(std::move(listener)) {}
+      listener(std::move(listener)),
+      enumerator(MakeSystemPortEnumerator()) {}
 
 void PortSession::Open(std::u16string path) {
   if (open_pending) return;
@@ -36,6 +37,26 @@ void PortSession::Close() {
   serial_port.Close();
 }
 
+PortSession::Timing PortSession::timing() const {
+  Timing timing;
+  timing.read.first_wait_ms = serial_port.first_wait_ms;
+  timing.read.poll_interval_ms = serial_port.poll_interval_ms;
+  timing.read.max_polls = serial_port.max_polls;
+  timing.read.response_timeout_ms = serial_port.response_timeout_ms;
+  timing.show_poll_count = serial_port.show_poll_count != 0;
+  timing.fast_read = serial_port.fast_read;
+  return timing;
+}
+
+void PortSession::set_timing(const Timing& timing) {
+  serial_port.first_wait_ms = timing.read.first_wait_ms;
+  serial_port.poll_interval_ms = timing.read.poll_interval_ms;
+  serial_port.max_polls = timing.read.max_polls;
+  serial_port.response_timeout_ms = timing.read.response_timeout_ms;
+  serial_port.show_poll_count = timing.show_poll_count ? 1 : 0;
+  serial_port.fast_read = timing.fast_read;
+}
+
 void PortSession::PortsChanged() {
   if (waiting()) {
     TryReopen();
@@ -44,6 +65,41 @@ void PortSession::PortsChanged() {
     Run([this] {
       if (serial_port.DeviceGone()) deliver([this] { DeviceGone(); });
     });
+  }
+  if (!serial_port.ports.scanned || open() || open_pending) return;
+  if (scan_running) {
+    rescan_wanted = true;
+    return;
+  }
+  Scan([this](const Scanned& names) {
+    // The standard list came back, or the port opened, meanwhile.
+    if (!serial_port.ports.scanned || open() || open_pending) return;
+    if (listener.rescanned) listener.rescanned(names);
+  });
+}
+
+void PortSession::Scan(std::function<void(const Scanned& names)> done) {
+  scan_running = true;
+  scan_thread.Post([this, lister = enumerator, done = std::move(done)] {
+    Scanned names = lister->FriendlyNames();
+    // `this` is used only on the owner's thread, while its Deliver delivers.
+    deliver([this, names = std::move(names), done] {
+      scan_running = false;
+      done(names);
+      if (std::exchange(rescan_wanted, false)) PortsChanged();
+    });
+  });
+}
+
+void PortSession::SetEnumerator(std::unique_ptr<PortEnumerator> replacement) {
+  enumerator = std::move(replacement);
+}
+
+void PortSession::TakeRescan(const Scanned& names, const std::u16string& kept) {
+  const std::u16string path = serial_port.ports.GetDevicePath(kept);
+  serial_port.ports.ScanPorts(names);
+  if (!path.empty() && serial_port.ports.GetDevicePath(kept).empty()) {
+    serial_port.ports.AddPort(kept, path);
   }
 }
 

@@ -11,9 +11,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "serial/clock.h"
+#include "serial/exchange_worker.h"
+#include "serial/port_enumerator.h"
+#include "serial/read_timing.h"
 #include "serial/serial_device.h"
 #include "serial/serial_port.h"
 
@@ -23,6 +28,8 @@ class PortSession {
  public:
   // Runs `task` later on the owner's thread (the window's inbox).
   using Deliver = std::function<void(std::function<void()>)>;
+  // The machine's port names, or nullopt when its list is not available.
+  using Scanned = std::optional<std::vector<std::u16string>>;
   // What the owner shows; each called on its thread.
   struct Listener {
     // An Open finished; why it failed is in port().last_open_error() and
@@ -32,6 +39,9 @@ class PortSession {
     std::function<void(const std::u16string& note)> gap;
     // The device went and the port is closed.
     std::function<void()> closed;
+    // A hot-plug notice's rescan came back while the scanned list is shown
+    // and the port closed: the owner refreshes its list (see TakeRescan).
+    std::function<void(const Scanned& names)> rescanned;
   };
 
   // The system's device and clock.
@@ -62,9 +72,30 @@ class PortSession {
   void set_reconnect(bool on) { serial_port.reconnect = on; }
   bool reconnect() const { return serial_port.reconnect; }
 
+  // How the exchanges read their replies; a change holds from the next
+  // exchange on (one running keeps what it started with, field by field).
+  struct Timing {
+    ReadTiming read = kDefaultReadTiming;
+    bool show_poll_count = false;  // the character exchange shows its poll count
+    bool fast_read = false;
+  };
+  Timing timing() const;
+  void set_timing(const Timing& timing);
+
   // A hot-plug notice (a burst of them as one): a device waited for is tried
-  // again; an open port asks its device, on the worker, whether it went.
+  // again; an open port asks its device, on the worker, whether it went; a
+  // closed port with the scanned list shown scans again (once more after a
+  // scan on its way, which may not have seen the change).
   void PortsChanged();
+  // Lists the machine's ports with `enumerator` (the system's by default),
+  // off the owner's thread, one scan at a time; `done` gets them on the
+  // owner's thread.
+  void Scan(std::function<void(const Scanned& names)> done);
+  bool scanning() const { return scan_running; }
+  void SetEnumerator(std::unique_ptr<PortEnumerator> enumerator);
+  // Takes a rescan's names as the scanned list; `kept` (the owner's selected
+  // port) stays listed with its device path while its device is away.
+  void TakeRescan(const Scanned& names, const std::u16string& kept);
   // The open port's device went (a notice, or an exchange found it): the
   // port closes, or with reconnect it waits. Once however many find it.
   void DeviceGone();
@@ -86,6 +117,13 @@ class PortSession {
   bool open_pending = false;
   bool reopen_pending = false;
   std::chrono::steady_clock::time_point gap_start;
+  bool scan_running = false;
+  bool rescan_wanted = false;  // a notice came during a scan
+  // Shared with a scan on its way, so a new one may replace it meanwhile.
+  std::shared_ptr<PortEnumerator> enumerator;
+  // Reads the system's device lists (sysfs, SetupAPI), one scan at a time.
+  // Last, so it stops first: its job hands back through `deliver`.
+  ExchangeWorker scan_thread;
 };
 
 }  // namespace qelmor

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -39,7 +40,10 @@ class PortSessionTest : public ::testing::Test {
         [this](std::function<void()> task) { Push(std::move(task)); },
         PortSession::Listener{[this](bool ok) { opens.push_back(ok); },
                               [this](const std::u16string& note) { notes.push_back(note); },
-                              [this] { ++closed; }});
+                              [this] { ++closed; },
+                              [this](const PortSession::Scanned& names) {
+                                rescans.push_back(names.value_or(std::vector<std::u16string>{}));
+                              }});
   }
   ~PortSessionTest() override {
     // The worker stops before the delivered tasks it may still hand over.
@@ -90,7 +94,27 @@ class PortSessionTest : public ::testing::Test {
   std::vector<bool> opens;
   std::vector<std::u16string> notes;
   int closed = 0;
+  std::vector<std::vector<std::u16string>> rescans;
   std::unique_ptr<PortSession> session;
+};
+
+// The machine's ports as the test sets them; counts its listings.
+class ListedPorts : public PortEnumerator {
+ public:
+  std::optional<std::vector<std::u16string>> FriendlyNames() override {
+    ++listings;
+    std::lock_guard lock(mutex);
+    return names;
+  }
+  void Set(std::vector<std::u16string> now) {
+    std::lock_guard lock(mutex);
+    names = std::move(now);
+  }
+  std::atomic<int> listings{0};
+
+ private:
+  std::mutex mutex;
+  std::vector<std::u16string> names;
 };
 
 TEST_F(PortSessionTest, OpensOnTheWorkerWithItsLineSettings) {
@@ -191,12 +215,80 @@ TEST_F(PortSessionTest, ACloseWinsOverATryUnderWay) {
   line->gone = true;
   session->DeviceGone();
   line->gone = false;
+  // The try waits on the worker behind a job the test holds until the Close
+  // is in: otherwise the try might finish first.
+  std::promise<void> hold;
+  session->Run([held = hold.get_future().share()] { held.wait(); });
   session->TryReopen();
   session->Close();
+  hold.set_value();
   ASSERT_TRUE(RunDelivered());
   EXPECT_FALSE(session->open());
   EXPECT_FALSE(session->waiting());
   EXPECT_EQ(notes.size(), 1u);
+}
+
+// A hot-plug notice rescans only a scanned list, and only while the port is
+// closed; a notice during a scan gets one more scan after it, as that scan
+// may have listed the ports before the change.
+TEST_F(PortSessionTest, ANoticeRescansAShownScannedListOnce) {
+  auto owned = std::make_unique<ListedPorts>();
+  ListedPorts& machine = *owned;
+  session->SetEnumerator(std::move(owned));
+  machine.Set({u"USB adapter (ttyUSB0)"});
+
+  // The standard list is shown: nothing to scan.
+  session->PortsChanged();
+  EXPECT_FALSE(session->scanning());
+
+  bool shown = false;
+  session->Scan([&](const PortSession::Scanned& names) {
+    session->port().ports.ScanPorts(names);
+    shown = true;
+  });
+  EXPECT_TRUE(session->scanning());
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(session->scanning());
+  EXPECT_TRUE(rescans.empty());
+
+  // Two notices while the first rescan is on its way: one more scan after it.
+  machine.Set({u"USB adapter (ttyUSB0)", u"USB adapter (ttyUSB1)"});
+  session->PortsChanged();
+  session->PortsChanged();
+  session->PortsChanged();
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_TRUE(session->scanning());
+  ASSERT_TRUE(RunDelivered());
+  EXPECT_FALSE(session->scanning());
+  EXPECT_EQ(machine.listings, 3);
+  ASSERT_EQ(rescans.size(), 2u);
+  EXPECT_EQ(rescans[1].size(), 2u);
+
+  // With the port open the list stays as it is.
+  OpenIt();
+  session->PortsChanged();
+  EXPECT_FALSE(session->scanning());
+  Settle();
+  EXPECT_EQ(machine.listings, 3);
+}
+
+// The selected port stays listed, under its device path, while its device
+// is away; the others follow the machine's list.
+TEST_F(PortSessionTest, ARescanKeepsTheSelectedPortListed) {
+  PortList& ports = session->port().ports;
+  ports.ScanPorts(PortSession::Scanned{{u"USB adapter (ttyUSB0)", u"Modem (ttyACM0)"}});
+  const std::u16string selected = u"USB adapter (ttyUSB0)";
+  const std::u16string path = ports.GetDevicePath(selected);
+  ASSERT_FALSE(path.empty());
+
+  session->TakeRescan(PortSession::Scanned{std::vector<std::u16string>{}}, selected);
+  EXPECT_EQ(ports.GetDevicePath(selected), path);
+  EXPECT_TRUE(ports.GetDevicePath(u"Modem (ttyACM0)").empty());
+
+  // Nothing selected: nothing kept.
+  session->TakeRescan(PortSession::Scanned{std::vector<std::u16string>{}}, u"");
+  EXPECT_TRUE(ports.GetDevicePath(selected).empty());
 }
 
 }  // namespace

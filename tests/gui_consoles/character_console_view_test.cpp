@@ -58,7 +58,7 @@ class My01ViewTest : public QObject {
  private slots:
   void initialUpdateSetsUpTheForm() {
     ConsoleBench bench;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     struct Expected {
       int id;
       QString text;
@@ -100,7 +100,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.show();
     view.ShowCommand(u"$01M");
     QCOMPARE(CommandEdit(view)->text(), QStringLiteral("$01M"));
@@ -142,7 +142,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.show();
     QLineEdit* response = ResponseEdit(view);
     const qelmor::gui::StaleReplyMark& mark = view.Binding().StaleReply();
@@ -191,7 +191,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.show();
     CommandEdit(view)->setFocus();
     QTest::keyClicks(CommandEdit(view), QStringLiteral("$01M"));
@@ -208,7 +208,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     QVERIFY(SendAndWait(Button(view, character_control::kSendButton)));
     RecordEdit(view)->moveCursor(QTextCursor::End);
@@ -224,7 +224,7 @@ class My01ViewTest : public QObject {
 
   void failuresShowTheirMessages() {
     ConsoleBench bench;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     QVERIFY(SendAndWait(Button(view, character_control::kSendButton)));
     Button(view, character_control::kContinueButton)->click();
@@ -243,7 +243,7 @@ class My01ViewTest : public QObject {
   void periodBounds() {
     ConsoleBench bench;
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     for (const QString& period : {QStringLiteral("199"), QString()}) {
       PeriodEdit(view)->setText(period);
       Button(view, character_control::kContinueButton)->click();
@@ -284,7 +284,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.show();
     view.hide();
     view.ShowCommand(u"$01M");
@@ -301,7 +301,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     PeriodEdit(view)->setText(QStringLiteral("200"));
     Button(view, character_control::kContinueButton)->click();
@@ -317,7 +317,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     PeriodEdit(view)->setText(QStringLiteral("200"));
     Button(view, character_control::kContinueButton)->click();
@@ -334,7 +334,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open(600));
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     QElapsedTimer clock;
     clock.start();
@@ -361,7 +361,7 @@ class My01ViewTest : public QObject {
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
     bench.port.show_poll_count = 1;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     std::vector<std::pair<QString, int>> shown;  // text, record lines at the time
     qelmor::gui::SetMessageInterceptor([&](const qelmor::gui::Message& m) {
@@ -379,7 +379,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open(500));
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     PeriodEdit(view)->setText(QStringLiteral("200"));
     Button(view, character_control::kContinueButton)->click();
@@ -401,7 +401,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open(3000));
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     ResponseEdit(view)->setText(QStringLiteral("old"));
     Button(view, character_control::kSendButton)->click();
@@ -426,7 +426,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open(600));
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     PeriodEdit(view)->setText(QStringLiteral("200"));
     Button(view, character_control::kContinueButton)->click();
@@ -446,7 +446,7 @@ class My01ViewTest : public QObject {
 
   void editsFollowTheViewSize() {
     ConsoleBench bench;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.resize(300, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

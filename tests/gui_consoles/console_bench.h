@@ -6,11 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "captured_messages.h"
 #include "gui/common/message_box.h"
+#include "consoles/port_session.h"
 #include "serial/serial_port.h"
 #include "sim/simulated_line.h"
 
@@ -52,7 +54,9 @@ struct ConsoleBench {
   }
 
   sim::SimulatedLine line;
-  SerialPort port;
+  // The bench opens the port itself: the session hands nothing back.
+  PortSession session{[](std::function<void()>) {}, {}};
+  SerialPort& port = session.port();
   CapturedMessages captured;
   std::vector<gui::Message>& messages = captured.shown;
 };

@@ -69,7 +69,7 @@ class My02ViewTest : public QObject {
  private slots:
   void initialUpdateSetsUpTheForm() {
     ConsoleBench bench;
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     const QStringList formats = {
         QStringLiteral("原始数据/Data"),      QStringLiteral("16进制/HEX"),
         QStringLiteral("10进制/DEC"),         QStringLiteral("浮点数/Floating PT"),
@@ -106,7 +106,7 @@ class My02ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     view.show();
     view.ShowRequest(1, 3, 0, 2, u"", u"");
     QCOMPARE(CommandEdit(view)->toPlainText(), kRequest);
@@ -178,7 +178,7 @@ class My02ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     view.show();
     view.ShowRequest(1, 3, 0, 2, u"", u"");
     view.SetReplyFormat(1);
@@ -210,7 +210,7 @@ class My02ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     view.show();
     view.SetReplyFormat(1);
     CommandEdit(view)->setFocus();
@@ -237,7 +237,7 @@ class My02ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     view.show();
     auto* statistics = view.findChild<QLabel*>(QStringLiteral("line_statistics"));
     QVERIFY(statistics);
@@ -269,7 +269,7 @@ class My02ViewTest : public QObject {
   void refusedFramesShowTheirMessages() {
     ConsoleBench bench;
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     for (const QString& frame : {QStringLiteral("01 0g "), QStringLiteral("01 03 0")}) {
       CommandEdit(view)->setPlainText(frame);
       QVERIFY(SendAndWait(Button(view, modbus_control::kSendButton)));
@@ -283,7 +283,7 @@ class My02ViewTest : public QObject {
   void periodBounds() {
     ConsoleBench bench;
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     PeriodEdit(view)->setText(QStringLiteral("299"));
     Button(view, modbus_control::kContinueButton)->click();
     QCOMPARE(bench.Texts(), std::vector<QString>{kPeriodTooShort});
@@ -300,7 +300,7 @@ class My02ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     view.ShowRequest(1, 3, 0, 2, u"", u"");
     PeriodEdit(view)->setText(QStringLiteral("300"));
     Button(view, modbus_control::kContinueButton)->click();
@@ -318,7 +318,7 @@ class My02ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     CommandEdit(view)->setPlainText(kRequest);
     PeriodEdit(view)->setText(QStringLiteral("300"));
     Button(view, modbus_control::kContinueButton)->click();
@@ -340,7 +340,7 @@ class My02ViewTest : public QObject {
 
   void buttonColumnFollowsTheCommandEdit() {
     ConsoleBench bench;
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     // Too short for the template, the rows close up and the record keeps its lines.
     view.resize(300, 300);
     view.show();

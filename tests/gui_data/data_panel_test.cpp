@@ -91,7 +91,7 @@ struct ShownCharacterConsole {
   ShownCharacterConsole() {
     bench.line.AddCharacterDevice(0x01, "7017");
     const bool opened = bench.Open();
-    view.emplace(bench.port);
+    view.emplace(bench.session);
     view->resize(900, 800);
     view->show();
     Control<QLineEdit>(*view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
@@ -115,7 +115,7 @@ class DataPanelTest : public QObject {
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
     QTemporaryDir folder;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.resize(800, 600);
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
@@ -170,7 +170,7 @@ class DataPanelTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("#01"));
     SendCharacter(view, 1);
     DataPanel* panel = PanelOf(view);
@@ -201,7 +201,7 @@ class DataPanelTest : public QObject {
     bench.line.AddModbusDevice(1);
     QVERIFY(bench.Open());
     QTemporaryDir folder;
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     view.resize(800, 600);
     view.show();
     DataPanel* panel = PanelOf(view);
@@ -340,7 +340,7 @@ class DataPanelTest : public QObject {
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open(50));
     QTemporaryDir folder;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     DataPanel* panel = PanelOf(view);
     const QString path = folder.filePath(QStringLiteral("silent.txt"));
     panel->files().SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
@@ -367,7 +367,7 @@ class DataPanelTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     DataPanel* panel = PanelOf(view);
     panel->files().SetFileChooser(
         [](QWidget*, const QString&, const QString&) { return QStringLiteral("/dev/full"); });
@@ -410,7 +410,7 @@ class DataPanelTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    auto view = std::make_unique<CharacterConsoleView>(bench.port);
+    auto view = std::make_unique<CharacterConsoleView>(bench.session);
     DataPanel* panel = PanelOf(*view);
     panel->files().set_queue_bound(2);
     panel->files().set_end_wait(std::chrono::milliseconds(100));
@@ -459,7 +459,7 @@ class DataPanelTest : public QObject {
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
     QTemporaryDir folder;
-    CharacterConsoleView view(bench.port);
+    CharacterConsoleView view(bench.session);
     view.resize(800, 600);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -506,7 +506,7 @@ class DataPanelTest : public QObject {
 
   void everyControlIsNamedExplainedAndReachable() {
     ConsoleBench bench;
-    ModbusConsoleView view(bench.port);
+    ModbusConsoleView view(bench.session);
     DataPanel* panel = PanelOf(view);
     for (QAction* action : {panel->save_action(), panel->log_action(), panel->chart_action()}) {
       QVERIFY(!action->text().isEmpty());

@@ -13,10 +13,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "captured_messages.h"
+#include "consoles/port_session.h"
 #include "fault_support.h"
 #include "gui/common/message_box.h"
 #include "gui/consoles/character_console_view.h"
@@ -62,9 +64,12 @@ class PullDeviceTest : public QObject {
     CapturedMessages captured;
     std::vector<qelmor::gui::Message>& messages = captured.shown;
     // The exchanges' own waits are scaled down; the loops' periods are real.
-    auto port = qelmor::testing::MakePort(std::make_unique<qelmor::testing::ScaledClock>(20));
-    CharacterConsoleView char_view(*port);
-    ModbusConsoleView modbus_view(*port);
+    qelmor::PortSession session(qelmor::MakeSystemSerialDevice(),
+                                std::make_unique<qelmor::testing::ScaledClock>(20),
+                                [](std::function<void()>) {}, {});
+    qelmor::SerialPort* port = &session.port();
+    CharacterConsoleView char_view(session);
+    ModbusConsoleView modbus_view(session);
     char_view.ShowCommand(u"$01M");
     Control<QPlainTextEdit>(modbus_view, 1013)
         ->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a "));

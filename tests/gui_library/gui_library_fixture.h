@@ -21,10 +21,10 @@
 #include "gui/library/library_document.h"
 #include "gui/library/library_tree_view.h"
 #include "library/library_writer.h"
-#include "serial/serial_port.h"
+#include "consoles/port_session.h"
 
 struct LibraryWindow {
-  LibraryWindow() : tree(doc), char_view(port), modbus_view(port) {
+  LibraryWindow() : tree(doc), char_view(session), modbus_view(session) {
     doc.AddView(&tree);
     doc.AddView(&char_view);
     doc.AddView(&modbus_view);
@@ -46,7 +46,8 @@ struct LibraryWindow {
   }
 
   QWidget main_window;
-  qelmor::SerialPort port;
+  // Nothing opens here: the session hands nothing back.
+  qelmor::PortSession session{[](std::function<void()>) {}, {}};
   LibraryDocument doc;
   LibraryTreeView tree;
   CharacterConsoleView char_view;

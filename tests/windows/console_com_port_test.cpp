@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+
 #include "captured_messages.h"
+#include "consoles/port_session.h"
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
@@ -40,7 +43,7 @@ class ConsoleComPortTest : public QObject {
 
   void CharacterConsoleGetsTheModuleName() {
     CapturedMessages messages;
-    CharacterConsoleView view(port);
+    CharacterConsoleView view(session);
     Control<QLineEdit>(view, character_control::kCommandEdit)->setText(QStringLiteral("$01M"));
     Control<QPushButton>(view, character_control::kSendButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Control<QLineEdit>(view, character_control::kResponseEdit)->text(),
@@ -50,7 +53,7 @@ class ConsoleComPortTest : public QObject {
 
   void ModbusConsoleGetsARegister() {
     CapturedMessages messages;
-    ModbusConsoleView view(port);
+    ModbusConsoleView view(session);
     view.ShowRequest(1, 3, 0, 1, u"", u"");
     view.SetReplyFormat(0);
     Control<QPushButton>(view, modbus_control::kSendButton)->click();
@@ -62,7 +65,9 @@ class ConsoleComPortTest : public QObject {
   }
 
  private:
-  qelmor::SerialPort port;
+  // The test opens the port itself: the session hands nothing back.
+  qelmor::PortSession session{[](std::function<void()>) {}, {}};
+  qelmor::SerialPort& port = session.port();
 };
 
 QTEST_MAIN(ConsoleComPortTest)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "consoles/port_session.h"
 #include "gui/common/dialog_units.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
@@ -20,9 +21,9 @@ using qelmor::gui::Identify;
 using qelmor::gui::ToQString;
 namespace character_control = qelmor::gui::character_control;
 
-CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* parent)
+CharacterConsoleView::CharacterConsoleView(qelmor::PortSession& session, QWidget* parent)
     : QWidget(parent),
-      console(port),
+      console(session.port()),
       scroll(new QScrollArea(this)),
       form(new QWidget),
       // Created in the template's order, which is also the tab order.
@@ -67,7 +68,7 @@ CharacterConsoleView::CharacterConsoleView(qelmor::SerialPort& port, QWidget* pa
   scroll->viewport()->installEventFilter(this);
 
   binding = new qelmor::gui::ConsoleBinding(
-      console,
+      console, session,
       {send_button, clear_button, continue_button, stop_button, period_edit, record_edit,
        response_edit},
       QStringLiteral("timer10"),

@@ -10,6 +10,10 @@
 #include "consoles/character_console.h"
 #include "gui/consoles/console_binding.h"
 
+namespace qelmor {
+class PortSession;
+}
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -22,7 +26,8 @@ class CharacterConsoleView : public QWidget {
 
  public:
   // Builds the form and runs its initial update.
-  explicit CharacterConsoleView(qelmor::SerialPort& port, QWidget* parent = nullptr);
+  // Its exchanges run through `session`, on the session's port.
+  explicit CharacterConsoleView(qelmor::PortSession& session, QWidget* parent = nullptr);
 
   // Puts a library command into the command edit and empties the response;
   // sends nothing and leaves the record alone.

@@ -13,7 +13,7 @@
 #include "gui/common/message_box.h"
 #include "gui/common/window_inbox.h"
 #include "gui/consoles/form_controls.h"
-#include "serial/serial_port.h"
+#include "consoles/port_session.h"
 
 namespace qelmor::gui {
 
@@ -21,11 +21,12 @@ QString SendBusyText() {
   return QStringLiteral("发送中/Busy");
 }
 
-ConsoleBinding::ConsoleBinding(Console& console, const Controls& controls,
+ConsoleBinding::ConsoleBinding(Console& console, PortSession& session, const Controls& controls,
                                const QString& timer_name, ReadRequest read_request,
                                ShowResponse show_response, QWidget* owner)
     : QObject(owner),
       console(console),
+      session(session),
       controls(controls),
       read_request(std::move(read_request)),
       show_response(std::move(show_response)),
@@ -75,7 +76,7 @@ void ConsoleBinding::Start(bool tick) {
     return;
   }
   ShowBusy(true);
-  console.serial_port().worker().Post(
+  session.Run(
       [step = console.OnLine(request), send = inbox->MakeSender(), request, this] {
         const LineResult line = step();
         // `this` is used only on the window's thread, and only while the

@@ -24,6 +24,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+namespace qelmor {
+class PortSession;
+}
+
 namespace qelmor::gui {
 
 class WindowInbox;
@@ -46,9 +50,11 @@ class ConsoleBinding : public QObject {
   using ReadRequest = std::function<ConsoleRequest(bool tick)>;
   using ShowResponse = std::function<void(const std::u16string& response)>;
 
-  // `owner` parents the messages; `timer_name` names the loop timer.
-  ConsoleBinding(Console& console, const Controls& controls, const QString& timer_name,
-                 ReadRequest read_request, ShowResponse show_response, QWidget* owner);
+  // `owner` parents the messages; `timer_name` names the loop timer. The
+  // exchanges' line steps run through `session`.
+  ConsoleBinding(Console& console, PortSession& session, const Controls& controls,
+                 const QString& timer_name, ReadRequest read_request,
+                 ShowResponse show_response, QWidget* owner);
 
   // An exchange of this console is on its way (the Send button says so).
   bool busy() const { return turns.busy(); }
@@ -87,6 +93,7 @@ class ConsoleBinding : public QObject {
   void OnStop();
 
   Console& console;
+  PortSession& session;
   Controls controls;
   ReadRequest read_request;
   ShowResponse show_response;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "codec/register_format.h"
+#include "consoles/port_session.h"
 #include "gui/common/dialog_units.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/form_controls.h"
@@ -35,9 +36,9 @@ int BottomOf(const QWidget* w) {
 
 }  // namespace
 
-ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
+ModbusConsoleView::ModbusConsoleView(qelmor::PortSession& session, QWidget* parent)
     : QWidget(parent),
-      console(port),
+      console(session.port()),
       scroll(new QScrollArea(this)),
       form(new QWidget),
       // Created in the template's order, which is also the tab order.
@@ -90,7 +91,7 @@ ModbusConsoleView::ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent)
   scroll->viewport()->installEventFilter(this);
 
   binding = new qelmor::gui::ConsoleBinding(
-      console,
+      console, session,
       {send_button, clear_button, continue_button, stop_button, period_edit, record_edit,
        response_edit},
       QStringLiteral("timer11"),

@@ -10,6 +10,10 @@
 #include "consoles/modbus_console.h"
 #include "gui/consoles/console_binding.h"
 
+namespace qelmor {
+class PortSession;
+}
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,7 +27,8 @@ class ModbusConsoleView : public QWidget {
 
  public:
   // Builds the form and runs its initial update.
-  explicit ModbusConsoleView(qelmor::SerialPort& port, QWidget* parent = nullptr);
+  // Its exchanges run through `session`, on the session's port.
+  explicit ModbusConsoleView(qelmor::PortSession& session, QWidget* parent = nullptr);
 
   // Builds a request for the library tree into the command edit and empties
   // the response; sends nothing and leaves the record alone. A request the

@@ -18,6 +18,7 @@
 #include "consoles/file_worker.h"
 #include "gui/common/dialog_folder.h"
 #include "gui/common/message_box.h"
+#include "gui/common/window_inbox.h"
 #include "gui/consoles/form_controls.h"
 #include "gui/data/chart_canvas.h"
 #include "gui/data/chart_library.h"
@@ -71,6 +72,7 @@ QColor ToQColor(PlotColour colour) {
 
 ChartPane::ChartPane(Console& console, QWidget* parent)
     : QWidget(parent), console(console), note(new QLabel(this)) {
+  to_window = (new WindowInbox(this))->MakeSender();
   setObjectName(QStringLiteral("chart_pane"));
   setAccessibleName(QStringLiteral("图表/Chart"));
   note->setObjectName(QStringLiteral("chart_note"));
@@ -128,12 +130,11 @@ ChartPane::ChartPane(Console& console, QWidget* parent)
   // taken after it, with the window's other work.
   console.AddRecordListener([this](const RecordEntry& entry) {
     if (!collecting) return;
-    QMetaObject::invokeMethod(
-        this, [this, entry] { Collect(entry); }, Qt::QueuedConnection);
+    to_window([this, entry] { Collect(entry); });
   });
   // Queued behind the entries recorded before the record was emptied.
   console.AddClearListener([this] {
-    QMetaObject::invokeMethod(this, [this] { OnRecordCleared(); }, Qt::QueuedConnection);
+    to_window([this] { OnRecordCleared(); });
   });
 }
 
@@ -247,19 +248,16 @@ void ChartPane::SaveImage(const QString& path) {
   if (canvas_ == nullptr) return;
   const QImage image = canvas_->Image();
   if (!worker) worker = std::make_unique<FileWorker>();
-  worker->Post([this, image, path] {
+  worker->Post([this, image, path, send = to_window] {
     const bool saved = image.save(path, "PNG");
-    QMetaObject::invokeMethod(
-        this,
-        [this, saved, path] {
-          if (saved) {
-            emit Saved(path);
-          } else {
-            ShowMessage(this, {QStringLiteral("无法写入文件/Cannot write the file"),
-                               QStringLiteral("提示/Hint"), MessageIcon::Warning, path});
-          }
-        },
-        Qt::QueuedConnection);
+    send([this, saved, path] {
+      if (saved) {
+        emit Saved(path);
+      } else {
+        ShowMessage(this, {QStringLiteral("无法写入文件/Cannot write the file"),
+                           QStringLiteral("提示/Hint"), MessageIcon::Warning, path});
+      }
+    });
   });
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "consoles/plot_data.h"
@@ -71,6 +72,8 @@ class ChartPane : public QWidget {
   QPushButton* reset_button;
   QPushButton* save_button;
   QTimer redraw_timer;
+  // Hands work to this pane's thread (its WindowInbox).
+  std::function<void(std::function<void()>)> to_window;
   std::unique_ptr<FileWorker> worker;  // made at the first image saved
   QString last_image;                  // where the save dialog opens next
 };

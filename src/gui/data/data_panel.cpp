@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "consoles/console.h"
+#include "gui/common/window_inbox.h"
 #include "gui/data/chart_pane.h"
 #include "gui/data/record_files.h"
 
@@ -145,14 +146,12 @@ DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* con
   });
   // Lines dropped from the record edit are told at once; the check runs on
   // the window's thread after the line is shown.
-  console.AddRecordListener([this](const RecordEntry&) {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
+  console.AddRecordListener(
+      [this, send = (new WindowInbox(this))->MakeSender()](const RecordEntry&) {
+        send([this] {
           if (this->console.record().dropped() != shown_dropped) UpdateStatus();
-        },
-        Qt::QueuedConnection);
-  });
+        });
+      });
   UpdateStatus();
 }
 

@@ -107,7 +107,7 @@ void RecordFiles::Log(const RecordEntry& entry) {
   --log_state->queued;
   ++unlogged_here;
   ++unlogged_total;
-  QMetaObject::invokeMethod(this, &RecordFiles::LinesUnlogged, Qt::QueuedConnection);
+  to_window([this] { LinesUnlogged(); });
 }
 
 void RecordFiles::Save() {

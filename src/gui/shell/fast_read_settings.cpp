@@ -13,22 +13,24 @@ const QString kResponseTimeoutKey = QStringLiteral("Settings/ResponseTimeout");
 
 }  // namespace
 
-void LoadFastRead(SerialPort& port) {
+void LoadFastRead(PortSession& session) {
+  PortSession::Timing timing = session.timing();
   const QSettings profile = ApplicationProfile();
   bool ok = false;
   const int on = profile.value(kFastReadKey).toInt(&ok);
-  if (ok) port.fast_read = on != 0;
+  if (ok) timing.fast_read = on != 0;
   const int timeout = profile.value(kResponseTimeoutKey).toInt(&ok);
   if (ok && timeout >= kResponseTimeoutRange.min && timeout <= kResponseTimeoutRange.max) {
-    port.response_timeout_ms = timeout;
+    timing.read.response_timeout_ms = timeout;
   }
+  session.set_timing(timing);
 }
 
-void StoreFastRead(const SerialPort& port) {
+void StoreFastRead(const PortSession::Timing& timing) {
   QSettings profile = ApplicationProfile();
   // Plain numbers: a DWORD in the registry.
-  profile.setValue(kFastReadKey, port.fast_read ? 1 : 0);
-  profile.setValue(kResponseTimeoutKey, port.response_timeout_ms.load());
+  profile.setValue(kFastReadKey, timing.fast_read ? 1 : 0);
+  profile.setValue(kResponseTimeoutKey, timing.read.response_timeout_ms);
 }
 
 }  // namespace qelmor::gui

@@ -2,13 +2,13 @@
 #pragma once
 // The fast read is remembered between runs; it starts off.
 
-#include "serial/serial_port.h"
+#include "consoles/port_session.h"
 
 namespace qelmor::gui {
 
-// Sets the port's fast read and response time-out from the settings; a
-// missing or out-of-range value keeps the port's default.
-void LoadFastRead(SerialPort& port);
-void StoreFastRead(const SerialPort& port);
+// Sets the session's fast read and response time-out from the settings; a
+// missing or out-of-range value keeps the session's default.
+void LoadFastRead(PortSession& session);
+void StoreFastRead(const PortSession::Timing& timing);
 
 }  // namespace qelmor::gui

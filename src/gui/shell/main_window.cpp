@@ -73,11 +73,11 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
           [this](std::function<void()> task) { inbox->MakeSender()(std::move(task)); },
           qelmor::PortSession::Listener{[this](bool ok) { FinishOpen(ok); },
                                         [this](const std::u16string& note) { OnGap(note); },
-                                        [this] { OnClosedAsGone(); }}),
+                                        [this] { OnClosedAsGone(); },
+                                        [this](const ScannedNames& names) { RefreshScan(names); }}),
       port(session.port()),
       doc(document),
-      app_look(look),
-      port_enumerator(qelmor::MakeSystemPortEnumerator()) {
+      app_look(look) {
   app_look = ReadStoredLook();
 
   const QString title = QStringLiteral("串口助手/Serial port assistant");
@@ -97,7 +97,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
   inbox = new qelmor::gui::WindowInbox(this);
   port.ports.ListStandardPorts();
-  qelmor::gui::LoadFastRead(port);
+  qelmor::gui::LoadFastRead(session);
   FillPortCombo();
   AcceptTypedPorts();
   WatchPortsOncePainted();
@@ -144,8 +144,8 @@ void MainWindow::OnCreateClient() {
   const int w = width();
   splitter = new ConsoleSplitter(this);
   tree_view = new LibraryTreeView(doc, splitter);
-  char_view = new CharacterConsoleView(port, splitter);
-  modbus_view = new ModbusConsoleView(port, splitter);
+  char_view = new CharacterConsoleView(session, splitter);
+  modbus_view = new ModbusConsoleView(session, splitter);
   doc.AddView(tree_view);
   doc.AddView(char_view);
   doc.AddView(modbus_view);
@@ -439,15 +439,17 @@ void MainWindow::ShowSearchState() {
 // --- advanced serial settings ---
 
 void MainWindow::OnReadTiming() {
-  ReadTimingDialog dialog(port.first_wait_ms, port.poll_interval_ms, port.max_polls,
-                          port.show_poll_count, this);
-  dialog.SetFastRead(port.fast_read, port.response_timeout_ms);
+  qelmor::PortSession::Timing timing = session.timing();
+  ReadTimingDialog dialog(timing.read.first_wait_ms, timing.read.poll_interval_ms,
+                          timing.read.max_polls, timing.show_poll_count, this);
+  dialog.SetFastRead(timing.fast_read, timing.read.response_timeout_ms);
   if (dialog.exec() != QDialog::Accepted) return;
-  port.fast_read = dialog.fast_read;
-  port.response_timeout_ms = dialog.response_timeout_ms;
-  qelmor::gui::StoreFastRead(port);
-  port.first_wait_ms = dialog.first_wait_ms;
-  port.poll_interval_ms = dialog.poll_interval_ms;
-  port.max_polls = dialog.max_polls;
-  port.show_poll_count = dialog.show_poll_count;
+  timing.fast_read = dialog.fast_read;
+  timing.read.response_timeout_ms = dialog.response_timeout_ms;
+  timing.read.first_wait_ms = dialog.first_wait_ms;
+  timing.read.poll_interval_ms = dialog.poll_interval_ms;
+  timing.read.max_polls = dialog.max_polls;
+  timing.show_poll_count = dialog.show_poll_count;
+  session.set_timing(timing);
+  qelmor::gui::StoreFastRead(timing);
 }

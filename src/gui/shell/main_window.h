@@ -66,7 +66,7 @@ class MainWindow : public QMainWindow {
   // Alternates the standard and the scanned list; the scan runs off the
   // window's thread (ScanInProgress) and the list follows when it is back.
   void OnPortScan();
-  bool ScanInProgress() const { return scanning; }
+  bool ScanInProgress() const { return session.scanning(); }
   void OnTreeToggle();
   void OnCharProtocol();
   void OnModbusProtocol();
@@ -104,10 +104,9 @@ class MainWindow : public QMainWindow {
   void SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator);
   // Replaces the system's hot-plug notices (tests).
   void SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher);
-  // A port appeared or went: a scanned list is scanned again, keeping the
-  // selected port; an open port whose device has gone is closed or, with
-  // reconnect on, waited for; a port waited for is tried again.
-  void OnPortsChanged();
+  // A port appeared or went: the session's to judge (see
+  // PortSession::PortsChanged); a rescan comes back to RefreshScan.
+  void OnPortsChanged() { session.PortsChanged(); }
   // "自动重连/Reconnect": remembered in the settings.
   void SetReconnect(bool on);
   bool Reconnect() const { return session.reconnect(); }
@@ -157,10 +156,10 @@ class MainWindow : public QMainWindow {
   // The ribbon's line as a workspace keeps it, and back (main_window_registers.cpp).
   qelmor::WorkspaceLine RibbonLine() const;
   void ApplyRibbonLine(const qelmor::WorkspaceLine& line);
-  using ScannedNames = std::optional<std::vector<std::u16string>>;
-  // Lists the machine's ports on the scan thread; `done` gets them here.
-  void Scan(std::function<void(const ScannedNames&)> done);
+  using ScannedNames = qelmor::PortSession::Scanned;
   void ShowScan(const ScannedNames& names);
+  // A hot-plug notice's rescan: the selected port stays selected, and stays
+  // listed while it is away.
   void RefreshScan(const ScannedNames& names);
   // Puts `text` on the records of the consoles a gap concerns: the shown one
   // and any whose loop runs.
@@ -195,12 +194,6 @@ class MainWindow : public QMainWindow {
   QTimer reopen_timer;
   QTimer ports_changed;  // gathers a burst of hot-plug notices
 
-  bool scanning = false;
-  bool rescan_wanted = false;  // a hot-plug notice came during a scan
-  // Shared with a scan on its way, so a new one may replace it meanwhile.
-  std::shared_ptr<qelmor::PortEnumerator> port_enumerator;
-  // Reads the system's device lists (sysfs, SetupAPI), one scan at a time.
-  qelmor::ExchangeWorker scan_worker;
   std::unique_ptr<qelmor::PortWatcher> port_watcher;
   QStringList permanent_ports;
 };

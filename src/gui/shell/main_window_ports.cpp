@@ -110,28 +110,14 @@ void MainWindow::EnableWhileClosed() {
 }
 
 void MainWindow::OnPortScan() {
-  if (scanning) return;
+  if (session.scanning()) return;
   if (port.ports.scanned != 0) {
     port.ports.ListStandardPorts();
     ribbon->SetSmallImage(id::kPortScan, 2);
     FillPortCombo();
     return;
   }
-  Scan([this](const ScannedNames& names) { ShowScan(names); });
-}
-
-void MainWindow::Scan(std::function<void(const ScannedNames&)> done) {
-  scanning = true;
-  scan_worker.Post(
-      [enumerator = port_enumerator, send = inbox->MakeSender(), this, done = std::move(done)] {
-        ScannedNames names = enumerator->FriendlyNames();
-        // `this` is used only on the window's thread, while the inbox delivers.
-        send([this, names = std::move(names), done] {
-          scanning = false;
-          done(names);
-          if (std::exchange(rescan_wanted, false)) OnPortsChanged();
-        });
-      });
+  session.Scan([this](const ScannedNames& names) { ShowScan(names); });
 }
 
 void MainWindow::ShowScan(const ScannedNames& names) {
@@ -196,7 +182,7 @@ void MainWindow::TakeTypedPort() {
 }
 
 void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enumerator) {
-  port_enumerator = std::move(enumerator);
+  session.SetEnumerator(std::move(enumerator));
 }
 
 void MainWindow::WatchPortsOncePainted() {
@@ -218,28 +204,10 @@ void MainWindow::SetPortWatcher(std::unique_ptr<qelmor::PortWatcher> watcher) {
   });
 }
 
-void MainWindow::OnPortsChanged() {
-  session.PortsChanged();
-  if (port.ports.scanned == 0 || session.open() || session.opening()) return;
-  // A notice during a scan may be about a port that scan did not see yet.
-  if (scanning) {
-    rescan_wanted = true;
-    return;
-  }
-  Scan([this](const ScannedNames& names) { RefreshScan(names); });
-}
-
 void MainWindow::RefreshScan(const ScannedNames& names) {
-  // The standard list came back, or the port opened, meanwhile.
-  if (port.ports.scanned == 0 || session.open() || session.opening()) return;
-  // The selected port stays selected, and stays listed while it is away.
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   const std::u16string selected = combo->currentText().toStdU16String();
-  const std::u16string path = port.ports.GetDevicePath(selected);
-  port.ports.ScanPorts(names);
-  if (!path.empty() && port.ports.GetDevicePath(selected).empty()) {
-    port.ports.AddPort(selected, path);
-  }
+  session.TakeRescan(names, selected);
   FillPortCombo();
   combo->setCurrentIndex(combo->findText(ToQString(selected)));
 }

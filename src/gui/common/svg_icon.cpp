@@ -74,11 +74,17 @@ class SvgStripIconEngine : public QIconEngine {
     if (side <= 0) return {};
     // Disabled and selected pictures follow the palette of the look: only the
     // drawing itself is kept.
-    const QString key = QStringLiteral("qelmor-svg:%1:%2:%3").arg(file_name).arg(cell).arg(side);
     QPixmap result;
-    if (!QPixmapCache::find(key, &result)) {
-      result = Strip(file_name, cell_count, side).copy(cell * side, 0, side, side);
-      QPixmapCache::insert(key, result);
+    if (cell_count == 1) {
+      // The whole drawing: kept once.
+      result = Strip(file_name, cell_count, side);
+    } else {
+      const QString key =
+          QStringLiteral("qelmor-svg:%1:%2:%3").arg(file_name).arg(cell).arg(side);
+      if (!QPixmapCache::find(key, &result)) {
+        result = Strip(file_name, cell_count, side).copy(cell * side, 0, side, side);
+        QPixmapCache::insert(key, result);
+      }
     }
     if (mode != QIcon::Normal) {
       QStyleOption option(0);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
-#include <QIcon>
-
 #include "app/demo_mode.h"
+#include "gui/common/after_first_paint.h"
+#include "gui/common/svg_icon.h"
 #include "gui/library/library_document.h"
 #include "gui/shell/main_window.h"
 
@@ -14,7 +14,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("qelmor"));
   setApplicationVersion(QStringLiteral(QELMOR_VERSION));
   setDesktopFileName(QStringLiteral("qelmor"));
-  setWindowIcon(QIcon(QStringLiteral(":/qelmor/qelmor.svg")));
 }
 
 Application::~Application() = default;
@@ -24,6 +23,13 @@ bool Application::InitInstance(bool demo, const QString& library) {
   doc = std::make_unique<LibraryDocument>();
   window = std::make_unique<MainWindow>(*doc, app_look);
   if (demo_mode) demo_mode->Attach(*window);
+  // The window manager takes the icon at each of its sizes: drawn once the
+  // window is on the screen, they do not hold it back.
+  qelmor::gui::RunAfterFirstPaint(window.get(), [] {
+    setWindowIcon(qelmor::gui::SvgStripIcon(QStringLiteral(":/qelmor/qelmor.svg"), 0, 1,
+                                            {QSize(16, 16), QSize(32, 32), QSize(64, 64),
+                                             QSize(128, 128)}));
+  });
   window->show();
   // A library that cannot be read says so in its message box over the
   // window, and the program runs on without it.

@@ -10,12 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QSvgRenderer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cstdlib>
 
 #include "gui/ribbon/ribbon_application_button.h"
 #include "gui/ribbon/ribbon_bar.h"
@@ -38,6 +42,28 @@ bool Draws(const QIcon& icon, int side, qreal scale) {
     for (int x = 0; x < image.width(); ++x)
       if (qAlpha(image.pixel(x, y)) != 0) return true;
   return false;
+}
+
+// One cell of a strip drawn alone, through a view box on that cell.
+QImage CellAlone(const QString& file, int cell, int side, int pixels) {
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QSvgRenderer renderer(file);
+  renderer.setViewBox(QRectF(cell * side, 0, side, side));
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+  return image;
+}
+
+// The mean difference of coverage (alpha) over the pixels: the shapes, which
+// a wrong cell or scale moves. Edges drawn at other coordinates are smoothed
+// a little differently, a few pixels by up to a tenth.
+double Difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 255;
+  long total = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) total += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+  return static_cast<double>(total) / (a.width() * a.height());
 }
 
 }  // namespace
@@ -266,6 +292,41 @@ class RibbonTest : public QObject {
     QVERIFY(qelmor::gui::RibbonSmallImage(qelmor::gui::kSmallImageCount).isNull());
     QVERIFY(qelmor::gui::RibbonLargeImage(-1).isNull());
     QVERIFY(!qelmor::gui::ApplicationButtonImage(2.0).toImage().isNull());
+  }
+
+  // The strips are drawn whole and their cells cut out: each picture must be
+  // its own cell, not a neighbour's or a cell drawn at the wrong scale.
+  void EveryImageIsItsOwnCellOfTheStrip() {
+    qelmor::gui::EnsureRibbonResources();
+    struct Strip {
+      QString file;
+      int count, side;
+      QIcon (*image)(int);
+    };
+    const Strip strips[] = {
+        {QStringLiteral(":/ribbon/large.svg"), qelmor::gui::kLargeImageCount,
+         qelmor::gui::kLargeImageSide, qelmor::gui::RibbonLargeImage},
+        {QStringLiteral(":/ribbon/small.svg"), qelmor::gui::kSmallImageCount,
+         qelmor::gui::kSmallImageSide, qelmor::gui::RibbonSmallImage},
+    };
+    for (const Strip& strip : strips) {
+      for (int cell = 0; cell < strip.count; ++cell) {
+        // The size the button shows and a small one (icons only, high density).
+        for (const int pixels : {strip.side, strip.side / 2, 2 * strip.side}) {
+          const QImage cut = strip.image(cell)
+                                 .pixmap(QSize(pixels, pixels))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+          const double difference =
+              Difference(cut, CellAlone(strip.file, cell, strip.side, pixels));
+          QVERIFY2(difference < 1.0, qPrintable(QStringLiteral("%1 cell %2 at %3 px: %4")
+                                                   .arg(strip.file)
+                                                   .arg(cell)
+                                                   .arg(pixels)
+                                                   .arg(difference)));
+        }
+      }
+    }
   }
 
   void StyleDropDownOffersTheFiveLooks() {

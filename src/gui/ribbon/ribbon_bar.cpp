@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +45,24 @@ constexpr int kNarrowComboMaxWidth = 160;
 constexpr int kEditWidth = 50;
 constexpr int kApplicationButtonSide = 45;
 
+// Widths of texts in one widget's font, each measured once: the ribbon's
+// layout asks its elements for their sizes many times while it is built and
+// fitted, and shaping mixed Chinese and Latin text is not cheap.
+class TextWidths {
+ public:
+  int Of(const QWidget& widget, const QString& text) const {
+    auto known = widths.constFind(text);
+    if (known == widths.constEnd())
+      known = widths.insert(text, widget.fontMetrics().horizontalAdvance(text));
+    return known.value();
+  }
+  // After a change of font or style.
+  void Forget() { widths.clear(); }
+
+ private:
+  mutable QHash<QString, int> widths;
+};
+
 // A drop-down list sized once for the longest of its items (and of the
 // usual items of its neighbours, so the column lines up), never for the text
 // shown, so choosing an entry never moves the ribbon. Its popup grows to its
@@ -52,6 +71,9 @@ class RibbonComboBox : public QComboBox {
  public:
   RibbonComboBox(QStringList fit, QWidget* parent) : QComboBox(parent), fit_texts(std::move(fit)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The panel's layout gives the box its size. Any size now spares
+    // setEditable sizing a box that is not polished or shown yet.
+    resize(kComboWidth, height());
     const auto items_changed = [this] {
       fit_width = -1;
       updateGeometry();
@@ -74,10 +96,9 @@ class RibbonComboBox : public QComboBox {
   QSize sizeHint() const override {
     if (fit_width < 0) {
       fit_width = 0;
-      for (const QString& text : fit_texts)
-        fit_width = std::max(fit_width, fontMetrics().horizontalAdvance(text));
+      for (const QString& text : fit_texts) fit_width = std::max(fit_width, widths.Of(*this, text));
       for (int i = 0; i < count(); ++i)
-        fit_width = std::max(fit_width, fontMetrics().horizontalAdvance(itemText(i)));
+        fit_width = std::max(fit_width, widths.Of(*this, itemText(i)));
     }
     QStyleOptionComboBox option;
     initStyleOption(&option);
@@ -97,7 +118,10 @@ class RibbonComboBox : public QComboBox {
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit_width = -1;
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      fit_width = -1;
+      widths.Forget();
+    }
     QComboBox::changeEvent(event);
   }
 
@@ -119,6 +143,7 @@ class RibbonComboBox : public QComboBox {
 
  private:
   QStringList fit_texts;
+  TextWidths widths;
   mutable int fit_width = -1;  // widest text in the current font, -1 until measured
   int width_limit = kComboMaxWidth;
 };
@@ -134,14 +159,21 @@ class RibbonButton : public QToolButton {
     QSize hint = QToolButton::sizeHint();
     if (toolButtonStyle() == Qt::ToolButtonIconOnly) return hint;
     int widest = 0;
-    for (const QString& text : all_texts)
-      widest = std::max(widest, fontMetrics().horizontalAdvance(text));
-    hint.rwidth() += std::max(0, widest - fontMetrics().horizontalAdvance(text()));
+    for (const QString& text : all_texts) widest = std::max(widest, widths.Of(*this, text));
+    hint.rwidth() += std::max(0, widest - widths.Of(*this, text()));
     return hint;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+      widths.Forget();
+    QToolButton::changeEvent(event);
   }
 
  private:
   QStringList all_texts;
+  TextWidths widths;
 };
 
 // What each element's tooltip says after its caption, and its shortcuts:

@@ -77,20 +77,26 @@ bool CarriesRtuCrc(std::span<const uint8_t> unit_pdu) {
   return RecogniseRequest(unit_pdu).has_value();
 }
 
+MbapUnwrapped UnwrapMbapReply(std::span<const uint8_t> sent, std::span<const uint8_t> reply) {
+  const std::optional<MbapHeader> asked = ReadMbapHeader(sent);
+  const std::optional<MbapHeader> header = ReadMbapHeader(reply);
+  if (!header || reply.size() == kMbapPrefix) return {{}, ReplyFault::kWrongLength};
+  if (header->protocol != 0 || (asked && header->transaction != asked->transaction)) {
+    return {{}, ReplyFault::kBadHeader};
+  }
+  if (header->frame_size() != reply.size()) return {{}, ReplyFault::kWrongLength};
+  return {WithCrc(reply.subspan(kMbapPrefix)), ReplyFault::kNone};
+}
+
 ReplyCheck CheckMbapReply(std::span<const uint8_t> sent, std::span<const uint8_t> reply) {
   const std::optional<MbapHeader> asked = ReadMbapHeader(sent);
   const std::vector<uint8_t> request =
       asked ? WithCrc(sent.subspan(kMbapPrefix)) : std::vector<uint8_t>{};
   const std::u16string request_text = FrameText(request.data(), request.size());
   if (reply.empty()) return CheckFrameReply(request_text, u"");
-  const std::optional<MbapHeader> header = ReadMbapHeader(reply);
-  if (!header || reply.size() == kMbapPrefix) return {ReplyVerdict::kBad, 0, ReplyFault::kWrongLength};
-  if (header->protocol != 0 || (asked && header->transaction != asked->transaction)) {
-    return {ReplyVerdict::kBad, 0, ReplyFault::kBadHeader};
-  }
-  if (header->frame_size() != reply.size()) return {ReplyVerdict::kBad, 0, ReplyFault::kWrongLength};
-  const std::vector<uint8_t> answer = WithCrc(reply.subspan(kMbapPrefix));
-  return CheckFrameReply(request_text, FrameText(answer.data(), answer.size()));
+  const MbapUnwrapped answer = UnwrapMbapReply(sent, reply);
+  if (answer.fault != ReplyFault::kNone) return {ReplyVerdict::kBad, 0, answer.fault};
+  return CheckFrameReply(request_text, FrameText(answer.rtu.data(), answer.rtu.size()));
 }
 
 }  // namespace qelmor

@@ -81,6 +81,16 @@ std::vector<uint8_t> WithoutCrc(std::span<const uint8_t> rtu);
 // server would read as part of the PDU.
 bool CarriesRtuCrc(std::span<const uint8_t> unit_pdu);
 
+// A received Modbus TCP reply as the RTU rules read it: its unit id and PDU
+// with a CRC added; or, when its MBAP header is not the request's `sent`
+// (protocol, transaction id) or its length field is not the frame's, what
+// is wrong with it (kBadHeader, kWrongLength) and no frame.
+struct MbapUnwrapped {
+  std::vector<uint8_t> rtu;
+  ReplyFault fault = ReplyFault::kNone;
+};
+MbapUnwrapped UnwrapMbapReply(std::span<const uint8_t> sent, std::span<const uint8_t> reply);
+
 // The reply `reply` (a frame as received) to the frame `sent`, both with
 // their MBAP headers: a header that is not the request's (protocol, transaction
 // id) is BadHeader, a length field that is not the frame's WrongLength; then

@@ -47,13 +47,17 @@ void PollScheduler::SetEnabled(size_t index, bool on) {
   entry.poll.enabled = on;
 }
 
+ReplyCheck CheckAnswer(const ModbusRequestHead& head, const PollAnswer& answer) {
+  if (answer.framing != ReplyFault::kNone) return {ReplyVerdict::kBad, 0, answer.framing};
+  ReplyCheck check = CheckReply(head, answer.reply);
+  if (check.verdict == ReplyVerdict::kBad && answer.cut_short) check.fault = ReplyFault::kCutShort;
+  return check;
+}
+
 PollOutcome PollScheduler::Record(Entry& entry, const PollAnswer& answer) {
   PollStatus& status = entry.status;
   ReplyCheck check;
-  if (answer.line == PollAnswer::Line::kReply) {
-    check = CheckReply(entry.head, answer.reply);
-    if (check.verdict == ReplyVerdict::kBad && answer.cut_short) check.fault = ReplyFault::kCutShort;
-  }
+  if (answer.line == PollAnswer::Line::kReply) check = CheckAnswer(entry.head, answer);
   status.last_check = check;
   switch (check.verdict) {
     case ReplyVerdict::kGood:

@@ -35,9 +35,16 @@ struct PollAnswer {
     kClosed,       // the port was closed under the exchange
   };
   Line line = Line::kNoReply;
-  std::vector<uint8_t> reply;
+  std::vector<uint8_t> reply;  // an RTU frame (a Modbus TCP reply's unit id and PDU, CRC added)
   bool cut_short = false;  // the read timing, not the device, cut the reply off
+  // A Modbus TCP reply whose header was wrong (kBadHeader, kWrongLength):
+  // no frame to judge.
+  ReplyFault framing = ReplyFault::kNone;
 };
+
+// What `answer` (with kReply) says to the request `head`: the RTU reply
+// check, a wrong Modbus TCP header, or the read timing cutting it short.
+ReplyCheck CheckAnswer(const ModbusRequestHead& head, const PollAnswer& answer);
 
 // Performs one request → reply on the line (the fast read with the response
 // time-out). Called on the thread that runs the scheduler, one call at a time.

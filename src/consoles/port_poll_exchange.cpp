@@ -2,6 +2,7 @@
 #include "consoles/port_poll_exchange.h"
 
 #include "codec/frame_text.h"
+#include "codec/mbap.h"
 #include "codec/modbus_frame.h"
 #include "consoles/line_result.h"
 #include "serial/serial_port.h"
@@ -11,8 +12,11 @@ namespace qelmor {
 PollAnswer PortPollExchange::Exchange(std::span<const uint8_t> request) {
   // The consoles' choice is put back after the poll; both run on the same
   // worker, so no console exchange sees the poll's setting.
+  // A Modbus TCP server takes the unit id and PDU under an MBAP header, without the CRC.
+  const bool mbap = port.modbus_tcp();
+  const std::span<const uint8_t> sent = mbap && request.size() >= 2 ? request.first(request.size() - 2) : request;
   const bool console_fast = port.fast_read.exchange(true);
-  const LineResult line = SendHexOnLine(port, FrameText(request.data(), request.size()));
+  const LineResult line = SendHexOnLine(port, FrameText(sent.data(), sent.size()));
   port.fast_read = console_fast;
   PollAnswer answer;
   if (line.cancelled) {
@@ -27,6 +31,11 @@ PollAnswer PortPollExchange::Exchange(std::span<const uint8_t> request) {
     answer.line = PollAnswer::Line::kReply;
     answer.reply = ParseFrameText(line.reply).bytes;
     answer.cut_short = line.cut_short;
+    if (mbap) {
+      MbapUnwrapped rtu = UnwrapMbapReply(ParseFrameText(line.sent).bytes, answer.reply);
+      answer.reply = std::move(rtu.rtu);
+      answer.framing = rtu.fault;
+    }
   }
   return answer;
 }

@@ -2,7 +2,9 @@
 #pragma once
 // The polls' exchange on a real port: the hex-frame exchange, always with
 // the fast read (a reply ends at its last byte; a silent device is given up
-// after the port's response time-out), whatever the consoles use.
+// after the port's response time-out), whatever the consoles use. On a
+// Modbus TCP server the request goes under an MBAP header and the reply comes
+// back as the RTU frame the polls' reply check reads.
 
 #include "consoles/poll_scheduler.h"
 

@@ -68,8 +68,7 @@ WriteOutcome JudgeWrite(std::span<const uint8_t> request, const PollAnswer& answ
   }
   const std::optional<ModbusRequestHead> head = RecogniseRequest(request);
   if (!head) return {false, u"不是写请求/Not a write request"};
-  ReplyCheck check = CheckReply(*head, answer.reply);
-  if (check.verdict == ReplyVerdict::kBad && answer.cut_short) check.fault = ReplyFault::kCutShort;
+  const ReplyCheck check = CheckAnswer(*head, answer);
   if (check.verdict == ReplyVerdict::kGood) return {true, {}};
   return {false, ReplyCheckText(check)};
 }

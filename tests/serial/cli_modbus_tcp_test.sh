@@ -28,6 +28,17 @@ serve() {
 }
 
 nl=$'\n'
+tab=$'\t'
+cat >"$tmp/tcp.json" <<'JSON'
+{"format": "qelmor-workspace", "version": 1, "port": {"response_timeout_ms": 2000},
+ "polls": [{"name": "Regs", "slave": 1, "function": 3, "start": 2, "quantity": 8,
+            "rows": [{"name": "r2", "address": 2, "type": "uint16"},
+                     {"name": "r9", "address": 9, "type": "hex"}]}]}
+JSON
+cat >"$tmp/far.json" <<'JSON'
+{"format": "qelmor-workspace", "version": 1, "port": {"response_timeout_ms": 2000},
+ "polls": [{"name": "Far", "slave": 1, "function": 3, "start": 1000, "quantity": 1}]}
+JSON
 for peer in pymodbus libmodbus; do
   serve "$peer"
   expect "$peer-read" 0 "0002 0003 0004 ${nl}" "" -- modbus --port "$url" --address 2 \
@@ -41,6 +52,11 @@ for peer in pymodbus libmodbus; do
   expect "$peer-write" 0 "00 01 00 00 00 06 01 06 00 09 12 34 ${nl}" "" -- modbus --port "$url" \
     --function 6 --address 9 --value 1234
   expect "$peer-read-back" 0 "1234 ${nl}" "" -- modbus --port "$url" --address 9 --format 1
+  # A workspace's polls over the server: MBAP out, the reply judged as an RTU one.
+  expect "$peer-poll" 0 "Regs${tab}r2=2${tab}r9=1234${nl}" "" -- poll "$tmp/tcp.json" \
+    --port "$url" --cycles 1
+  expect "$peer-poll-exception" 7 "Far${tab}异常/Exception 02：非法数据地址/Illegal data address${nl}" \
+    "" -- poll "$tmp/far.json" --port "$url" --cycles 1
   expect "$peer-exception" 7 "" "异常/Exception 02：非法数据地址/Illegal data address" -- \
     modbus --port "$url" --address 1000
   # hex: unit id and PDU as typed, the reply with its header.

@@ -548,10 +548,6 @@ void RegisterTableView::SetRunning(bool on) {
     ShowMessage(this, HintMessage(Q(kPortNotOpen)));
     return;
   }
-  if (port.modbus_tcp()) {
-    ShowMessage(this, HintMessage(Q(kNeedsSerialLine)));
-    return;
-  }
   run_action->setChecked(true);
   driver->Start(polls);
   ShowRunState(QStringLiteral("运行中/Running"));

@@ -160,12 +160,14 @@ TEST_F(NetworkPorts, AServerKilledMidExchangeFailsWithoutHanging) {
         << port.last_open_detail();
     ASSERT_EQ(port.SendText(u"$01M", reply), TextResult::kReply);
 
-    // The device answers late; the server dies while the exchange waits.
+    // The device answers late; the server dies once the request is through
+    // it, while the exchange waits.
     sim::Faults slow;
     slow.delay = milliseconds(600);
     line.set_faults(slow);
+    const size_t before = line.received_count();
     std::thread killer([&] {
-      std::this_thread::sleep_for(milliseconds(100));
+      line.WaitForReceived(before + 4, std::chrono::seconds(10));
       server->Kill();
     });
     const auto start = Clock::now();

@@ -396,6 +396,15 @@ std::u16string ValueText(std::span<const uint16_t> words, const ValueFormat& for
   return text;
 }
 
+std::optional<double> ValueNumberOf(std::span<const uint16_t> words, const ValueFormat& format) {
+  if (words.size() != static_cast<size_t>(RegisterWidth(format)) ||
+      CheckValueFormat(format) != ValueFormatProblem::kNone)
+    return std::nullopt;
+  if (format.type == ValueType::kBit) return words[0] != 0 ? 1.0 : 0.0;
+  if (!IsNumericType(format.type)) return std::nullopt;
+  return RawNumber(words, format) * format.scale + format.offset;
+}
+
 std::u16string RegistersHexText(std::span<const uint16_t> words) {
   std::u16string text;
   for (uint16_t word : words) {

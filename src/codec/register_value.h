@@ -90,6 +90,11 @@ std::u16string RawValueText(std::span<const uint16_t> words, const ValueFormat& 
 // digits) and the unit after it: "23.5 °C".
 std::u16string ValueText(std::span<const uint16_t> words, const ValueFormat& format);
 
+// The value as a number to plot: a numeric type with its scale and offset, a
+// bit as 0 or 1; nullopt for hex, binary and text, or when `words` do not
+// hold RegisterWidth(format) registers.
+std::optional<double> ValueNumberOf(std::span<const uint16_t> words, const ValueFormat& format);
+
 // The registers as hex, 4 digits each, one space between: the table's raw column.
 std::u16string RegistersHexText(std::span<const uint16_t> words);
 

@@ -74,12 +74,17 @@ std::u16string ShownAddressText(int function, int address, bool one_based) {
   return text;
 }
 
-RowText RowValueText(const Poll& poll, const PollRow& row, std::span<const uint16_t> values) {
+std::span<const uint16_t> RowWords(const Poll& poll, const PollRow& row,
+                                   std::span<const uint16_t> values) {
   const int first = row.address - poll.start;
   const int width = RegisterWidth(row.format);
   if (first < 0 || static_cast<size_t>(first + width) > values.size()) return {};
-  const std::span<const uint16_t> words =
-      values.subspan(static_cast<size_t>(first), static_cast<size_t>(width));
+  return values.subspan(static_cast<size_t>(first), static_cast<size_t>(width));
+}
+
+RowText RowValueText(const Poll& poll, const PollRow& row, std::span<const uint16_t> values) {
+  const std::span<const uint16_t> words = RowWords(poll, row, values);
+  if (words.empty()) return {};
   if (row.format.type == ValueType::kBit) return {ValueText(words, row.format), {}};
   return {ValueText(words, row.format), RegistersHexText(words)};
 }

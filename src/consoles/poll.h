@@ -77,6 +77,11 @@ int64_t ShownAddress(int function, int address, bool one_based);
 // coils: 00001, 010000.
 std::u16string ShownAddressText(int function, int address, bool one_based);
 
+// The row's registers (or its bit) within the values of its poll's reply;
+// empty when the values do not reach the row.
+std::span<const uint16_t> RowWords(const Poll& poll, const PollRow& row,
+                                   std::span<const uint16_t> values);
+
 // A row's value (ValueText) and its registers as hex, from the values of its
 // poll's reply; both empty when the values do not reach the row.
 struct RowText {

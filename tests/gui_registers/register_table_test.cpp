@@ -24,6 +24,7 @@
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/register_table_view.h"
+#include "gui/registers/row_chart_pane.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/console_splitter.h"
@@ -524,6 +525,75 @@ class RegisterTableTest : public QObject {
     qelmor::gui::RowDialog bit_row(bits, 0, qelmor::NextRow(bits), nullptr);
     QCOMPARE(bit_row.type_box->count(), 1);
     QVERIFY(!bit_row.order_box->isEnabled());
+  }
+  void pickedRowsAreChartedAsThePollsRun() {
+    qelmor::sim::SimulatedLine line;
+    qelmor::sim::ModbusDevice& slave = line.AddModbusDevice(1);
+    QVERIFY(line.Start());
+    slave.set_holding_register(20, 3);
+    slave.set_holding_register(21, 0xFFFE);
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    QVERIFY(window.port.opened);
+    RegisterTableView& view = ShowTable(window);
+    Poll poll = HoldingPoll(1, 20, 3, 50);
+    poll.name = u"Pump";
+    poll.rows[2].format.type = ValueType::kHex;
+    view.AddPoll(poll);
+    QVERIFY(view.ChartPane() == nullptr);
+    QVERIFY(view.chart_action->toolTip().contains(QStringLiteral("Ctrl+Shift+G")));
+    QVERIFY(view.pick_action->toolTip().contains(QStringLiteral("Ctrl+Shift+K")));
+
+    // A hex row has no tick box, and its key says why it cannot be picked.
+    QTreeWidgetItem* hex = RowItem(view, 0, 2);
+    QVERIFY(!(hex->flags() & Qt::ItemIsUserCheckable));
+    QVERIFY(!hex->data(RegisterTableView::kChart, Qt::CheckStateRole).isValid());
+    QVERIFY(RowItem(view, 0, 0)->flags() & Qt::ItemIsUserCheckable);
+    QVERIFY(hex->toolTip(RegisterTableView::kChart).contains(QStringLiteral("cannot be charted")));
+    view.Select(0, 2);
+    view.Table()->setFocus();
+    messages.shown.clear();
+    QTest::keyClick(view.Table(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(messages.shown.size(), size_t{1});
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("cannot be charted")));
+    QVERIFY(view.Chart().empty());
+
+    // One row by its key, one by its tick box.
+    view.Select(0, 0);
+    QTest::keyClick(view.Table(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(RowItem(view, 0, 0)->checkState(RegisterTableView::kChart), Qt::Checked);
+    RowItem(view, 0, 1)->setCheckState(RegisterTableView::kChart, Qt::Checked);
+    QCOMPARE(view.Chart().series_count(), size_t{2});
+    QVERIFY(view.Chart().series(1).name == u"Pump - r21");
+
+    QTest::keyClick(view.Table(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(view.ChartPane() != nullptr);
+    QVERIFY(view.ChartPane()->isVisible());
+    QVERIFY(view.ChartPane()->canvas() != nullptr);
+
+    view.run_action->trigger();
+    QVERIFY(view.Running());
+    QTRY_VERIFY_WITH_TIMEOUT(view.Chart().series(0).points.size() >= 2 &&
+                                 view.Chart().series(1).points.size() >= 2,
+                             kWaitMs);
+    QCOMPARE(view.Chart().series(0).points.back().value, 3.0);
+    QCOMPARE(view.Chart().series(1).points.back().value, -2.0);
+    slave.set_holding_register(20, 40);
+    QTRY_COMPARE_WITH_TIMEOUT(view.Chart().series(0).points.back().value, 40.0, kWaitMs);
+    // Points come in time order.
+    const auto& points = view.Chart().series(0).points;
+    for (size_t i = 1; i < points.size(); ++i) QVERIFY(points[i - 1].time_ms <= points[i].time_ms);
+
+    // Taken out by its tick box: its series goes, the other goes on.
+    RowItem(view, 0, 0)->setCheckState(RegisterTableView::kChart, Qt::Unchecked);
+    QCOMPARE(view.Chart().series_count(), size_t{1});
+    QCOMPARE(view.Chart().series(0).row, size_t{1});
+    QTest::keyClick(view.Table(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(view.ChartPane()->isHidden());
+    view.run_action->trigger();
+    QVERIFY(!view.Running());
   }
 };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/data/chart_pane.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -11,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "consoles/console.h"
@@ -22,6 +20,7 @@
 #include "gui/consoles/form_controls.h"
 #include "gui/data/chart_canvas.h"
 #include "gui/data/chart_library.h"
+#include "gui/data/chart_lines.h"
 
 namespace qelmor::gui {
 
@@ -40,32 +39,6 @@ QPushButton* MakeButton(const QString& text, const QString& name, const QString&
                                QStringLiteral(")"));
   if (!keys.isEmpty()) button->setShortcut(keys);
   return button;
-}
-
-// The axes' spans for the points drawn: at least a second of time, and a
-// little room above and below the values.
-ChartSpan SpanOf(const std::vector<ChartLine>& lines) {
-  double t_min = INFINITY, t_max = -INFINITY, v_min = INFINITY, v_max = -INFINITY;
-  for (const ChartLine& line : lines) {
-    for (const QPointF& p : line.points) {
-      t_min = std::min(t_min, p.x());
-      t_max = std::max(t_max, p.x());
-      v_min = std::min(v_min, p.y());
-      v_max = std::max(v_max, p.y());
-    }
-  }
-  if (t_min > t_max) {
-    // Nothing yet: the minute from now, values 0 to 1.
-    const auto now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
-    return {now, now + 60'000, 0, 1};
-  }
-  t_max = std::max(t_max, t_min + 1000);
-  const double margin = v_max > v_min ? (v_max - v_min) * 0.05 : std::max(std::fabs(v_max) * 0.05, 1.0);
-  return {t_min, t_max, v_min - margin, v_max + margin};
-}
-
-QColor ToQColor(PlotColour colour) {
-  return QColor(colour.red, colour.green, colour.blue);
 }
 
 }  // namespace
@@ -220,17 +193,11 @@ void ChartPane::Redraw() {
                                  "are shown as Data: nothing to plot; choose a number format"));
   }
   note->setVisible(plot.raw_replies());
-  // A bucket of the first, lowest, highest and last point every 12 pixels
-  // keeps the shape and every peak of a long series.
-  const size_t buckets = static_cast<size_t>(std::max(canvas_->widget()->width() / 12, 16));
-  std::vector<ChartLine> lines(plot.series_count());
-  for (size_t s = 0; s < lines.size(); ++s) {
-    ChartLine& line = lines[s];
-    line.name = ToQString(plot.SeriesName(s));
-    line.colour = ToQColor(SeriesColour(s, dark_ground));
-    const auto drawn = Decimate(plot.series(s), buckets);
-    line.points.reserve(static_cast<qsizetype>(drawn.size()));
-    for (const PlotPoint& p : drawn) line.points.append(QPointF(p.time_ms, p.value));
+  std::vector<ChartLine> lines;
+  lines.reserve(plot.series_count());
+  for (size_t s = 0; s < plot.series_count(); ++s) {
+    lines.push_back(ChartLineOf(ToQString(plot.SeriesName(s)), plot.series(s), s, dark_ground,
+                                canvas_->widget()->width()));
   }
   canvas_->Draw(lines, SpanOf(lines));
 }

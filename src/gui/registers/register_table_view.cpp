@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +32,7 @@
 #include "gui/registers/cycle_log.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/poll_driver.h"
+#include "gui/registers/row_chart_pane.h"
 #include "gui/registers/workspace_files.h"
 #include "serial/serial_port.h"
 
@@ -76,9 +78,10 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
            QStringLiteral("每个轮询一节，每行一个值；F2 编辑，Insert 加行，Delete 删除，Alt+↑/↓ "
                           "移动/One section a poll, one line a value; F2 edits, Insert adds a "
                           "row, Delete removes, Alt+Up/Down moves"));
-  table->setColumnCount(4);
+  table->setColumnCount(5);
   table->setHeaderLabels({QStringLiteral("地址/Address"), QStringLiteral("名称/Name"),
-                          QStringLiteral("值/Value"), QStringLiteral("原始/Raw")});
+                          QStringLiteral("值/Value"), QStringLiteral("原始/Raw"),
+                          QStringLiteral("绘图/Chart")});
   table->setUniformRowHeights(false);
   table->setAllColumnsShowFocus(true);
   table->header()->setSectionResizeMode(QHeaderView::Interactive);
@@ -86,6 +89,13 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
   table->header()->resizeSection(kName, 180);
   table->header()->resizeSection(kValue, 180);
   connect(table, &QTreeWidget::currentItemChanged, this, &RegisterTableView::EnableActions);
+  connect(table, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    const size_t poll = RoleOf(item, kPollRole);
+    const size_t row = RoleOf(item, kRowRole);
+    if (column != kChart || row == kNone) return;
+    if ((item->checkState(kChart) == Qt::Checked) != row_chart.Picked(poll, row))
+      TogglePick(poll, row);
+  });
   connect(table, &QTreeWidget::itemActivated, this, [this] {
     if (SelectedRow() == kNone) {
       EditSelected();
@@ -132,7 +142,7 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
                           "addresses"));
   connect(one_based_box, &QCheckBox::toggled, this, &RegisterTableView::SetOneBased);
   bar->addWidget(one_based_box);
-  for (QAction* action : {log_action, open_action, save_action}) {
+  for (QAction* action : {pick_action, chart_action, log_action, open_action, save_action}) {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -192,6 +202,13 @@ void RegisterTableView::CreateActions() {
       {&down_action, "moveDown", QStringLiteral("下移/Down"),
        QStringLiteral("把所选的轮询或行下移/Move the selected poll or row down"),
        QKeySequence(Qt::ALT | Qt::Key_Down)},
+      {&pick_action, "addToChart", QStringLiteral("加入图表/Add to chart"),
+       QStringLiteral("把所选的行加入图表，再按一次移出/Add the selected row to the chart; press "
+                      "again to take it out"),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
+      {&chart_action, "showChart", QStringLiteral("图表/Chart"),
+       QStringLiteral("显示或隐藏选中的行的图表/Show or hide the chart of the picked rows"),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
       {&log_action, "logPolls", QStringLiteral("日志/Log"),
        QStringLiteral("每个轮询周期向 CSV 文件追加一行，再按一次停止/Append a CSV row for every "
                       "poll cycle; press again to stop"),
@@ -223,6 +240,9 @@ void RegisterTableView::CreateActions() {
   connect(remove_action, &QAction::triggered, this, &RegisterTableView::RemoveSelected);
   connect(up_action, &QAction::triggered, this, [this] { MoveSelected(-1); });
   connect(down_action, &QAction::triggered, this, [this] { MoveSelected(1); });
+  connect(pick_action, &QAction::triggered, this, &RegisterTableView::TogglePickSelected);
+  chart_action->setCheckable(true);
+  connect(chart_action, &QAction::toggled, this, &RegisterTableView::SetChartShown);
   log_action->setCheckable(true);
   connect(log_action, &QAction::triggered, this, [this](bool on) {
     log_action->setChecked(Logging());
@@ -530,6 +550,9 @@ void RegisterTableView::Edited() {
   if (Logging()) StopLog();
   // The counts and values belong to the polls as they were.
   statuses.clear();
+  // The picked rows may have moved or gone.
+  row_chart.Clear();
+  if (chart_pane) chart_pane->Changed();
   Rebuild();
   if (driver->running()) driver->Start(polls);
 }
@@ -549,6 +572,7 @@ void RegisterTableView::SetRunning(bool on) {
     return;
   }
   run_action->setChecked(true);
+  row_chart.NewRun();
   driver->Start(polls);
   ShowRunState(QStringLiteral("运行中/Running"));
 }
@@ -566,7 +590,15 @@ void RegisterTableView::ShowRunState(const QString& text) {
 }
 
 void RegisterTableView::ApplyState(const PollTableState& state) {
-  if (state.statuses.size() == polls.size()) statuses = state.statuses;
+  if (state.statuses.size() == polls.size()) {
+    statuses = state.statuses;
+    const auto wall_now = std::chrono::system_clock::now();
+    const auto steady_now = std::chrono::steady_clock::now();
+    bool added = false;
+    for (size_t i = 0; i < statuses.size() && !row_chart.empty(); ++i)
+      added = row_chart.Add(polls, i, statuses[i], wall_now, steady_now) || added;
+    if (added && chart_pane) chart_pane->Changed();
+  }
   if (state.paused) {
     ShowRunState(QStringLiteral("已暂停：设备断开/Paused: the device has gone"));
   } else if (!state.stopped && driver->running()) {
@@ -580,6 +612,7 @@ void RegisterTableView::ApplyState(const PollTableState& state) {
 void RegisterTableView::Rebuild() {
   const size_t poll = SelectedPoll();
   const size_t row = SelectedRow();
+  const QSignalBlocker quiet(table);  // the chart column's ticks are set, not toggled
   table->clear();
   lights.assign(polls.size(), {});
   for (size_t i = 0; i < polls.size(); ++i) {
@@ -596,6 +629,14 @@ void RegisterTableView::Rebuild() {
       item->setData(0, kPollRole, static_cast<qulonglong>(i));
       item->setData(0, kRowRole, static_cast<qulonglong>(j));
       item->setTextAlignment(kValue, Qt::AlignRight | Qt::AlignVCenter);
+      const QString refusal = Q(RowChartRefusal(polls[i].rows[j]));
+      if (refusal.isEmpty()) {
+        item->setCheckState(kChart, row_chart.Picked(i, j) ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(kChart, pick_action->toolTip());
+      } else {
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        item->setToolTip(kChart, refusal);
+      }
     }
     section->setExpanded(true);
   }
@@ -658,6 +699,44 @@ void RegisterTableView::EnableActions() {
   for (QAction* action : {edit_action, remove_action, up_action, down_action})
     action->setEnabled(any);
   add_row_action->setEnabled(!polls.empty());
+  pick_action->setEnabled(SelectedRow() != kNone);
+}
+
+// --- the chart ---
+
+QString RegisterTableView::TogglePick(size_t poll, size_t row) {
+  QString refusal;
+  if (row_chart.Picked(poll, row)) {
+    row_chart.Unpick(poll, row);
+  } else {
+    refusal = Q(row_chart.Pick(polls, poll, row));
+  }
+  if (poll < polls.size() && row < polls[poll].rows.size()) {
+    QTreeWidgetItem* item = table->topLevelItem(static_cast<int>(poll))->child(static_cast<int>(row));
+    if (item->flags() & Qt::ItemIsUserCheckable) {
+      const QSignalBlocker quiet(table);
+      item->setCheckState(kChart, row_chart.Picked(poll, row) ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  if (chart_pane) chart_pane->Changed();
+  return refusal;
+}
+
+void RegisterTableView::TogglePickSelected() {
+  const size_t row = SelectedRow();
+  if (row == kNone) return;
+  const QString refusal = TogglePick(SelectedPoll(), row);
+  if (!refusal.isEmpty()) ShowMessage(this, HintMessage(refusal));
+}
+
+void RegisterTableView::SetChartShown(bool on) {
+  chart_action->setChecked(on);
+  if (!chart_pane) {
+    if (!on) return;
+    chart_pane = new RowChartPane(row_chart, this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(chart_pane, 1);
+  }
+  chart_pane->setVisible(on);
 }
 
 }  // namespace qelmor::gui

@@ -14,6 +14,7 @@
 
 #include "consoles/poll.h"
 #include "consoles/poll_run.h"
+#include "consoles/row_chart.h"
 #include "consoles/value_highlight.h"
 #include "consoles/workspace_file.h"
 
@@ -33,6 +34,7 @@ namespace qelmor::gui {
 
 class CycleLog;
 class PollDriver;
+class RowChartPane;
 class WorkspaceFiles;
 class WindowInbox;
 
@@ -114,7 +116,17 @@ class RegisterTableView : public QWidget {
   QAction* down_action = nullptr;
   QCheckBox* one_based_box = nullptr;
 
-  enum Column { kAddress, kName, kValue, kRaw };
+  // The chart of the rows picked in the chart column (or with pick_action),
+  // shown and hidden with chart_action; made when first shown.
+  QString TogglePick(size_t poll, size_t row);
+  void TogglePickSelected();
+  void SetChartShown(bool on);
+  const RowChart& Chart() const { return row_chart; }
+  RowChartPane* ChartPane() const { return chart_pane; }
+  QAction* pick_action = nullptr;
+  QAction* chart_action = nullptr;
+
+  enum Column { kAddress, kName, kValue, kRaw, kChart };
 
  private:
   void CreateActions();
@@ -146,6 +158,8 @@ class RegisterTableView : public QWidget {
   std::unique_ptr<CycleLog> log;
   QString workspace_path;
   QTimer* light_timer = nullptr;  // the next light goes out
+  RowChart row_chart;
+  RowChartPane* chart_pane = nullptr;
 };
 
 }  // namespace qelmor::gui

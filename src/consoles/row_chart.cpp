@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "consoles/row_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "codec/register_value.h"
+
+namespace qelmor {
+
+namespace {
+
+std::u16string Decimal(size_t number) {
+  std::u16string text;
+  for (char c : std::to_string(number)) text += static_cast<char16_t>(c);
+  return text;
+}
+
+}  // namespace
+
+std::u16string RowChartRefusal(const PollRow& row) {
+  switch (row.format.type) {
+    case ValueType::kHex:
+      return u"十六进制的值不是数，不能绘图/A hex value is not a number and cannot be charted";
+    case ValueType::kBinary:
+      return u"二进制的值不是数，不能绘图/A binary value is not a number and cannot be charted";
+    case ValueType::kAscii:
+      return u"文本不是数，不能绘图/Text is not a number and cannot be charted";
+    default:
+      return {};
+  }
+}
+
+std::u16string RowSeriesName(const Poll& poll, size_t poll_index, const PollRow& row) {
+  std::u16string name = poll.name.empty() ? u"轮询/Poll " + Decimal(poll_index + 1) : poll.name;
+  name += u" - ";
+  name += row.name.empty() ? ShownAddressText(poll.function, row.address, false) : row.name;
+  return name;
+}
+
+RowChart::RowChart(size_t points_per_series)
+    : max_points(std::max<size_t>(points_per_series, 1)) {}
+
+std::u16string RowChart::Pick(const std::vector<Poll>& polls, size_t poll, size_t row) {
+  if (poll >= polls.size() || row >= polls[poll].rows.size())
+    return u"没有这一行/There is no such row";
+  const PollRow& picked = polls[poll].rows[row];
+  if (std::u16string refusal = RowChartRefusal(picked); !refusal.empty()) return refusal;
+  if (!Picked(poll, row)) lines.push_back({poll, row, RowSeriesName(polls[poll], poll, picked), {}});
+  return {};
+}
+
+void RowChart::Unpick(size_t poll, size_t row) {
+  std::erase_if(lines, [&](const RowSeries& s) { return s.poll == poll && s.row == row; });
+}
+
+bool RowChart::Picked(size_t poll, size_t row) const {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const RowSeries& s) { return s.poll == poll && s.row == row; });
+}
+
+void RowChart::Clear() {
+  lines.clear();
+  seen_good.clear();
+}
+
+bool RowChart::Add(const std::vector<Poll>& polls, size_t poll, const PollStatus& status,
+                   std::chrono::system_clock::time_point wall_now,
+                   std::chrono::steady_clock::time_point steady_now) {
+  if (poll >= polls.size() || status.good <= 0 || !status.last_reply) return false;
+  int& seen = seen_good[poll];
+  if (status.good == seen) return false;
+  seen = status.good;
+  const auto at = wall_now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                 steady_now - *status.last_reply);
+  const auto time_ms = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
+  bool added = false;
+  for (RowSeries& series : lines) {
+    if (series.poll != poll || series.row >= polls[poll].rows.size()) continue;
+    const PollRow& row = polls[poll].rows[series.row];
+    const auto number = ValueNumberOf(RowWords(polls[poll], row, status.values), row.format);
+    // A NaN or an infinity would wreck the axes.
+    if (!number || !std::isfinite(*number)) continue;
+    series.points.push_back({time_ms, *number});
+    if (series.points.size() > max_points) series.points.pop_front();
+    added = true;
+  }
+  return added;
+}
+
+}  // namespace qelmor

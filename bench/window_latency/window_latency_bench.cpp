@@ -2,7 +2,11 @@
 // bench_window_latency [SECONDS]: the delay of events posted to the window's
 // thread (every 5 ms, from another thread, stamped when posted) while the
 // window is idle, runs a 200 ms character loop, a 300 ms Modbus loop and an
-// address search, each for SECONDS (default 3) on simulated devices. Then the
+// address search, each for SECONDS (default 3) on simulated devices, and
+// while the register table shows 2,000 rows (20 polls of 100 holding
+// registers, every value changing on each read) polling at the shortest
+// period; its p90 is also printed against the idle one and the 16 ms target,
+// with the polls' exchanges a second. Then the
 // time of exchanges made through the port's worker and handed back to the
 // window's thread, against the waits each must make (as bench_exchange) and
 // against the same exchange made directly on the window's thread.
@@ -14,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +35,7 @@
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/library/library_document.h"
+#include "gui/registers/register_table_view.h"
 #include "gui/shell/main_window.h"
 #include "sim/simulated_line.h"
 
@@ -41,6 +47,33 @@ namespace modbus_control = qelmor::gui::modbus_control;
 
 const std::u16string kCommand = u"$60M";
 const std::u16string kFrame = u"01 03 00 00 00 01 84 0a ";
+
+// The register table's load: kTablePolls polls of kTableRegisters holding
+// registers, a row each, from a slave that answers every read with new values.
+constexpr int kTableSlave = 2;
+constexpr int kTablePolls = 20;
+constexpr int kTableRegisters = 100;
+
+std::vector<qelmor::Poll> TablePolls() {
+  std::vector<qelmor::Poll> polls;
+  for (int p = 0; p < kTablePolls; ++p) {
+    qelmor::Poll poll;
+    poll.name = u"poll " + QString::number(p + 1).toStdU16String();
+    poll.slave = kTableSlave;
+    poll.function = 3;
+    poll.start = p * kTableRegisters;
+    poll.quantity = kTableRegisters;
+    poll.period_ms = qelmor::kMinPollPeriodMs;
+    for (int r = 0; r < kTableRegisters; ++r) {
+      qelmor::PollRow row;
+      row.name = u"r" + QString::number(r).toStdU16String();
+      row.address = poll.start + r;
+      poll.rows.push_back(row);
+    }
+    polls.push_back(std::move(poll));
+  }
+  return polls;
+}
 
 // The window's own event loop for `milliseconds` (QTest::qWait would sleep
 // between its passes and show its own lateness).
@@ -134,6 +167,8 @@ int main(int argc, char** argv) {
   qelmor::sim::SimulatedLine line;
   line.AddCharacterDevice(0x60, "7017");
   line.AddModbusDevice(1);
+  qelmor::sim::ModbusDevice& table_slave = line.AddModbusDevice(kTableSlave);
+  table_slave.set_sequence_mode(qelmor::sim::SequenceMode{});
   line.set_recording(false);
   if (!line.is_open() || !line.Start()) {
     std::fprintf(stderr, "no pseudo-terminal\n");
@@ -146,6 +181,11 @@ int main(int argc, char** argv) {
   window.AddPermanentPort(QStringLiteral("模拟设备/Simulated device (%1)")
                               .arg(QString::fromStdString(line.device_path()).mid(5)));
   window.OnPortToggle();
+  // The port opens on its worker; the window hears of it through its events.
+  const Steady::time_point opening = Steady::now();
+  while (!window.port.opened && MsSince(opening) < 10000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
   if (!window.port.opened) {
     std::fprintf(stderr, "cannot open %s\n", line.device_path().c_str());
     return 1;
@@ -181,6 +221,28 @@ int main(int argc, char** argv) {
   Report("address search", probe.Sample(ms), idle_p90);
   window.CancelSearch();
   RunEventLoop(1000);
+
+  window.OnRegisterTable();
+  qelmor::gui::RegisterTableView& table = *window.RegisterTable();
+  table.SetPolls(TablePolls(), false);
+  table.SetRunning(true);
+  int rows = 0;
+  for (int i = 0; i < table.Table()->topLevelItemCount(); ++i) {
+    rows += table.Table()->topLevelItem(i)->childCount();
+  }
+  RunEventLoop(500);  // the polls settle in
+  const uint32_t replies_before = table_slave.sequence_number();
+  const Steady::time_point table_start = Steady::now();
+  const std::vector<double> busy = probe.Sample(ms);
+  const double replies_per_second =
+      (table_slave.sequence_number() - replies_before) / (MsSince(table_start) / 1000);
+  Report("register table, 2000 rows", busy, idle_p90);
+  table.SetRunning(false);
+  RunEventLoop(1000);
+  const double busy_p90 = Percentile(busy, 0.9);
+  std::printf("register table: %d rows, %.0f poll exchanges a second; p90 %.3f ms, "
+              "target 16 ms, p90 / idle p90 %.2f, p90 / target %.3f\n",
+              rows, replies_per_second, busy_p90, busy_p90 / idle_p90, busy_p90 / 16.0);
 
   // Exchanges through the worker, handed back to the window's thread, and the
   // same made directly on this thread, taking turns: the machine's lateness

@@ -5,18 +5,9 @@
 #include <cmath>
 
 #include "codec/register_value.h"
+#include "codec/utf8.h"
 
 namespace qelmor {
-
-namespace {
-
-std::u16string Decimal(size_t number) {
-  std::u16string text;
-  for (char c : std::to_string(number)) text += static_cast<char16_t>(c);
-  return text;
-}
-
-}  // namespace
 
 std::u16string RowChartRefusal(const PollRow& row) {
   switch (row.format.type) {
@@ -32,7 +23,7 @@ std::u16string RowChartRefusal(const PollRow& row) {
 }
 
 std::u16string RowSeriesName(const Poll& poll, size_t poll_index, const PollRow& row) {
-  std::u16string name = poll.name.empty() ? u"轮询/Poll " + Decimal(poll_index + 1) : poll.name;
+  std::u16string name = poll.name.empty() ? u"轮询/Poll " + FromUtf8(std::to_string(poll_index + 1)) : poll.name;
   name += u" - ";
   name += row.name.empty() ? ShownAddressText(poll.function, row.address, false) : row.name;
   return name;

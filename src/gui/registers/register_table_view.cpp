@@ -125,14 +125,17 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
   CreateActions();
 
   auto* bar = new QHBoxLayout;
-  for (QAction* action : {run_action, add_poll_action, add_row_action, edit_action, remove_action,
-                          up_action, down_action}) {
+  const auto add_button = [this, bar](QAction* action) {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Describe(button, action->text(), action->toolTip());
     bar->addWidget(button);
+  };
+  for (QAction* action : {run_action, add_poll_action, add_row_action, edit_action, remove_action,
+                          up_action, down_action}) {
+    add_button(action);
   }
   one_based_box = new QCheckBox(QStringLiteral("从1编号/One-based (40001)"), this);
   one_based_box->setObjectName(QStringLiteral("oneBased"));
@@ -143,12 +146,7 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
   connect(one_based_box, &QCheckBox::toggled, this, &RegisterTableView::SetOneBased);
   bar->addWidget(one_based_box);
   for (QAction* action : {pick_action, chart_action, log_action, open_action, save_action}) {
-    auto* button = new QToolButton(this);
-    button->setDefaultAction(action);
-    button->setObjectName(action->objectName() + QStringLiteral("Button"));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Describe(button, action->text(), action->toolTip());
-    bar->addWidget(button);
+    add_button(action);
   }
   recent_button = new QToolButton(this);
   recent_button->setObjectName(QStringLiteral("recentWorkspaces"));

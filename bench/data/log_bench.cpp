@@ -19,7 +19,7 @@
 #include "codec/utf8.h"
 #include "consoles/character_console.h"
 #include "consoles/file_worker.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 #include "serial/clock.h"
 #include "serial/serial_device.h"
 #include "serial/serial_port.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "gui/consoles/record_edit.h"
 
 namespace {

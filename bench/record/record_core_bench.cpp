@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One more line in the core exchange record, at 1,000 and at 200,000 lines.
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "record_timing.h"
 
 int main() {

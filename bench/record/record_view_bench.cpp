@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "gui/consoles/record_edit.h"
 #include "record_timing.h"
 

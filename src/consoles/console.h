@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "consoles/line_statistics.h"
 #include "consoles/line_result.h"
 #include "consoles/repeat_loop.h"

@@ -28,8 +28,6 @@ inline constexpr char16_t kNeedsSerialLine[] =
 // An RTU request (CRC included) sent to a Modbus TCP server.
 inline constexpr char16_t kRtuCrcOnModbusTcp[] =
     u"Modbus TCP请求不带CRC/A Modbus TCP request has no CRC: leave out the last two bytes";
-// Where a record file's row has the reply of an exchange that brought none.
-inline constexpr char16_t kNoReply[] = u"无回复/No reply";
 
 inline constexpr char16_t kPeriodBelow200[] = u"输入不小于200/Input at least 200";
 inline constexpr char16_t kPeriodBelow300[] = u"输入不小于300/Input at least 300";

@@ -7,7 +7,7 @@
 
 #include "codec/register_value.h"
 #include "codec/utf8.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 
 namespace qelmor {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "consoles/plot_data.h"
+#include "record/plot_data.h"
 #include "consoles/poll.h"
 #include "consoles/poll_scheduler.h"
 

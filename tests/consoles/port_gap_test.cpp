@@ -13,7 +13,7 @@
 #include "consoles/console_messages.h"
 #include "consoles/modbus_console.h"
 #include "consoles/port_gap.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 #include "fake_line.h"
 
 namespace qelmor {

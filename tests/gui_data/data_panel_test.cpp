@@ -32,7 +32,7 @@
 
 #include "console_bench.h"
 #include "consoles/console.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"

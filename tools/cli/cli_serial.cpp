@@ -13,7 +13,7 @@
 #include "codec/utf8.h"
 #include "command_registry.h"
 #include "consoles/console_messages.h"
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "consoles/exit_codes.h"
 #include "consoles/line_result.h"
 #include "consoles/modbus_console.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "consoles/line_result.h"
 #include "serial/read_timing.h"
 #include "serial/serial_port.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "consoles/exit_codes.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 #include "exchange_options.h"
 
 namespace qelmor::cli {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 
 namespace qelmor::gui {
 

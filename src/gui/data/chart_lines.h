@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "consoles/plot_data.h"
+#include "record/plot_data.h"
 #include "gui/data/chart_canvas.h"
 
 namespace qelmor::gui {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "consoles/plot_data.h"
+#include "record/plot_data.h"
 
 class QLabel;
 class QPushButton;

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "consoles/file_worker.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 
 class QWidget;
 

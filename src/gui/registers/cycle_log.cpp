@@ -4,10 +4,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "consoles/file_worker.h"
 #include "consoles/poll_log.h"
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 #include "gui/common/window_inbox.h"
 
 namespace qelmor::gui {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "codec/utf8.h"
-#include "consoles/console_messages.h"
 #include "files/open_file.h"
 
 namespace qelmor {
@@ -92,7 +91,7 @@ std::u16string FileCommand(const RecordEntry& entry) {
 }
 
 std::u16string FileReply(const RecordEntry& entry) {
-  if (entry.no_reply) return kNoReply;
+  if (entry.no_reply) return std::u16string(kNoReply);
   std::u16string_view reply = entry.reply();
   if (!reply.empty() && reply.back() == u'\r') reply.remove_suffix(1);
   return Escaped(reply);

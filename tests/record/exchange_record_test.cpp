@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 
 #include <gtest/gtest.h>
 

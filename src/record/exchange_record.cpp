@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "codec/frame_text.h"
-#include "consoles/broken_down_time.h"
+#include "record/broken_down_time.h"
 
 namespace qelmor {
 

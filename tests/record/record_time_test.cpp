@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "consoles/character_console.h"
-#include "consoles/exchange_record.h"
-#include "consoles/record_file.h"
+#include "record/exchange_record.h"
+#include "record/record_file.h"
 #include "fake_line.h"
 
 namespace qelmor {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/record_values.h"
+#include "record/record_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 #include "consoles/modbus_console.h"
 #include "fake_line.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 
 namespace qelmor {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/plot_data.h"
+#include "record/plot_data.h"
 
 #include <algorithm>
 #include <array>

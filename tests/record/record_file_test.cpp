@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/record_file.h"
+#include "record/record_file.h"
 
 #include <gtest/gtest.h>
 

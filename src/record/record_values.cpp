@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/record_values.h"
+#include "record/record_values.h"
 
 #include <charconv>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "consoles/record_values.h"
+#include "record/record_values.h"
 
 namespace qelmor {
 
@@ -39,6 +39,8 @@ RecordTime LocalNow();
 // its command and its reply.
 inline constexpr std::u16string_view kSendLabel = u"发送/Send：";
 inline constexpr std::u16string_view kReplyLabel = u" 回复/Reply：";
+// Where a record file's row has the reply of an exchange that brought none.
+inline constexpr std::u16string_view kNoReply = u"无回复/No reply";
 inline constexpr size_t kStampSize = 20;  // "YYYY-MM-DD HH:MM:SS "
 
 // The text up to its first NUL (all of it when there is none).

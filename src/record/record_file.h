@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "consoles/exchange_record.h"
+#include "record/exchange_record.h"
 
 namespace qelmor {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "consoles/broken_down_time.h"
+#include "record/broken_down_time.h"
 
 namespace qelmor {
 

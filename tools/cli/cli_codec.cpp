@@ -8,7 +8,10 @@
 #include "cli_text.h"
 #include "codec/frame_text.h"
 #include "codec/modbus_frame.h"
+#include "codec/modbus_request_check.h"
 #include "codec/register_format.h"
+#include "codec/typed_number.h"
+#include "codec/typed_number_refusal.h"
 #include "codec/utf8.h"
 #include "consoles/exit_codes.h"
 #include "command_registry.h"
@@ -30,6 +33,29 @@ struct DecodeArgs {
   std::string reply;
 };
 
+// Why the frame would not be what was asked (a limit of the protocol, or a
+// value that does not fit its field and would be cut); empty when it is.
+std::u16string RequestRefusal(const RequestArgs& args) {
+  const RequestProblem problem =
+      CheckRequest(args.slave, args.function, args.address, args.quantity);
+  if (problem != RequestProblem::kNone) return RequestProblemText(problem, args.function);
+  const std::u16string data = FromUtf8(args.data);
+  if (args.function == 6) {
+    const int radix = args.radix == "10进制" ? 10 : 16;
+    const TypedNumber value = ParseTypedNumber(data, radix, 0, 0xFFFF);
+    if (!value.ok()) {
+      return u"DATA: " + TypedNumberRefusal(value.problem, RangeText(0, 0xFFFF, radix, radix == 16 ? 4 : 0));
+    }
+  }
+  if (args.function == 15 || args.function == 16) {
+    const WriteValue value = ParseWriteValue(args.function, args.quantity, data);
+    if (!value.ok()) {
+      return u"DATA: " + WriteValueProblemText(value.problem, args.function, args.quantity);
+    }
+  }
+  return {};
+}
+
 int RunRequest(const RequestArgs& args) {
   if (!IsBuiltFunction(args.function)) {
     std::cerr << "unsupported function code " << args.function << "\n";
@@ -41,6 +67,10 @@ int RunRequest(const RequestArgs& args) {
     std::cerr << "quantity " << args.quantity << " gives no frame for function code "
               << args.function << "\n";
     return exit_code::kNothing;
+  }
+  if (const std::u16string problem = RequestRefusal(args); !problem.empty()) {
+    std::cerr << "qelmor-cli: " << ToUtf8(problem) << "\n";
+    return exit_code::kUsage;
   }
   std::cout << ToUtf8(FrameText(frame.data(), frame.size())) << "\n";
   return exit_code::kOk;
@@ -58,10 +88,16 @@ void AddCodecCommands(CLI::App& app, std::vector<Command>& commands) {
       "request",
       "Print the Modbus RTU request frame (CRC included) as the Modbus console shows it: two "
       "lower-case hex digits and one space per byte. Function codes 1, 3, 5, 6, 15, 16; any "
-      "other code exits 1.");
-  req->add_option("SLAVE", request.slave, "slave address (decimal; low 8 bits used)")->required();
+      "other code exits 1. A request outside the protocol's limits (quantity, address space, "
+      "a read from the broadcast address 0) or a value that does not fit its field exits 2, "
+      "the reason on stderr: no number is cut to fit.");
+  req->add_option("SLAVE", request.slave, "slave address (decimal, 0-255; 0 broadcasts a write)")
+      ->required()
+      ->check(CLI::Range(0, 255));
   req->add_option("FUNCTION", request.function, "function code: 1, 3, 5, 6, 15 or 16")->required();
-  req->add_option("ADDRESS", request.address, "start address (decimal)")->required();
+  req->add_option("ADDRESS", request.address, "start address (decimal, 0-65535)")
+      ->required()
+      ->check(CLI::Range(0, 65535));
   req->add_option("QUANTITY", request.quantity,
                   "number of coils or registers (decimal; unused by 5 and 6)")
       ->required();
@@ -70,7 +106,8 @@ void AddCodecCommands(CLI::App& app, std::vector<Command>& commands) {
                   "digits (CD01); 16 one value of 1, 2 or 4 registers as 4 hex digits each, "
                   "lowest word first, repeated to fill QUANTITY");
   req->add_option("RADIX", request.radix,
-                  "how function 6 reads DATA: 16进制 (hex, the default) or 10进制 (decimal)");
+                  "how function 6 reads DATA: 16进制 (hex, the default) or 10进制 (decimal)")
+      ->check(CLI::IsMember({"16进制", "10进制"}));
   commands.push_back({req, [] { return RunRequest(request); }});
 
   static DecodeArgs decode;

@@ -23,6 +23,7 @@
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "gui/data/data_panel.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/register_table_view.h"
 #include "gui/registers/row_chart_pane.h"
@@ -163,6 +164,59 @@ class RegisterTableTest : public QObject {
         QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
       }
     }
+  }
+
+  void theRibbonsLogAndChartServeTheShownTableAndItsSaveIsOff() {
+    shell_test::Messages messages;
+    QTemporaryDir dir;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    RibbonBar& ribbon = window.Ribbon();
+    QAbstractButton* save = ribbon.Button(id::kSaveRecord);
+    const QString console_save_tip = save->toolTip();
+    RegisterTableView& view = ShowTable(window);
+    view.AddPoll(HoldingPoll(1, 0, 2, 100));
+    const qelmor::gui::DataPanel& console = window.ShownDataPanel();
+
+    // Save is a console's record: off, and it says why.
+    QVERIFY(!window.CommandEnabled(id::kSaveRecord));
+    QVERIFY(!save->isEnabled());
+    QVERIFY2(save->toolTip().contains(QStringLiteral("register table has no record")),
+             qPrintable(save->toolTip()));
+    // Chart: the table's, and the ribbon's mark follows it either way.
+    window.OnCommand(id::kShowChart);
+    QVERIFY(view.chart_action->isChecked());
+    QVERIFY(view.ChartPane() && view.ChartPane()->isVisible());
+    QVERIFY(!console.chart_action()->isChecked());
+    QVERIFY(ribbon.Button(id::kShowChart)->isChecked());
+    view.chart_action->trigger();
+    QVERIFY(!ribbon.Button(id::kShowChart)->isChecked());
+    // Log: the table's CSV log, stopped from the ribbon as from the table.
+    view.StartLog(dir.filePath(QStringLiteral("table.csv")));
+    QVERIFY(view.Logging());
+    QVERIFY(ribbon.Button(id::kLogRecord)->isChecked());
+    window.OnCommand(id::kLogRecord);
+    QVERIFY(!view.Logging());
+    QVERIFY(!ribbon.Button(id::kLogRecord)->isChecked());
+    QVERIFY(!console.log_action()->isChecked());
+
+    // Back to the console: its Save, its marks.
+    view.chart_action->trigger();
+    QVERIFY(ribbon.Button(id::kShowChart)->isChecked());
+    window.OnCommand(id::kCharProtocol);
+    QVERIFY(window.CommandEnabled(id::kSaveRecord));
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->toolTip(), console_save_tip);
+    QVERIFY(!ribbon.Button(id::kShowChart)->isChecked());
+    window.OnCommand(id::kShowChart);
+    QVERIFY(window.ShownDataPanel().chart_action()->isChecked());
+    QVERIFY(view.chart_action->isChecked());  // the table's stays as it was
+    window.OnCommand(id::kShowChart);
+    // And the table again.
+    window.OnCommand(id::kRegisterTable);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(ribbon.Button(id::kShowChart)->isChecked());
+    QVERIFY(messages.shown.empty());
   }
 
   void pollsShowTypedValuesAndLightAChange() {

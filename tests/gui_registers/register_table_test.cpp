@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +329,54 @@ class RegisterTableTest : public QObject {
     QVERIFY2(status.contains(QStringLiteral("错误回复/Bad reply 0")), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("无回复/No reply 0")), qPrintable(status));
     view.SetRunning(false);
+  }
+
+  void enterOrADoubleClickOpensTheEditOfWhatIsChosen() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    RegisterTableView& view = ShowTable(window);
+    view.AddPoll(HoldingPoll(1, 10, 2, 1000));
+    Poll inputs = HoldingPoll(1, 0, 1, 1000);
+    inputs.function = 4;
+    view.AddPoll(inputs);
+    view.Table()->setFocus();
+    QTRY_VERIFY(view.Table()->hasFocus());
+
+    // Enter on a holding register row: its typed write, for that row.
+    view.Select(0, 1);
+    QString written_to;
+    shell_test::AnswerNextModal([&written_to](QWidget* modal) {
+      auto* dialog = qobject_cast<qelmor::gui::WriteDialog*>(modal);
+      QVERIFY(dialog);
+      for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->accessibleName() == QStringLiteral("写到/Written to"))
+          written_to = label->text();
+      }
+      dialog->reject();
+    });
+    QTest::keyClick(view.Table(), Qt::Key_Return);
+    QVERIFY2(written_to.startsWith(QStringLiteral("11  r11")), qPrintable(written_to));
+    // On a heading: the poll's dialog.
+    view.Select(1);
+    bool poll_dialog = false;
+    shell_test::AnswerNextModal([&poll_dialog](QWidget* modal) {
+      poll_dialog = qobject_cast<qelmor::gui::PollDialog*>(modal) != nullptr;
+      qobject_cast<QDialog*>(modal)->reject();
+    });
+    QTest::keyClick(view.Table(), Qt::Key_Return);
+    QVERIFY(poll_dialog);
+    // A double-click on an input register's value: it says why it cannot be written.
+    QVERIFY(messages.shown.empty());
+    const QModelIndex input = view.Model()->IndexOf(1, 0, RegisterTableView::kValue);
+    const QPoint at = view.Table()->visualRect(input).center();
+    QTest::mouseClick(view.Table()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.Table()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(messages.shown.size(), size_t{1});
+    QVERIFY2(messages.shown[0].text.contains(QStringLiteral("read-only")),
+             qPrintable(messages.shown[0].text));
+    QCOMPARE(view.SelectedPoll(), size_t{1});
+    QCOMPARE(view.SelectedRow(), size_t{0});
   }
 
   void keysAddEditMoveAndRemove() {

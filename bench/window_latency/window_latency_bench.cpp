@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -227,9 +226,7 @@ int main(int argc, char** argv) {
   table.SetPolls(TablePolls(), false);
   table.SetRunning(true);
   int rows = 0;
-  for (int i = 0; i < table.Table()->topLevelItemCount(); ++i) {
-    rows += table.Table()->topLevelItem(i)->childCount();
-  }
+  for (const qelmor::Poll& poll : table.Polls()) rows += static_cast<int>(poll.rows.size());
   RunEventLoop(500);  // the polls settle in
   const uint32_t replies_before = table_slave.sequence_number();
   const Steady::time_point table_start = Steady::now();

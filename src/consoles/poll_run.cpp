@@ -6,6 +6,39 @@ namespace qelmor {
 PollRun::PollRun(std::vector<Poll> polls, PollExchange& exchange, Clock& clock)
     : scheduler(std::move(polls), exchange, clock) {}
 
+std::vector<std::optional<size_t>> ContinuedPolls(std::span<const Poll> before,
+                                                  std::span<const Poll> after) {
+  const auto same_reads = [](const Poll& a, const Poll& b) {
+    return a.slave == b.slave && a.function == b.function && a.start == b.start &&
+           a.quantity == b.quantity && a.period_ms == b.period_ms && a.enabled == b.enabled;
+  };
+  std::vector<bool> taken(before.size(), false);
+  std::vector<std::optional<size_t>> continued(after.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    for (size_t j = 0; j < before.size(); ++j) {
+      if (taken[j] || !same_reads(before[j], after[i])) continue;
+      taken[j] = true;
+      continued[i] = j;
+      break;
+    }
+  }
+  return continued;
+}
+
+std::vector<Poll> PollRun::polls() const {
+  std::vector<Poll> all;
+  all.reserve(scheduler.size());
+  for (size_t i = 0; i < scheduler.size(); ++i) all.push_back(scheduler.poll(i));
+  return all;
+}
+
+void PollRun::ContinueFrom(const PollRun& earlier) {
+  const std::vector<std::optional<size_t>> continued = ContinuedPolls(earlier.polls(), polls());
+  for (size_t i = 0; i < continued.size(); ++i) {
+    if (continued[i]) scheduler.KeepStatus(i, earlier.scheduler.status(*continued[i]));
+  }
+}
+
 void PollRun::Stop() {
   ended = true;
   scheduler.Stop();

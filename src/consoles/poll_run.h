@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "consoles/latest_slot.h"
@@ -23,6 +24,14 @@ struct PollTableState {
   bool paused = false;               // the device has gone; waits for its return
   bool stopped = false;              // the port closed: the run has ended
 };
+
+// For each poll of `after` (the table edited), the place in `before` of the
+// poll it continues: the first not yet taken that reads the same registers
+// of the same slave at the same period, on or off alike. Its name, its rows
+// and how it writes do not matter: they change nothing on the line. None for
+// a poll added or edited, which starts its counts afresh.
+std::vector<std::optional<size_t>> ContinuedPolls(std::span<const Poll> before,
+                                                  std::span<const Poll> after);
 
 // What the driver does after a step.
 struct PollRunNext {
@@ -54,6 +63,10 @@ class PollRun {
   // The worker: the poll is due now (a value was written to its registers).
   void DueNow(size_t poll);
 
+  // The worker, before the first step: each poll that `earlier` ran
+  // unchanged (ContinuedPolls) keeps its counts, lateness and last values.
+  void ContinueFrom(const PollRun& earlier);
+
   // Any thread: no step runs an exchange after this.
   void Stop();
   bool stopped() const { return ended; }
@@ -68,6 +81,7 @@ class PollRun {
 
  private:
   bool Publish(bool paused, bool stopped);
+  std::vector<Poll> polls() const;
 
   PollScheduler scheduler;
   bool started = false;

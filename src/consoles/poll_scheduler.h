@@ -109,6 +109,9 @@ class PollScheduler {
   PollStep RunNext();
 
   void SetEnabled(size_t index, bool on);
+  // Before Start: the poll goes on from `status` (its counts, lateness and
+  // last values) rather than from nothing.
+  void KeepStatus(size_t index, PollStatus status) { polls[index].status = std::move(status); }
 
   size_t size() const { return polls.size(); }
   const Poll& poll(size_t index) const { return polls[index].poll; }

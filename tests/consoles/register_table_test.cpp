@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "codec/modbus_frame.h"
@@ -366,6 +367,103 @@ TEST(PollRun, StopFromTheWindowEndsItAndAClosedExchangeToo) {
   off.enabled = false;
   PollRun idle({off}, line, clock);
   EXPECT_EQ(idle.Step(kOpen).kind, Next::kIdle);
+}
+
+TEST(ContinuedPolls, AnEditedPollStartsAfreshTheOthersGoOnWhereverTheyMoved) {
+  Poll a = Registers(3, 0, 10);
+  Poll b = Registers(4, 100, 2);
+  b.slave = 7;
+  Poll c = Registers(1, 5, 16);
+  const auto edited = [](Poll poll, auto change) {
+    change(poll);
+    return poll;
+  };
+  using Kept = std::vector<std::optional<size_t>>;
+  const std::optional<size_t> afresh;
+  struct Case {
+    const char* what;
+    std::vector<Poll> after;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"nothing changed", {a, b, c}, {0, 1, 2}},
+      {"the middle one removed", {a, c}, {0, 2}},
+      {"one added in front", {Registers(3, 50, 1), a, b, c}, {afresh, 0, 1, 2}},
+      {"moved up", {b, a, c}, {1, 0, 2}},
+      {"its slave", {a, edited(b, [](Poll& p) { p.slave = 8; }), c}, {0, afresh, 2}},
+      {"its function", {edited(a, [](Poll& p) { p.function = 4; }), b, c}, {afresh, 1, 2}},
+      {"its start", {edited(a, [](Poll& p) { p.start = 1; }), b, c}, {afresh, 1, 2}},
+      {"its quantity", {edited(a, [](Poll& p) { p.quantity = 11; }), b, c}, {afresh, 1, 2}},
+      {"its period", {a, b, edited(c, [](Poll& p) { p.period_ms = 999; })}, {0, 1, afresh}},
+      {"turned off", {a, b, edited(c, [](Poll& p) { p.enabled = false; })}, {0, 1, afresh}},
+      {"renamed: the line sees no change",
+       {edited(a, [](Poll& p) { p.name = u"Boiler"; }), b, c},
+       {0, 1, 2}},
+      {"a row added: the same reads",
+       {edited(a, [](Poll& p) { p.rows.push_back(Row(3, ValueType::kInt16)); }), b, c},
+       {0, 1, 2}},
+      {"writes with 16: the same reads",
+       {a, edited(b, [](Poll& p) { p.write_multiple = true; }), c},
+       {0, 1, 2}},
+      // Two alike each go on from one, in order, never both from the same.
+      {"a copy added", {a, a, b, c}, {0, afresh, 1, 2}},
+      {"all removed", {}, {}},
+  };
+  const std::vector<Poll> before = {a, b, c};
+  for (const Case& test : cases) {
+    EXPECT_EQ(ContinuedPolls(before, test.after), test.kept) << test.what;
+  }
+  EXPECT_EQ(ContinuedPolls({}, before), (Kept{afresh, afresh, afresh}));
+}
+
+TEST(PollRun, ARunOfTheEditedTableKeepsTheCountsOfThePollsLeftAlone) {
+  StepClock clock;
+  Line line(clock);
+  Poll kept = Registers(3, 7, 2);
+  kept.period_ms = 100;
+  Poll edited = Registers(3, 20, 1);
+  edited.period_ms = 100;
+  PollRun earlier({edited, kept}, line, clock);
+  // Each polled once, then both a period late.
+  for (int step = 0; step < 4; ++step) {
+    if (step == 2) clock.now += 300ms;
+    ASSERT_EQ(earlier.Step(kOpen).kind, Next::kAgain);
+  }
+  earlier.Stop();
+  const PollStatus before = earlier.TakeState()->statuses[1];
+  ASSERT_EQ(before.good, 2);
+  ASSERT_TRUE(before.late);
+  ASSERT_EQ(before.late_count, 1);
+
+  // The first poll edited, a new one added, the kept one moved last.
+  edited.quantity = 2;
+  PollRun later({edited, Registers(3, 30, 1), kept}, line, clock);
+  later.ContinueFrom(earlier);
+  line.line = PollAnswer::Line::kNoReply;
+  EXPECT_EQ(later.Step(kOpen).kind, Next::kAgain);
+  const std::optional<PollTableState> state = later.TakeState();
+  ASSERT_TRUE(state);
+  // Nothing ran yet but the first: the kept poll shows what it had.
+  const PollStatus& went_on = state->statuses[2];
+  EXPECT_EQ(went_on.good, before.good);
+  EXPECT_EQ(went_on.late_count, before.late_count);
+  EXPECT_TRUE(went_on.late);
+  EXPECT_EQ(went_on.cycles, before.cycles);
+  EXPECT_EQ(went_on.values, (std::vector<uint16_t>{7, 8}));
+  EXPECT_EQ(went_on.last_reply, before.last_reply);
+  // The edited one starts from nothing: one exchange, no reply.
+  EXPECT_EQ(state->statuses[0].good, 0);
+  EXPECT_EQ(state->statuses[0].no_reply, 1);
+  EXPECT_TRUE(state->statuses[0].values.empty());
+  EXPECT_EQ(state->statuses[1].cycles, 0);
+  // Its counts go on from there.
+  while (later.Step(kOpen).kind == Next::kAgain) {
+  }
+  const PollStatus after = later.TakeState()->statuses[2];
+  EXPECT_EQ(after.good, before.good);
+  EXPECT_EQ(after.no_reply, 1);
+  EXPECT_EQ(after.cycles, before.cycles + 1);
+  EXPECT_EQ(after.values, (std::vector<uint16_t>{7, 8}));  // the last good reply's
 }
 
 }  // namespace

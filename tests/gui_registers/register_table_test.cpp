@@ -5,16 +5,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "codec/utf8.h"
 #include "consoles/register_table_text.h"
@@ -22,6 +24,7 @@
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "gui/data/data_panel.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/register_table_view.h"
 #include "gui/registers/row_chart_pane.h"
@@ -61,16 +64,48 @@ Poll HoldingPoll(int slave, int start, int quantity, int period_ms) {
   return poll;
 }
 
-QTreeWidgetItem* RowItem(RegisterTableView& view, int poll, int row) {
-  return view.Table()->topLevelItem(poll)->child(row);
+// A row of the table, its cells read (and its tick set) through the view's model.
+struct TableRow {
+  RegisterTableView& view;
+  size_t poll;
+  size_t row;
+  QModelIndex At(int column) const { return view.Model()->IndexOf(poll, row, column); }
+  QVariant data(int column, int role) const { return At(column).data(role); }
+  QString text(int column) const { return data(column, Qt::DisplayRole).toString(); }
+  QString toolTip(int column) const { return data(column, Qt::ToolTipRole).toString(); }
+  QBrush background(int column) const { return data(column, Qt::BackgroundRole).value<QBrush>(); }
+  Qt::CheckState checkState(int column) const {
+    return data(column, Qt::CheckStateRole).value<Qt::CheckState>();
+  }
+  Qt::ItemFlags flags() const { return view.Model()->flags(At(RegisterTableView::kChart)); }
+  // As a click on the tick box does.
+  void setCheckState(int column, Qt::CheckState state) const {
+    view.Model()->setData(At(column), state, Qt::CheckStateRole);
+  }
+};
+
+TableRow RowItem(RegisterTableView& view, int poll, int row) {
+  return {view, static_cast<size_t>(poll), static_cast<size_t>(row)};
+}
+
+// A poll's heading line: its name, area and period, then its status.
+QString Heading(RegisterTableView& view, int poll) {
+  return view.CellText(static_cast<size_t>(poll), RegisterTableView::kNone, 0);
 }
 
 QString Value(RegisterTableView& view, int poll, int row) {
-  return RowItem(view, poll, row)->text(RegisterTableView::kValue);
+  return RowItem(view, poll, row).text(RegisterTableView::kValue);
 }
 
 bool Lit(RegisterTableView& view, int poll, int row) {
-  return RowItem(view, poll, row)->background(RegisterTableView::kValue).style() != Qt::NoBrush;
+  return RowItem(view, poll, row).background(RegisterTableView::kValue).style() != Qt::NoBrush;
+}
+
+// The good replies a poll's heading counts; -1 when it shows none.
+int GoodCount(RegisterTableView& view, int poll) {
+  static const QRegularExpression good(QStringLiteral("正常/Good (\\d+)"));
+  const QRegularExpressionMatch match = good.match(Heading(view, poll));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 RegisterTableView& ShowTable(MainWindow& window) {
@@ -125,11 +160,64 @@ class RegisterTableTest : public QObject {
     // Every control of the view speaks to a screen reader and has a tooltip.
     for (QWidget* control : view.findChildren<QWidget*>()) {
       if (qobject_cast<QToolButton*>(control) || qobject_cast<QCheckBox*>(control) ||
-          qobject_cast<QTreeWidget*>(control) || qobject_cast<QLabel*>(control)) {
+          qobject_cast<QTreeView*>(control) || qobject_cast<QLabel*>(control)) {
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
       }
     }
+  }
+
+  void theRibbonsLogAndChartServeTheShownTableAndItsSaveIsOff() {
+    shell_test::Messages messages;
+    QTemporaryDir dir;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    RibbonBar& ribbon = window.Ribbon();
+    QAbstractButton* save = ribbon.Button(id::kSaveRecord);
+    const QString console_save_tip = save->toolTip();
+    RegisterTableView& view = ShowTable(window);
+    view.AddPoll(HoldingPoll(1, 0, 2, 100));
+    const qelmor::gui::DataPanel& console = window.ShownDataPanel();
+
+    // Save is a console's record: off, and it says why.
+    QVERIFY(!window.CommandEnabled(id::kSaveRecord));
+    QVERIFY(!save->isEnabled());
+    QVERIFY2(save->toolTip().contains(QStringLiteral("register table has no record")),
+             qPrintable(save->toolTip()));
+    // Chart: the table's, and the ribbon's mark follows it either way.
+    window.OnCommand(id::kShowChart);
+    QVERIFY(view.chart_action->isChecked());
+    QVERIFY(view.ChartPane() && view.ChartPane()->isVisible());
+    QVERIFY(!console.chart_action()->isChecked());
+    QVERIFY(ribbon.Button(id::kShowChart)->isChecked());
+    view.chart_action->trigger();
+    QVERIFY(!ribbon.Button(id::kShowChart)->isChecked());
+    // Log: the table's CSV log, stopped from the ribbon as from the table.
+    view.StartLog(dir.filePath(QStringLiteral("table.csv")));
+    QVERIFY(view.Logging());
+    QVERIFY(ribbon.Button(id::kLogRecord)->isChecked());
+    window.OnCommand(id::kLogRecord);
+    QVERIFY(!view.Logging());
+    QVERIFY(!ribbon.Button(id::kLogRecord)->isChecked());
+    QVERIFY(!console.log_action()->isChecked());
+
+    // Back to the console: its Save, its marks.
+    view.chart_action->trigger();
+    QVERIFY(ribbon.Button(id::kShowChart)->isChecked());
+    window.OnCommand(id::kCharProtocol);
+    QVERIFY(window.CommandEnabled(id::kSaveRecord));
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->toolTip(), console_save_tip);
+    QVERIFY(!ribbon.Button(id::kShowChart)->isChecked());
+    window.OnCommand(id::kShowChart);
+    QVERIFY(window.ShownDataPanel().chart_action()->isChecked());
+    QVERIFY(view.chart_action->isChecked());  // the table's stays as it was
+    window.OnCommand(id::kShowChart);
+    // And the table again.
+    window.OnCommand(id::kRegisterTable);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(ribbon.Button(id::kShowChart)->isChecked());
+    QVERIFY(messages.shown.empty());
   }
 
   void pollsShowTypedValuesAndLightAChange() {
@@ -159,19 +247,19 @@ class RegisterTableTest : public QObject {
     view.AddPoll(HoldingPoll(1, 10, 3, 50));
     view.AddPoll(coils);
     view.SetOneBased(true);
-    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kAddress), QStringLiteral("40012"));
-    QCOMPARE(RowItem(view, 1, 0)->text(RegisterTableView::kAddress), QStringLiteral("00004"));
+    QCOMPARE(RowItem(view, 0, 1).text(RegisterTableView::kAddress), QStringLiteral("40012"));
+    QCOMPARE(RowItem(view, 1, 0).text(RegisterTableView::kAddress), QStringLiteral("00004"));
     view.SetOneBased(false);
-    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kAddress), QStringLiteral("11"));
+    QCOMPARE(RowItem(view, 0, 1).text(RegisterTableView::kAddress), QStringLiteral("11"));
 
     view.run_action->trigger();
     QVERIFY(view.Running());
     QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 2), QStringLiteral("12"), kWaitMs);
     QCOMPARE(Value(view, 0, 0), QStringLiteral("10"));
     QCOMPARE(Value(view, 0, 1), QStringLiteral("-1"));
-    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kRaw), QStringLiteral("ffff"));
+    QCOMPARE(RowItem(view, 0, 1).text(RegisterTableView::kRaw), QStringLiteral("ffff"));
     QTRY_COMPARE_WITH_TIMEOUT(Value(view, 1, 0), QStringLiteral("1"), kWaitMs);
-    QVERIFY(view.Table()->topLevelItem(0)->text(0).contains(QStringLiteral("正常/Good")));
+    QVERIFY(Heading(view, 0).contains(QStringLiteral("正常/Good")));
     QVERIFY(!Lit(view, 0, 0));
 
     // A value the device changes is lit, then goes out by itself.
@@ -181,12 +269,16 @@ class RegisterTableTest : public QObject {
     QVERIFY(!Lit(view, 0, 2));
     QTRY_VERIFY_WITH_TIMEOUT(!Lit(view, 0, 0), kWaitMs);
 
-    // A slave that is not there: counted as no reply, the others go on.
+    // A slave that is not there: counted as no reply, the others go on,
+    // their counts and values kept.
+    const int good_before = GoodCount(view, 0);
     view.AddPoll(HoldingPoll(9, 0, 1, 50));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        view.Table()->topLevelItem(2)->text(0).contains(QStringLiteral("无回复/No reply 1")) ||
-            view.Table()->topLevelItem(2)->text(0).contains(QStringLiteral("无回复/No reply 2")),
-        kWaitMs);
+    QVERIFY2(GoodCount(view, 0) >= good_before, qPrintable(Heading(view, 0)));
+    QCOMPARE(Value(view, 0, 2), QStringLiteral("12"));
+    QVERIFY(Heading(view, 2).contains(QStringLiteral("正常/Good 0")));
+    QTRY_VERIFY_WITH_TIMEOUT(Heading(view, 2).contains(QStringLiteral("无回复/No reply 1")) ||
+                                 Heading(view, 2).contains(QStringLiteral("无回复/No reply 2")),
+                             kWaitMs);
     slave.set_holding_register(12, 5);
     QTRY_COMPARE_WITH_TIMEOUT(Value(view, 0, 2), QStringLiteral("5"), kWaitMs);
 
@@ -233,10 +325,58 @@ class RegisterTableTest : public QObject {
       QCOMPARE(response->toPlainText(), QStringLiteral("01 03 04 00 00 00 01 3b f3 "));
     }
     QVERIFY(view.Running());
-    const QString status = view.Table()->topLevelItem(0)->text(0);
+    const QString status = Heading(view, 0);
     QVERIFY2(status.contains(QStringLiteral("错误回复/Bad reply 0")), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("无回复/No reply 0")), qPrintable(status));
     view.SetRunning(false);
+  }
+
+  void enterOrADoubleClickOpensTheEditOfWhatIsChosen() {
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    RegisterTableView& view = ShowTable(window);
+    view.AddPoll(HoldingPoll(1, 10, 2, 1000));
+    Poll inputs = HoldingPoll(1, 0, 1, 1000);
+    inputs.function = 4;
+    view.AddPoll(inputs);
+    view.Table()->setFocus();
+    QTRY_VERIFY(view.Table()->hasFocus());
+
+    // Enter on a holding register row: its typed write, for that row.
+    view.Select(0, 1);
+    QString written_to;
+    shell_test::AnswerNextModal([&written_to](QWidget* modal) {
+      auto* dialog = qobject_cast<qelmor::gui::WriteDialog*>(modal);
+      QVERIFY(dialog);
+      for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->accessibleName() == QStringLiteral("写到/Written to"))
+          written_to = label->text();
+      }
+      dialog->reject();
+    });
+    QTest::keyClick(view.Table(), Qt::Key_Return);
+    QVERIFY2(written_to.startsWith(QStringLiteral("11  r11")), qPrintable(written_to));
+    // On a heading: the poll's dialog.
+    view.Select(1);
+    bool poll_dialog = false;
+    shell_test::AnswerNextModal([&poll_dialog](QWidget* modal) {
+      poll_dialog = qobject_cast<qelmor::gui::PollDialog*>(modal) != nullptr;
+      qobject_cast<QDialog*>(modal)->reject();
+    });
+    QTest::keyClick(view.Table(), Qt::Key_Return);
+    QVERIFY(poll_dialog);
+    // A double-click on an input register's value: it says why it cannot be written.
+    QVERIFY(messages.shown.empty());
+    const QModelIndex input = view.Model()->IndexOf(1, 0, RegisterTableView::kValue);
+    const QPoint at = view.Table()->visualRect(input).center();
+    QTest::mouseClick(view.Table()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.Table()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(messages.shown.size(), size_t{1});
+    QVERIFY2(messages.shown[0].text.contains(QStringLiteral("read-only")),
+             qPrintable(messages.shown[0].text));
+    QCOMPARE(view.SelectedPoll(), size_t{1});
+    QCOMPARE(view.SelectedRow(), size_t{0});
   }
 
   void keysAddEditMoveAndRemove() {
@@ -253,7 +393,7 @@ class RegisterTableTest : public QObject {
     QTest::keyClick(view.Table(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(view.Polls()[0].rows[1].address, 0);
     QCOMPARE(view.SelectedRow(), size_t{1});
-    QCOMPARE(RowItem(view, 0, 1)->text(RegisterTableView::kName), QStringLiteral("r0"));
+    QCOMPARE(RowItem(view, 0, 1).text(RegisterTableView::kName), QStringLiteral("r0"));
     view.Select(1);
     QTest::keyClick(view.Table(), Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(view.Polls()[0].slave, 2);
@@ -318,7 +458,7 @@ class RegisterTableTest : public QObject {
     QTest::keyClick(view.Table(), Qt::Key_F2);
     QVERIFY2(refused.contains(QStringLiteral("Row 3")), qPrintable(refused));
     QCOMPARE(view.Polls()[0].quantity, 4);
-    QVERIFY(view.Table()->topLevelItem(0)->text(0).startsWith(QStringLiteral("Boiler — ")));
+    QVERIFY(Heading(view, 0).startsWith(QStringLiteral("Boiler — ")));
   }
 
   void aPulledDeviceClosesThePortOrPausesThePolls() {
@@ -386,12 +526,14 @@ class RegisterTableTest : public QObject {
     QVERIFY2(lines().value(1).endsWith(QStringLiteral(",Boiler,正常/Good,0,42")),
              qPrintable(lines().value(1)));
     // An edit ends the log: its columns would no longer match.
+    QTRY_VERIFY_WITH_TIMEOUT(GoodCount(view, 0) > 0, kWaitMs);
+    const int good_before_edit = GoodCount(view, 0);
     view.AddRow(0, qelmor::NextRow(view.Polls()[0]));
     QVERIFY(!view.Logging());
     QVERIFY(!view.log_action->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(view.Table()->topLevelItem(0)->text(0).contains(
-                                 QStringLiteral("正常/Good 3")),
-                             kWaitMs);
+    // A row changes nothing on the line: the poll's counts go on.
+    QVERIFY2(GoodCount(view, 0) >= good_before_edit, qPrintable(Heading(view, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(GoodCount(view, 0) > good_before_edit + 2, kWaitMs);
     // Every row has the header's columns.
     for (const QString& row : lines()) QCOMPARE(row.count(QLatin1Char(',')), 4);
     QVERIFY(messages.shown.empty());
@@ -431,7 +573,7 @@ class RegisterTableTest : public QObject {
     QCOMPARE(view.Polls()[0].name, std::u16string(u"Boiler"));
     QVERIFY(view.Polls()[0].write_multiple);
     QVERIFY(view.OneBased());
-    QCOMPARE(RowItem(view, 0, 0)->text(RegisterTableView::kAddress), QStringLiteral("40101"));
+    QCOMPARE(RowItem(view, 0, 0).text(RegisterTableView::kAddress), QStringLiteral("40101"));
     QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentText(), QStringLiteral("19200"));
     QCOMPARE(window.Ribbon().Combo(id::kParityCombo)->currentIndex(), 0);
     QCOMPARE(window.Ribbon().Combo(id::kDataBitsCombo)->currentIndex(), 1);
@@ -547,11 +689,11 @@ class RegisterTableTest : public QObject {
     QVERIFY(view.pick_action->toolTip().contains(QStringLiteral("Ctrl+Shift+K")));
 
     // A hex row has no tick box, and its key says why it cannot be picked.
-    QTreeWidgetItem* hex = RowItem(view, 0, 2);
-    QVERIFY(!(hex->flags() & Qt::ItemIsUserCheckable));
-    QVERIFY(!hex->data(RegisterTableView::kChart, Qt::CheckStateRole).isValid());
-    QVERIFY(RowItem(view, 0, 0)->flags() & Qt::ItemIsUserCheckable);
-    QVERIFY(hex->toolTip(RegisterTableView::kChart).contains(QStringLiteral("cannot be charted")));
+    const TableRow hex = RowItem(view, 0, 2);
+    QVERIFY(!(hex.flags() & Qt::ItemIsUserCheckable));
+    QVERIFY(!hex.data(RegisterTableView::kChart, Qt::CheckStateRole).isValid());
+    QVERIFY(RowItem(view, 0, 0).flags() & Qt::ItemIsUserCheckable);
+    QVERIFY(hex.toolTip(RegisterTableView::kChart).contains(QStringLiteral("cannot be charted")));
     view.Select(0, 2);
     view.Table()->setFocus();
     messages.shown.clear();
@@ -563,8 +705,8 @@ class RegisterTableTest : public QObject {
     // One row by its key, one by its tick box.
     view.Select(0, 0);
     QTest::keyClick(view.Table(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(RowItem(view, 0, 0)->checkState(RegisterTableView::kChart), Qt::Checked);
-    RowItem(view, 0, 1)->setCheckState(RegisterTableView::kChart, Qt::Checked);
+    QCOMPARE(RowItem(view, 0, 0).checkState(RegisterTableView::kChart), Qt::Checked);
+    RowItem(view, 0, 1).setCheckState(RegisterTableView::kChart, Qt::Checked);
     QCOMPARE(view.Chart().series_count(), size_t{2});
     QVERIFY(view.Chart().series(1).name == u"Pump - r21");
 
@@ -587,7 +729,7 @@ class RegisterTableTest : public QObject {
     for (size_t i = 1; i < points.size(); ++i) QVERIFY(points[i - 1].time_ms <= points[i].time_ms);
 
     // Taken out by its tick box: its series goes, the other goes on.
-    RowItem(view, 0, 0)->setCheckState(RegisterTableView::kChart, Qt::Unchecked);
+    RowItem(view, 0, 0).setCheckState(RegisterTableView::kChart, Qt::Unchecked);
     QCOMPARE(view.Chart().series_count(), size_t{1});
     QCOMPARE(view.Chart().series(0).row, size_t{1});
     QTest::keyClick(view.Table(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QtTest>
 
 #include <string>
@@ -52,7 +51,8 @@ Poll Area(int function, int start, int quantity, std::vector<PollRow> rows) {
 }
 
 QString Value(RegisterTableView& view, int poll, int row) {
-  return view.Table()->topLevelItem(poll)->child(row)->text(RegisterTableView::kValue);
+  return view.CellText(static_cast<size_t>(poll), static_cast<size_t>(row),
+                       RegisterTableView::kValue);
 }
 
 // Writes and waits until the outcome is shown.

@@ -46,9 +46,21 @@ PollDriver::~PollDriver() {
 }
 
 void PollDriver::Start(std::vector<Poll> polls) {
+  Begin(std::move(polls), nullptr);
+}
+
+void PollDriver::Continue(std::vector<Poll> polls) {
+  Begin(std::move(polls), current);
+}
+
+void PollDriver::Begin(std::vector<Poll> polls, std::shared_ptr<Run> earlier) {
   Stop();
   current = std::make_shared<Run>(std::move(polls), port, this, inbox->MakeSender());
   current->run.SetCycleListener(cycle_listener);
+  // Before the new run's first step, after the earlier run's last.
+  if (earlier) {
+    port.worker().Post([run = current, earlier] { run->run.ContinueFrom(earlier->run); });
+  }
   PostStep(current);
 }
 

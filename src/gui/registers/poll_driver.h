@@ -29,6 +29,9 @@ class PollDriver : public QObject {
 
   // Replaces any run by one of `polls`, starting on the worker now.
   void Start(std::vector<Poll> polls);
+  // Replaces the run (the table edited): the polls that did not change keep
+  // their counts, lateness and last values (ContinuedPolls).
+  void Continue(std::vector<Poll> polls);
   void Stop();
   bool running() const { return current != nullptr; }
   // The poll runs again at once (after a write to its registers).
@@ -48,6 +51,8 @@ class PollDriver : public QObject {
 
  private:
   struct Run;
+  // A new run of `polls`, going on from `earlier` when there is one.
+  void Begin(std::vector<Poll> polls, std::shared_ptr<Run> earlier);
   static void PostStep(const std::shared_ptr<Run>& run);
   void Wake(const std::shared_ptr<Run>& run);
   void Paint();

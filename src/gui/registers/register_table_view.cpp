@@ -12,11 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
-#include <QTime>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -39,22 +37,9 @@
 namespace qelmor::gui {
 namespace {
 
-constexpr int kPollRole = Qt::UserRole;
-constexpr int kRowRole = Qt::UserRole + 1;
-
 QString Q(const std::u16string& text) {
   return QString::fromStdU16String(text);
 }
-
-size_t RoleOf(const QTreeWidgetItem* item, int role) {
-  return item ? static_cast<size_t>(item->data(0, role).toULongLong()) : RegisterTableView::kNone;
-}
-
-void SetTextIfChanged(QTreeWidgetItem* item, int column, const QString& text) {
-  if (item->text(column) != text) item->setText(column, text);
-}
-
-const QColor kLit(255, 236, 150);
 
 }  // namespace
 
@@ -72,31 +57,25 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
   light_timer->setSingleShot(true);
   connect(light_timer, &QTimer::timeout, this, &RegisterTableView::ShowHighlights);
 
-  table = new QTreeWidget(this);
+  table = new QTreeView(this);
   table->setObjectName(QStringLiteral("registerRows"));
   Describe(table, QStringLiteral("寄存器/Registers"),
            QStringLiteral("每个轮询一节，每行一个值；F2 编辑，Insert 加行，Delete 删除，Alt+↑/↓ "
                           "移动/One section a poll, one line a value; F2 edits, Insert adds a "
                           "row, Delete removes, Alt+Up/Down moves"));
-  table->setColumnCount(5);
-  table->setHeaderLabels({QStringLiteral("地址/Address"), QStringLiteral("名称/Name"),
-                          QStringLiteral("值/Value"), QStringLiteral("原始/Raw"),
-                          QStringLiteral("绘图/Chart")});
-  table->setUniformRowHeights(false);
+  model = new RegisterTableModel(polls, row_chart, this);
+  model->on_pick_clicked = [this](size_t poll, size_t row) { TogglePick(poll, row); };
+  table->setModel(model);
+  // Every line one high: the view need not measure rows to place them.
+  table->setUniformRowHeights(true);
   table->setAllColumnsShowFocus(true);
   table->header()->setSectionResizeMode(QHeaderView::Interactive);
   table->header()->resizeSection(kAddress, 120);
   table->header()->resizeSection(kName, 180);
   table->header()->resizeSection(kValue, 180);
-  connect(table, &QTreeWidget::currentItemChanged, this, &RegisterTableView::EnableActions);
-  connect(table, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-    const size_t poll = RoleOf(item, kPollRole);
-    const size_t row = RoleOf(item, kRowRole);
-    if (column != kChart || row == kNone) return;
-    if ((item->checkState(kChart) == Qt::Checked) != row_chart.Picked(poll, row))
-      TogglePick(poll, row);
-  });
-  connect(table, &QTreeWidget::itemActivated, this, [this] {
+  connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &RegisterTableView::EnableActions);
+  connect(table, &QTreeView::activated, this, [this] {
     if (SelectedRow() == kNone) {
       EditSelected();
     } else {
@@ -123,6 +102,7 @@ RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
                               QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
   };
   CreateActions();
+  model->pick_tip = pick_action->toolTip();
 
   auto* bar = new QHBoxLayout;
   const auto add_button = [this, bar](QAction* action) {
@@ -334,21 +314,24 @@ void RegisterTableView::ShowRecentWorkspaces(const QStringList& paths) {
 // --- selection and editing ---
 
 size_t RegisterTableView::SelectedPoll() const {
-  return RoleOf(table->currentItem(), kPollRole);
+  return model->PollOf(table->currentIndex());
 }
 
 size_t RegisterTableView::SelectedRow() const {
-  return RoleOf(table->currentItem(), kRowRole);
+  return model->RowOf(table->currentIndex());
 }
 
 void RegisterTableView::Select(size_t poll, size_t row) {
   if (poll >= polls.size()) {
-    table->setCurrentItem(nullptr);
+    table->setCurrentIndex({});
     return;
   }
-  QTreeWidgetItem* item = table->topLevelItem(static_cast<int>(poll));
-  if (row != kNone && row < polls[poll].rows.size()) item = item->child(static_cast<int>(row));
-  table->setCurrentItem(item);
+  if (row != kNone && row >= polls[poll].rows.size()) row = kNone;
+  table->setCurrentIndex(model->IndexOf(poll, row));
+}
+
+QString RegisterTableView::CellText(size_t poll, size_t row, int column) const {
+  return model->IndexOf(poll, row, column).data().toString();
 }
 
 void RegisterTableView::AddPoll(const Poll& poll) {
@@ -453,13 +436,12 @@ void RegisterTableView::WriteSelected() {
     ShowMessage(this, HintMessage(Q(ReadOnlyText(polls[poll]))));
     return;
   }
-  QTreeWidgetItem* item = table->currentItem();
   const PollRow& target = polls[poll].rows[row];
   // The edit starts from the value as shown, without its unit.
-  QString current = item->text(kValue);
+  QString current = CellText(poll, row, kValue);
   if (!target.format.unit.empty() && current.endsWith(QLatin1Char(' ') + Q(target.format.unit)))
     current.chop(static_cast<int>(target.format.unit.size()) + 1);
-  WriteDialog dialog(target, item->text(kAddress), current, this);
+  WriteDialog dialog(target, CellText(poll, row, kAddress), current, this);
   if (dialog.exec() == QDialog::Accepted) WriteRow(poll, row, dialog.value_edit->text());
 }
 
@@ -511,7 +493,7 @@ void RegisterTableView::SetPolls(std::vector<Poll> new_polls, bool one_based_add
   polls = std::move(new_polls);
   one_based = one_based_addresses;
   one_based_box->setChecked(one_based);
-  Edited();
+  Edited(true);
   Select(0);
 }
 
@@ -543,16 +525,30 @@ bool RegisterTableView::Logging() const {
   return log->logging();
 }
 
-void RegisterTableView::Edited() {
+void RegisterTableView::Edited(bool afresh) {
   // The log's columns are the table's as it was.
   if (Logging()) StopLog();
-  // The counts and values belong to the polls as they were.
-  statuses.clear();
+  // The polls left as they were keep their counts and values; an edited or
+  // new one, or a table opened from a file, starts afresh.
+  std::vector<PollStatus> kept(polls.size());
+  if (!afresh) {
+    const std::vector<std::optional<size_t>> continued = ContinuedPolls(counted_polls, polls);
+    for (size_t i = 0; i < continued.size(); ++i) {
+      if (continued[i] && *continued[i] < statuses.size()) kept[i] = statuses[*continued[i]];
+    }
+  }
+  statuses = std::move(kept);
+  counted_polls = polls;
   // The picked rows may have moved or gone.
   row_chart.Clear();
   if (chart_pane) chart_pane->Changed();
   Rebuild();
-  if (driver->running()) driver->Start(polls);
+  if (!driver->running()) return;
+  if (afresh) {
+    driver->Start(polls);
+  } else {
+    driver->Continue(polls);
+  }
 }
 
 // --- running ---
@@ -610,84 +606,24 @@ void RegisterTableView::ApplyState(const PollTableState& state) {
 void RegisterTableView::Rebuild() {
   const size_t poll = SelectedPoll();
   const size_t row = SelectedRow();
-  const QSignalBlocker quiet(table);  // the chart column's ticks are set, not toggled
-  table->clear();
-  lights.assign(polls.size(), {});
-  for (size_t i = 0; i < polls.size(); ++i) {
-    auto* section = new QTreeWidgetItem(table);
-    section->setData(0, kPollRole, static_cast<qulonglong>(i));
-    section->setData(0, kRowRole, static_cast<qulonglong>(kNone));
-    section->setFirstColumnSpanned(true);
-    QFont bold = section->font(0);
-    bold.setBold(true);
-    section->setFont(0, bold);
-    lights[i].resize(polls[i].rows.size());
-    for (size_t j = 0; j < polls[i].rows.size(); ++j) {
-      auto* item = new QTreeWidgetItem(section);
-      item->setData(0, kPollRole, static_cast<qulonglong>(i));
-      item->setData(0, kRowRole, static_cast<qulonglong>(j));
-      item->setTextAlignment(kValue, Qt::AlignRight | Qt::AlignVCenter);
-      const QString refusal = Q(RowChartRefusal(polls[i].rows[j]));
-      if (refusal.isEmpty()) {
-        item->setCheckState(kChart, row_chart.Picked(i, j) ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(kChart, pick_action->toolTip());
-      } else {
-        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        item->setToolTip(kChart, refusal);
-      }
-    }
-    section->setExpanded(true);
-  }
+  model->Rebuild();
+  for (size_t i = 0; i < polls.size(); ++i)
+    table->setFirstColumnSpanned(static_cast<int>(i), {}, true);
+  table->expandAll();
   ShowTexts();
   Select(poll, row);
   EnableActions();
 }
 
 void RegisterTableView::ShowTexts() {
-  const auto now = std::chrono::steady_clock::now();
-  const std::chrono::milliseconds day_now(QTime::currentTime().msecsSinceStartOfDay());
-  static const PollStatus kNoStatus;
-  for (size_t i = 0; i < polls.size(); ++i) {
-    const Poll& poll = polls[i];
-    const PollStatus& status = i < statuses.size() ? statuses[i] : kNoStatus;
-    QTreeWidgetItem* section = table->topLevelItem(static_cast<int>(i));
-    const std::u16string clock =
-        status.last_reply ? ClockTextOf(*status.last_reply, now, day_now) : std::u16string();
-    QString text = Q(PollHeading(poll, i, one_based));
-    const PollCheck check = CheckPoll(poll);
-    text += QLatin1Char('\n') + (check.ok() ? Q(PollStatusText(status, clock))
-                                            : QStringLiteral("不能运行/Cannot run：") +
-                                                  Q(PollProblemText(check, poll)));
-    SetTextIfChanged(section, 0, text);
-    for (size_t j = 0; j < poll.rows.size(); ++j) {
-      const RowCells cells = RowCellTexts(poll, poll.rows[j], status.values, one_based);
-      QTreeWidgetItem* item = section->child(static_cast<int>(j));
-      SetTextIfChanged(item, kAddress, Q(cells.address));
-      SetTextIfChanged(item, kName, Q(cells.name));
-      SetTextIfChanged(item, kValue, Q(cells.value));
-      SetTextIfChanged(item, kRaw, Q(cells.raw));
-      lights[i][j].Show(cells.value, now);
-    }
-  }
+  model->Refresh(statuses, one_based);
   ShowHighlights();
 }
 
 void RegisterTableView::ShowHighlights() {
-  const auto now = std::chrono::steady_clock::now();
-  std::optional<std::chrono::steady_clock::time_point> next_out;
-  for (size_t i = 0; i < lights.size(); ++i) {
-    QTreeWidgetItem* section = table->topLevelItem(static_cast<int>(i));
-    for (size_t j = 0; j < lights[i].size(); ++j) {
-      QTreeWidgetItem* item = section->child(static_cast<int>(j));
-      const bool lit = lights[i][j].Lit(now);
-      const QBrush brush = lit ? QBrush(kLit) : QBrush();
-      if (item->background(kValue) != brush) item->setBackground(kValue, brush);
-      if (const auto out = lights[i][j].GoesOutAt(now); out && (!next_out || *out < *next_out))
-        next_out = out;
-    }
-  }
-  if (next_out) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next_out - now);
+  if (const auto next_out = model->ShowLights()) {
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(*next_out - std::chrono::steady_clock::now());
     light_timer->start(static_cast<int>(std::max<int64_t>(1, wait.count())));
   }
 }
@@ -709,13 +645,7 @@ QString RegisterTableView::TogglePick(size_t poll, size_t row) {
   } else {
     refusal = Q(row_chart.Pick(polls, poll, row));
   }
-  if (poll < polls.size() && row < polls[poll].rows.size()) {
-    QTreeWidgetItem* item = table->topLevelItem(static_cast<int>(poll))->child(static_cast<int>(row));
-    if (item->flags() & Qt::ItemIsUserCheckable) {
-      const QSignalBlocker quiet(table);
-      item->setCheckState(kChart, row_chart.Picked(poll, row) ? Qt::Checked : Qt::Unchecked);
-    }
-  }
+  model->PickChanged(poll, row);
   if (chart_pane) chart_pane->Changed();
   return refusal;
 }

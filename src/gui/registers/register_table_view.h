@@ -15,16 +15,15 @@
 #include "consoles/poll.h"
 #include "consoles/poll_run.h"
 #include "consoles/row_chart.h"
-#include "consoles/value_highlight.h"
 #include "consoles/workspace_file.h"
+#include "gui/registers/register_table_model.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace qelmor {
 class SerialPort;
@@ -52,7 +51,7 @@ class RegisterTableView : public QWidget {
   void SetOneBased(bool on);
 
   // The selected poll and row (row npos: the poll's heading); npos when none.
-  static constexpr size_t kNone = static_cast<size_t>(-1);
+  static constexpr size_t kNone = RegisterTableModel::kNone;
   size_t SelectedPoll() const;
   size_t SelectedRow() const;
   void Select(size_t poll, size_t row = kNone);
@@ -105,7 +104,8 @@ class RegisterTableView : public QWidget {
   // Called when a poll found the port's device gone.
   void SetPortGoneHandler(std::function<void()> handler);
 
-  QTreeWidget* Table() const { return table; }
+  QTreeView* Table() const { return table; }
+  RegisterTableModel* Model() const { return model; }
   QLabel* RunState() const { return run_state; }
   QAction* run_action = nullptr;
   QAction* add_poll_action = nullptr;
@@ -126,13 +126,21 @@ class RegisterTableView : public QWidget {
   QAction* pick_action = nullptr;
   QAction* chart_action = nullptr;
 
-  enum Column { kAddress, kName, kValue, kRaw, kChart };
+  using Column = RegisterTableModel::Column;
+  static constexpr Column kAddress = RegisterTableModel::kAddress;
+  static constexpr Column kName = RegisterTableModel::kName;
+  static constexpr Column kValue = RegisterTableModel::kValue;
+  static constexpr Column kRaw = RegisterTableModel::kRaw;
+  static constexpr Column kChart = RegisterTableModel::kChart;
+  // The text of a cell (a heading's in column 0) as shown.
+  QString CellText(size_t poll, size_t row, int column) const;
 
  private:
   void CreateActions();
   // The table's structure from `polls`, selection kept.
   void Rebuild();
-  void Edited();
+  // The polls changed; `afresh`: every poll's counts start again.
+  void Edited(bool afresh = false);
   void ApplyState(const PollTableState& state);
   void ShowTexts();
   void ShowHighlights();
@@ -147,8 +155,9 @@ class RegisterTableView : public QWidget {
   std::vector<Poll> polls;
   bool one_based = false;
   std::vector<PollStatus> statuses;
-  std::vector<std::vector<ValueHighlight>> lights;
-  QTreeWidget* table = nullptr;
+  std::vector<Poll> counted_polls;  // the polls `statuses` belong to
+  QTreeView* table = nullptr;
+  RegisterTableModel* model = nullptr;
   QLabel* run_state = nullptr;
   QLabel* write_state = nullptr;
   bool writing = false;

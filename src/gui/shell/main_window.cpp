@@ -24,6 +24,7 @@
 #include "gui/library/library_document.h"
 #include "gui/library/library_tree_view.h"
 #include "gui/looks/look.h"
+#include "gui/registers/register_table_view.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/accelerator_filter.h"
@@ -173,6 +174,8 @@ bool MainWindow::CommandEnabled(int id) const {
     case id::kStopBitsCombo:
     case id::kPortScan:
       return !session.open() && !session.opening();
+    case id::kSaveRecord:
+      return !TableShown();
     default:
       return true;
   }
@@ -227,10 +230,10 @@ void MainWindow::OnCommand(int id) {
       ShownDataPanel().save_action()->trigger();
       break;
     case id::kLogRecord:
-      ShownDataPanel().log_action()->trigger();
+      (TableShown() ? register_view->log_action : ShownDataPanel().log_action())->trigger();
       break;
     case id::kShowChart:
-      ShownDataPanel().chart_action()->trigger();
+      (TableShown() ? register_view->chart_action : ShownDataPanel().chart_action())->trigger();
       break;
     default:
       break;
@@ -255,8 +258,10 @@ void MainWindow::OnModbusProtocol() {
 }
 
 void MainWindow::SwitchProtocol(int target) {
-  if (splitter->ShownPane() != splitter->Console(current_protocol))
+  if (splitter->ShownPane() != splitter->Console(current_protocol)) {
     splitter->ShowInstead(nullptr, current_protocol);
+    ShowDataState();
+  }
   if (current_protocol == target) return;
   splitter->SwapConsole(current_protocol, target);
   // The tree lists only the records of the shown protocol, hidden or not,
@@ -273,9 +278,24 @@ qelmor::gui::DataPanel& MainWindow::ShownDataPanel() const {
 }
 
 void MainWindow::ShowDataState() {
+  const bool table = TableShown();
   const qelmor::gui::DataPanel& data = ShownDataPanel();
-  ribbon->SetChecked(id::kLogRecord, data.log_action()->isChecked());
-  ribbon->SetChecked(id::kShowChart, data.chart_action()->isChecked());
+  const QAction* log = table ? register_view->log_action : data.log_action();
+  const QAction* chart = table ? register_view->chart_action : data.chart_action();
+  ribbon->SetChecked(id::kLogRecord, log->isChecked());
+  ribbon->SetChecked(id::kShowChart, chart->isChecked());
+  ribbon->SetCommandEnabled(id::kSaveRecord, CommandEnabled(id::kSaveRecord));
+  // A disabled button says why; the record's own help comes back with the console.
+  QAbstractButton* save = ribbon->Button(id::kSaveRecord);
+  if (save_record_tip.isEmpty()) save_record_tip = save->toolTip();
+  save->setToolTip(table ? QStringLiteral("寄存器表没有记录可保存；它的工作区用表格上的“保存工作区”"
+                                          "保存/The register table has no record to save; save "
+                                          "its workspace with the table's Save workspace")
+                         : save_record_tip);
+}
+
+bool MainWindow::TableShown() const {
+  return register_view && splitter->ShownPane() == register_view;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -81,6 +81,9 @@ class MainWindow : public QMainWindow {
 
   // Save, log and chart of the console shown (the ribbon's Data panel).
   qelmor::gui::DataPanel& ShownDataPanel() const;
+  // The register table is shown in the console's place: the ribbon's Log and
+  // Chart are the table's, and Save (a console's record) is off.
+  bool TableShown() const;
 
   void ApplyLook(unsigned id);
   void CheckLook();
@@ -134,8 +137,9 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The ribbon's Log and Chart marks follow the shown console.
+  // The ribbon's Log and Chart marks follow the shown console or table.
   void ShowDataState();
+  QString save_record_tip;  // the Save button's help, while it is on
   void OnCreateClient();
   void CreateRibbon();
   void FillPortCombo();

@@ -3,6 +3,7 @@
 // nothing for it, and shown in the consoles' place; its workspace files
 // carry the ribbon's line settings.
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -31,8 +32,11 @@ void MainWindow::OnRegisterTable() {
     register_view->apply_line = [this](const qelmor::WorkspaceLine& line) {
       ApplyRibbonLine(line);
     };
+    for (QAction* action : {register_view->log_action, register_view->chart_action})
+      connect(action, &QAction::toggled, this, &MainWindow::ShowDataState);
   }
   splitter->ShowInstead(register_view, current_protocol);
+  ShowDataState();
   register_view->Table()->setFocus(Qt::ShortcutFocusReason);
 }
 

@@ -49,6 +49,7 @@ void PollDriver::Start(std::vector<Poll> polls) {
   Stop();
   current = std::make_shared<Run>(std::move(polls), port, this, inbox->MakeSender());
   current->run.SetCycleListener(cycle_listener);
+  current->run.SetChartRows(chart_rows);
   PostStep(current);
 }
 
@@ -72,6 +73,13 @@ void PollDriver::SetCycleListener(PollRun::CycleListener listener) {
   if (current) {
     port.worker().Post(
         [run = current, listener = std::move(listener)] { run->run.SetCycleListener(listener); });
+  }
+}
+
+void PollDriver::SetChartRows(std::vector<PickedRow> rows) {
+  chart_rows = std::move(rows);
+  if (current) {
+    port.worker().Post([run = current, rows = chart_rows] { run->run.SetChartRows(rows); });
   }
 }
 

@@ -21,6 +21,16 @@ class LatestSlot {
     slot = std::move(value);
     return was_empty;
   }
+  // As Put; a value not taken yet is first handed to `keep(untaken, value)`,
+  // which moves into `value` what must not be lost with it.
+  template <typename Keep>
+  bool Put(T value, Keep keep) {
+    std::lock_guard lock(mutex);
+    const bool was_empty = !slot.has_value();
+    if (slot) keep(*slot, value);
+    slot = std::move(value);
+    return was_empty;
+  }
   std::optional<T> Take() {
     std::lock_guard lock(mutex);
     return std::exchange(slot, std::nullopt);

@@ -4,7 +4,7 @@
 namespace qelmor {
 
 PollRun::PollRun(std::vector<Poll> polls, PollExchange& exchange, Clock& clock)
-    : scheduler(std::move(polls), exchange, clock) {}
+    : polls(std::move(polls)), scheduler(this->polls, exchange, clock), clock(clock) {}
 
 std::vector<std::optional<size_t>> ContinuedPolls(std::span<const Poll> before,
                                                   std::span<const Poll> after) {
@@ -25,15 +25,8 @@ std::vector<std::optional<size_t>> ContinuedPolls(std::span<const Poll> before,
   return continued;
 }
 
-std::vector<Poll> PollRun::polls() const {
-  std::vector<Poll> all;
-  all.reserve(scheduler.size());
-  for (size_t i = 0; i < scheduler.size(); ++i) all.push_back(scheduler.poll(i));
-  return all;
-}
-
 void PollRun::ContinueFrom(const PollRun& earlier) {
-  const std::vector<std::optional<size_t>> continued = ContinuedPolls(earlier.polls(), polls());
+  const std::vector<std::optional<size_t>> continued = ContinuedPolls(earlier.polls, polls);
   for (size_t i = 0; i < continued.size(); ++i) {
     if (continued[i]) scheduler.KeepStatus(i, earlier.scheduler.status(*continued[i]));
   }
@@ -50,7 +43,12 @@ bool PollRun::Publish(bool paused, bool stopped) {
   for (size_t i = 0; i < scheduler.size(); ++i) state.statuses.push_back(scheduler.status(i));
   state.paused = paused;
   state.stopped = stopped;
-  return slot.Put(std::move(state));
+  state.chart = chart.TakePoints();
+  // A state the window has not taken yet leaves its points to this one.
+  return slot.Put(std::move(state), [this](PollTableState& untaken, PollTableState& newer) {
+    AppendRowPoints(untaken.chart, std::move(newer.chart), chart.bound());
+    newer.chart = std::move(untaken.chart);
+  });
 }
 
 void PollRun::DueNow(size_t poll) {
@@ -94,6 +92,8 @@ PollRunNext PollRun::Step(PollPortState port) {
     case PollStep::Kind::kServed:
       next.kind = Kind::kAgain;
       if (on_cycle) on_cycle(step.poll, scheduler.status(step.poll));
+      chart.Add(polls, step.poll, scheduler.status(step.poll), std::chrono::system_clock::now(),
+                clock.Now());
       next.wake = Publish(false, false);
       break;
     case PollStep::Kind::kWaiting:

@@ -3,7 +3,8 @@
 // A register table's polls as the window runs them: one step at a time on
 // the port's worker, between the consoles' jobs, so a poll never overlaps
 // another exchange. Each step hands the table's newest state to the window
-// through a slot that keeps only the latest, so a fast poll cannot flood it.
+// through a slot that keeps only the latest, so a fast poll cannot flood it;
+// only the chart's points pile up in it, one for every reply, bounded.
 // The port's state is read before each step: a closed port stops the run, a
 // device waited for pauses it and its return resumes it.
 
@@ -16,6 +17,7 @@
 
 #include "consoles/latest_slot.h"
 #include "consoles/poll_scheduler.h"
+#include "consoles/row_chart.h"
 
 namespace qelmor {
 
@@ -23,6 +25,9 @@ struct PollTableState {
   std::vector<PollStatus> statuses;  // one a poll, in the table's order
   bool paused = false;               // the device has gone; waits for its return
   bool stopped = false;              // the port closed: the run has ended
+  // The charted rows' points of every good reply since the window last took
+  // a state, not only the newest.
+  std::vector<RowSeries> chart;
 };
 
 // For each poll of `after` (the table edited), the place in `before` of the
@@ -79,11 +84,17 @@ class PollRun {
   using CycleListener = std::function<void(size_t poll, const PollStatus& status)>;
   void SetCycleListener(CycleListener listener) { on_cycle = std::move(listener); }
 
+  // The rows whose points the states carry (the chart's picks). Set before
+  // the first step or on the worker.
+  void SetChartRows(const std::vector<PickedRow>& rows) { chart.Repick(polls, rows); }
+
  private:
   bool Publish(bool paused, bool stopped);
-  std::vector<Poll> polls() const;
 
+  const std::vector<Poll> polls;  // as the scheduler has them, for the chart's rows and edits
   PollScheduler scheduler;
+  Clock& clock;
+  RowChart chart;
   bool started = false;
   std::atomic<bool> ended{false};
   LatestSlot<PollTableState> slot;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "codec/register_value.h"
 #include "codec/utf8.h"
@@ -29,6 +31,43 @@ std::u16string RowSeriesName(const Poll& poll, size_t poll_index, const PollRow&
   return name;
 }
 
+namespace {
+
+// Moves `from`'s points after `to`'s, keeping the newest `bound`.
+bool AppendBounded(std::deque<PlotPoint>& to, std::deque<PlotPoint>& from, size_t bound) {
+  if (from.empty()) return false;
+  if (from.size() >= bound) {
+    to.clear();
+    from.erase(from.begin(), from.end() - static_cast<std::ptrdiff_t>(bound));
+  } else if (to.size() + from.size() > bound) {
+    to.erase(to.begin(), to.begin() + static_cast<std::ptrdiff_t>(to.size() + from.size() - bound));
+  }
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  return true;
+}
+
+RowSeries* SeriesOf(std::vector<RowSeries>& lines, size_t poll, size_t row) {
+  const auto found = std::find_if(lines.begin(), lines.end(), [&](const RowSeries& s) {
+    return s.poll == poll && s.row == row;
+  });
+  return found == lines.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+void AppendRowPoints(std::vector<RowSeries>& to, std::vector<RowSeries> from, size_t bound) {
+  for (RowSeries& series : from) {
+    RowSeries* into = SeriesOf(to, series.poll, series.row);
+    if (into == nullptr) {
+      into = &to.emplace_back();
+      into->poll = series.poll;
+      into->row = series.row;
+      into->name = std::move(series.name);
+    }
+    AppendBounded(into->points, series.points, bound);
+  }
+}
+
 RowChart::RowChart(size_t points_per_series)
     : max_points(std::max<size_t>(points_per_series, 1)) {}
 
@@ -48,6 +87,39 @@ void RowChart::Unpick(size_t poll, size_t row) {
 bool RowChart::Picked(size_t poll, size_t row) const {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const RowSeries& s) { return s.poll == poll && s.row == row; });
+}
+
+std::vector<PickedRow> RowChart::Picks() const {
+  std::vector<PickedRow> picks;
+  picks.reserve(lines.size());
+  for (const RowSeries& series : lines) picks.push_back({series.poll, series.row});
+  return picks;
+}
+
+void RowChart::Repick(const std::vector<Poll>& polls, const std::vector<PickedRow>& rows) {
+  std::erase_if(lines, [&](const RowSeries& s) {
+    return std::none_of(rows.begin(), rows.end(),
+                        [&](const PickedRow& r) { return r.poll == s.poll && r.row == s.row; });
+  });
+  for (const PickedRow& r : rows) Pick(polls, r.poll, r.row);
+}
+
+std::vector<RowSeries> RowChart::TakePoints() {
+  std::vector<RowSeries> taken;
+  for (RowSeries& series : lines) {
+    if (series.points.empty()) continue;
+    taken.push_back({series.poll, series.row, {}, std::exchange(series.points, {})});
+  }
+  return taken;
+}
+
+bool RowChart::Append(std::vector<RowSeries> taken) {
+  bool added = false;
+  for (RowSeries& series : taken) {
+    if (RowSeries* line = SeriesOf(lines, series.poll, series.row))
+      added = AppendBounded(line->points, series.points, max_points) || added;
+  }
+  return added;
 }
 
 void RowChart::Clear() {

@@ -24,12 +24,21 @@ std::u16string RowChartRefusal(const PollRow& row);
 // row's address for names left empty.
 std::u16string RowSeriesName(const Poll& poll, size_t poll_index, const PollRow& row);
 
+struct PickedRow {
+  size_t poll = 0;
+  size_t row = 0;
+};
+
 struct RowSeries {
   size_t poll = 0;
   size_t row = 0;
   std::u16string name;
   std::deque<PlotPoint> points;
 };
+
+// Adds `from`'s points after those of the same row in `to` (a row `to` lacks
+// gets a series), keeping at most `bound` a series.
+void AppendRowPoints(std::vector<RowSeries>& to, std::vector<RowSeries> from, size_t bound);
 
 class RowChart {
  public:
@@ -42,9 +51,12 @@ class RowChart {
   bool Picked(size_t poll, size_t row) const;
   // The table was edited: the rows picked are no longer where they were.
   void Clear();
-  // A new run counts its replies from 0 again.
-  void NewRun() { seen_good.clear(); }
   bool empty() const { return lines.empty(); }
+  // The rows picked, in the order picked.
+  std::vector<PickedRow> Picks() const;
+  // Picks exactly `rows` (those that cannot be picked are left out); a row
+  // picked before keeps its points.
+  void Repick(const std::vector<Poll>& polls, const std::vector<PickedRow>& rows);
 
   // A point for each picked row of `poll` from its newest good reply, when
   // one came since the last call; the point's time is the reply's, `wall_now`
@@ -52,6 +64,14 @@ class RowChart {
   bool Add(const std::vector<Poll>& polls, size_t poll, const PollStatus& status,
            std::chrono::system_clock::time_point wall_now,
            std::chrono::steady_clock::time_point steady_now);
+
+  // The points added since the last take, a series for each picked row that
+  // got one; the rows stay picked.
+  std::vector<RowSeries> TakePoints();
+  // Points taken from another chart (the worker's, which sees every reply)
+  // go after those of the same rows; a row no longer picked drops its
+  // points. True when a point was added.
+  bool Append(std::vector<RowSeries> taken);
 
   size_t series_count() const { return lines.size(); }
   const RowSeries& series(size_t index) const { return lines[index]; }

@@ -234,7 +234,7 @@ class StepClock : public Clock {
   TimePoint now = kT0;
 };
 
-// Holding register N holds N; each exchange takes 10 ms. The line can fail.
+// Holding register N holds N + `added`; each exchange takes 10 ms. The line can fail.
 class Line : public PollExchange {
  public:
   explicit Line(StepClock& clock) : clock(clock) {}
@@ -248,8 +248,8 @@ class Line : public PollExchange {
     const int quantity = (request[4] << 8) | request[5];
     std::vector<uint8_t> reply{request[0], request[1], static_cast<uint8_t>(quantity * 2)};
     for (int i = 0; i < quantity; ++i) {
-      reply.push_back(static_cast<uint8_t>((start + i) >> 8));
-      reply.push_back(static_cast<uint8_t>(start + i));
+      reply.push_back(static_cast<uint8_t>((start + i + added) >> 8));
+      reply.push_back(static_cast<uint8_t>(start + i + added));
     }
     reply.resize(reply.size() + 2);
     AppendCrc(reply.data(), static_cast<uint16_t>(reply.size() - 2));
@@ -259,6 +259,7 @@ class Line : public PollExchange {
   StepClock& clock;
   PollAnswer::Line line = PollAnswer::Line::kReply;
   int exchanges = 0;
+  int added = 0;
 };
 
 using Next = PollRunNext::Kind;
@@ -464,6 +465,59 @@ TEST(PollRun, ARunOfTheEditedTableKeepsTheCountsOfThePollsLeftAlone) {
   EXPECT_EQ(after.no_reply, 1);
   EXPECT_EQ(after.cycles, before.cycles + 1);
   EXPECT_EQ(after.values, (std::vector<uint16_t>{7, 8}));  // the last good reply's
+}
+
+// A poll faster than the window takes its states: the chart still gets a
+// point from every good reply, not only from the newest.
+TEST(PollRun, EveryGoodReplyOfAChartedRowReachesTheChart) {
+  StepClock clock;
+  Line line(clock);
+  Poll fast = Registers(3, 10, 2, {Row(10, ValueType::kUInt16), Row(11, ValueType::kUInt16)});
+  fast.period_ms = 10;
+  PollRun run({fast}, line, clock);
+  run.SetChartRows({{0, 1}});
+  const auto Points = [](const PollTableState& state) {
+    std::vector<double> values;
+    for (const RowSeries& series : state.chart) {
+      EXPECT_EQ(series.row, 1u);  // only the charted row
+      for (const PlotPoint& p : series.points) values.push_back(p.value);
+    }
+    return values;
+  };
+  const auto Serve = [&](int replies) {
+    for (int i = 0; i < replies; ++i) {
+      clock.now += 10ms;
+      ASSERT_EQ(run.Step(kOpen).kind, Next::kAgain);
+      ++line.added;
+    }
+  };
+  Serve(4);
+  // A reply that failed is no point; the next good one is.
+  line.line = PollAnswer::Line::kNoReply;
+  Serve(1);
+  line.line = PollAnswer::Line::kReply;
+  Serve(1);
+  std::optional<PollTableState> state = run.TakeState();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(Points(*state), (std::vector<double>{11, 12, 13, 14, 16}));
+  EXPECT_EQ(state->statuses[0].values, (std::vector<uint16_t>{15, 16}));
+  // Taken once: the next state holds only the points after it.
+  Serve(2);
+  state = run.TakeState();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(Points(*state), (std::vector<double>{17, 18}));
+  // Picked on the worker mid-run: row 0 from the next reply on; none picked: none.
+  run.SetChartRows({{0, 0}, {0, 1}});
+  Serve(1);
+  state = run.TakeState();
+  ASSERT_EQ(state->chart.size(), 2u);
+  for (const RowSeries& series : state->chart) {
+    ASSERT_EQ(series.points.size(), 1u);
+    EXPECT_EQ(series.points[0].value, series.row == 0 ? 18 : 19);
+  }
+  run.SetChartRows({});
+  Serve(2);
+  EXPECT_TRUE(run.TakeState()->chart.empty());
 }
 
 }  // namespace

@@ -117,9 +117,7 @@ TEST(RowChartTest, PickedRowsGetOnePointPerNewReplyAtTheReplysTime) {
   chart.Unpick(0, 0);
   ASSERT_EQ(chart.series_count(), 1u);
   EXPECT_EQ(chart.series(0).row, 2u);
-  // A new run counts from 0 again: its first reply is a new point.
-  chart.NewRun();
-  EXPECT_TRUE(chart.Add(polls, 0, Reply(clocks, 1, {5, 7, 0, 6}), clocks.wall, clocks.steady));
+  EXPECT_TRUE(chart.Add(polls, 0, Reply(clocks, 3, {5, 7, 0, 6}), clocks.wall, clocks.steady));
   EXPECT_EQ(chart.series(0).points.back().value, 3);
   chart.Clear();
   EXPECT_TRUE(chart.empty());
@@ -159,6 +157,101 @@ TEST(RowChartTest, EachSeriesKeepsOnlyTheNewestPoints) {
   EXPECT_EQ(chart.series(0).points.front().value, 30);
   EXPECT_EQ(chart.series(0).points.back().value, 50);
   EXPECT_EQ(RowChart().bound(), PlotData::kDefaultBound);
+}
+
+// The worker's chart sees every reply; the window's takes its points at its
+// own pace, for the rows it still has picked.
+TEST(RowChartTest, PointsTakenFromAnotherChartGoToTheSameRows) {
+  Poll poll;
+  poll.quantity = 3;
+  for (int address = 0; address < 3; ++address)
+    poll.rows.push_back(Row(address, ValueType::kUInt16));
+  const std::vector<Poll> polls{poll};
+  RowChart worker;
+  worker.Repick(polls, {{0, 0}, {0, 2}});
+  Clocks clocks;
+  for (int good = 1; good <= 3; ++good) {
+    const auto v = static_cast<uint16_t>(good);
+    worker.Add(polls, 0, Reply(clocks, good, {v, 0, static_cast<uint16_t>(v * 100)}), clocks.wall,
+               clocks.steady);
+  }
+  std::vector<RowSeries> taken = worker.TakePoints();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[1].row, 2u);
+  ASSERT_EQ(taken[1].points.size(), 3u);
+  EXPECT_EQ(taken[1].points[2].value, 300);
+  // Taken once: the rows stay picked, their points are gone.
+  EXPECT_TRUE(worker.TakePoints().empty());
+  EXPECT_EQ(worker.series_count(), 2u);
+
+  // The window has row 2 and row 1 picked, not row 0 (unpicked meanwhile).
+  RowChart window(4);
+  ASSERT_TRUE(window.Pick(polls, 0, 2).empty());
+  ASSERT_TRUE(window.Pick(polls, 0, 1).empty());
+  window.Append({{0, 2, {}, {{1, 9}, {2, 9}}}});
+  EXPECT_TRUE(window.Append(taken));
+  EXPECT_FALSE(window.Append({}));
+  EXPECT_EQ(window.series_count(), 2u);
+  ASSERT_EQ(window.series(0).points.size(), 4u);  // the newest four of five, in order
+  EXPECT_EQ(window.series(0).points[0].value, 9);
+  EXPECT_EQ(window.series(0).points[1].value, 100);
+  EXPECT_EQ(window.series(0).points[3].value, 300);
+  EXPECT_TRUE(window.series(1).points.empty());
+  EXPECT_EQ(window.series(0).name, RowSeriesName(poll, 0, poll.rows[2]));
+}
+
+TEST(RowChartTest, RepickKeepsThePointsOfRowsStillPicked) {
+  Poll poll;
+  poll.quantity = 2;
+  poll.rows.push_back(Row(0, ValueType::kUInt16));
+  poll.rows.push_back(Row(1, ValueType::kHex));
+  const std::vector<Poll> polls{poll};
+  RowChart chart;
+  chart.Repick(polls, {{0, 0}});
+  Clocks clocks;
+  ASSERT_TRUE(chart.Add(polls, 0, Reply(clocks, 1, {7, 0}), clocks.wall, clocks.steady));
+  // A hex row and rows not in the table are left out; row 0 keeps its point.
+  chart.Repick(polls, {{0, 0}, {0, 1}, {3, 0}});
+  ASSERT_EQ(chart.series_count(), 1u);
+  EXPECT_EQ(chart.series(0).points.size(), 1u);
+  chart.Repick(polls, {});
+  EXPECT_TRUE(chart.empty());
+  // The replies already counted are not points again when the row comes back.
+  chart.Repick(polls, {{0, 0}});
+  EXPECT_FALSE(chart.Add(polls, 0, Reply(clocks, 1, {7, 0}), clocks.wall, clocks.steady));
+  EXPECT_TRUE(chart.Add(polls, 0, Reply(clocks, 2, {8, 0}), clocks.wall, clocks.steady));
+  ASSERT_EQ(chart.Picks().size(), 1u);
+  EXPECT_EQ(chart.Picks()[0].row, 0u);
+}
+
+TEST(RowChartTest, PilingUpPointsKeepsEachRowsNewest) {
+  const auto Series = [](size_t row, std::vector<double> values) {
+    RowSeries series{0, row, {}, {}};
+    for (double v : values) series.points.push_back({v, v});
+    return series;
+  };
+  const auto Values = [](const RowSeries& series) {
+    std::vector<double> values;
+    for (const PlotPoint& p : series.points) values.push_back(p.value);
+    return values;
+  };
+  const struct {
+    const char* what;
+    std::vector<double> before, after, kept;
+  } cases[] = {
+      {"room for both", {1}, {2}, {1, 2}},
+      {"the oldest go", {1, 2}, {3, 4}, {2, 3, 4}},
+      {"more than the bound alone", {1}, {2, 3, 4, 5}, {3, 4, 5}},
+      {"nothing before", {}, {4, 5}, {4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<RowSeries> piled{Series(0, c.before)};
+    AppendRowPoints(piled, {Series(0, c.after), Series(1, {7})}, 3);
+    ASSERT_EQ(piled.size(), 2u);  // a row not there before gets a series
+    EXPECT_EQ(Values(piled[0]), c.kept);
+    EXPECT_EQ(Values(piled[1]), std::vector<double>{7});
+  }
 }
 
 }  // namespace

@@ -3,16 +3,23 @@
 // on the port's worker beside the Modbus console, against simulated slaves.
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,6 +31,8 @@
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
+#include "gui/data/chart_bar.h"
+#include "gui/data/chart_canvas.h"
 #include "gui/data/data_panel.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/register_table_view.h"
@@ -736,6 +745,147 @@ class RegisterTableTest : public QObject {
     QVERIFY(view.ChartPane()->isHidden());
     view.run_action->trigger();
     QVERIFY(!view.Running());
+  }
+
+  // The table's chart has the consoles' chart's buttons and keys, keeps the
+  // points that come while paused, saves PNG images and follows the look.
+  void theChartPausesZoomsSavesAndFollowsTheLook() {
+    qelmor::sim::SimulatedLine line;
+    qelmor::sim::ModbusDevice& slave = line.AddModbusDevice(1);
+    QVERIFY(line.Start());
+    slave.set_holding_register(30, 5);
+    shell_test::Messages messages;
+    shell_test::WindowUnderTest t;
+    MainWindow& window = *t.window;
+    shell_test::OpenPortOn(window, line, 100);
+    QVERIFY(window.port.opened);
+    RegisterTableView& view = ShowTable(window);
+    // As fast as a poll may run: several replies come between two repaints.
+    view.AddPoll(HoldingPoll(1, 30, 2, qelmor::kMinPollPeriodMs));
+    view.Select(0, 0);
+    view.Table()->setFocus();
+    QTest::keyClick(view.Table(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view.Table(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(view.ChartPane() != nullptr && view.ChartPane()->canvas() != nullptr);
+    qelmor::gui::ChartCanvas& canvas = *view.ChartPane()->canvas();
+    const auto button = [&](const char* name) {
+      return view.ChartPane()->findChild<QPushButton*>(QLatin1String(name));
+    };
+    const struct {
+      const char* name;
+      QString text;
+    } buttons[] = {
+        {"chart_pause", QStringLiteral("暂停/Pause")},
+        {"chart_zoom_in", QStringLiteral("放大/Zoom in")},
+        {"chart_zoom_out", QStringLiteral("缩小/Zoom out")},
+        {"chart_reset", QStringLiteral("复位/Reset")},
+        {"chart_save", QStringLiteral("保存图片/Save PNG")},
+    };
+    for (const auto& b : buttons) {
+      QPushButton* found = button(b.name);
+      QVERIFY2(found != nullptr, b.name);
+      QCOMPARE(found->text(), b.text);
+      QCOMPARE(found->accessibleName(), b.text);
+      QVERIFY2(!found->toolTip().isEmpty(), b.name);
+      QVERIFY2(found->isEnabled(), b.name);
+    }
+
+    auto* chart_view = view.ChartPane()->findChild<QChartView*>(QStringLiteral("chart_view"));
+    QVERIFY(chart_view != nullptr);
+    const auto drawn = [&]() -> QLineSeries* {
+      const auto series = chart_view->chart()->series();
+      return series.isEmpty() ? nullptr : static_cast<QLineSeries*>(series.at(0));
+    };
+    const auto& points = view.Chart().series(0).points;
+    view.run_action->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(drawn() != nullptr && drawn()->count() >= 3, kWaitMs);
+
+    // Zoomed by the buttons and by the keys their tooltips name.
+    button("chart_zoom_in")->click();
+    QVERIFY(canvas.zoomed());
+    button("chart_reset")->click();
+    QVERIFY(!canvas.zoomed());
+    QVERIFY(button("chart_zoom_in")
+                ->toolTip()
+                .contains(QKeySequence(QKeySequence::ZoomIn).toString(QKeySequence::NativeText)));
+    // A button's key clicks it a moment later, as a click the user sees.
+    QTest::keySequence(view.Table(), QKeySequence::ZoomIn);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.zoomed(), kWaitMs);
+    button("chart_reset")->click();
+    QTest::keySequence(view.Table(), QKeySequence::ZoomOut);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.zoomed(), kWaitMs);
+    button("chart_reset")->click();
+    QVERIFY(!canvas.zoomed());
+
+    // Paused: nothing is redrawn, the points go on coming.
+    button("chart_pause")->click();
+    const int drawn_count = drawn()->count();
+    const qreal drawn_last = drawn()->at(drawn_count - 1).x();
+    QTRY_VERIFY_WITH_TIMEOUT(points.size() >= size_t(drawn_count) + 20, kWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(drawn()->count(), drawn_count);
+    QCOMPARE(drawn()->at(drawn_count - 1).x(), drawn_last);
+    view.run_action->trigger();
+    QVERIFY(!view.Running());
+    // Every good reply is a point, not only the newest of each repaint.
+    QCOMPARE(points.size(), size_t(GoodCount(view, 0)));
+    // Resumed: what came meanwhile is drawn at once.
+    button("chart_pause")->click();
+    QVERIFY(drawn()->count() > drawn_count);
+    QCOMPARE(drawn()->at(drawn()->count() - 1).x(), points.back().time_ms);
+
+    // A new look recolours the chart, which was made in the one before.
+    const QColor light_line = drawn()->color();
+    // The look reaches the widgets from the event loop.
+    window.ApplyLook(216);  // a dark ground
+    QTRY_VERIFY_WITH_TIMEOUT(view.palette().color(QPalette::Window).lightness() < 128, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(chart_view->chart()->backgroundBrush().color(),
+                              view.palette().color(QPalette::Window), kWaitMs);
+    QCOMPARE(chart_view->chart()->legend()->labelColor(),
+             view.palette().color(QPalette::WindowText));
+    QVERIFY(drawn()->color().lightness() > light_line.lightness());
+    window.ApplyLook(210);
+    QTRY_VERIFY_WITH_TIMEOUT(view.palette().color(QPalette::Window).lightness() >= 128, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(chart_view->chart()->backgroundBrush().color(),
+                              view.palette().color(QPalette::Window), kWaitMs);
+    QCOMPARE(drawn()->color(), light_line);
+
+    // Saving: the dialog starts in the documents folder; the image is written.
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const QByteArray old_home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", old_home); });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString documents = QDir(home.filePath(QStringLiteral("Documents"))).canonicalPath();
+    const QString path = home.filePath(QStringLiteral("chart.png"));
+    QString opened_in;
+    shell_test::AnswerNextModal([&opened_in, path](QWidget* modal) {
+      auto* file_dialog = qobject_cast<QFileDialog*>(modal);
+      if (file_dialog == nullptr) return;
+      opened_in = file_dialog->directory().canonicalPath();
+      auto* name_edit = file_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name_edit != nullptr) name_edit->setText(path);
+      static_cast<QDialog*>(file_dialog)->accept();
+    });
+    qelmor::gui::ChartBar& bar = *view.ChartPane()->bar();
+    QSignalSpy saved(&bar, &qelmor::gui::ChartBar::Saved);
+    button("chart_save")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, kWaitMs);
+    QCOMPARE(opened_in, documents);
+    QCOMPARE(saved.at(0).at(0).toString(), path);
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), canvas.widget()->size() * canvas.widget()->devicePixelRatio());
+
+    // A folder that is not there: a message names the file, nothing is saved.
+    const QString nowhere = home.filePath(QStringLiteral("no-such-folder/chart.png"));
+    messages.shown.clear();
+    bar.SaveImage(nowhere);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), size_t{1}, kWaitMs);
+    QVERIFY(messages.shown[0].text.contains(QStringLiteral("Cannot write the file")));
+    QCOMPARE(messages.shown[0].informative, nowhere);
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(!QFileInfo::exists(nowhere));
   }
 };
 

@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/data/chart_pane.h"
 
-#include <QEvent>
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
 
 #include "consoles/console.h"
-#include "consoles/file_worker.h"
-#include "gui/common/dialog_folder.h"
-#include "gui/common/message_box.h"
 #include "gui/common/window_inbox.h"
 #include "gui/consoles/form_controls.h"
+#include "gui/data/chart_bar.h"
 #include "gui/data/chart_canvas.h"
 #include "gui/data/chart_library.h"
 #include "gui/data/chart_lines.h"
@@ -27,19 +20,6 @@ namespace qelmor::gui {
 namespace {
 
 constexpr int kRedrawMs = 250;
-
-QPushButton* MakeButton(const QString& text, const QString& name, const QString& tip,
-                        const QKeySequence& keys, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setAccessibleName(text);
-  button->setToolTip(keys.isEmpty()
-                         ? tip
-                         : tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
-                               QStringLiteral(")"));
-  if (!keys.isEmpty()) button->setShortcut(keys);
-  return button;
-}
 
 }  // namespace
 
@@ -54,49 +34,16 @@ ChartPane::ChartPane(Console& console, QWidget* parent)
   note->setTextInteractionFlags(Qt::TextSelectableByMouse);
   note->hide();
 
-  pause_button = MakeButton(QStringLiteral("暂停/Pause"), QStringLiteral("chart_pause"),
-                            QStringLiteral("停止刷新图表，数据照常收集/Stop redrawing; values are "
-                                           "still collected"),
-                            {}, this);
-  pause_button->setCheckable(true);
-  zoom_in_button = MakeButton(QStringLiteral("放大/Zoom in"), QStringLiteral("chart_zoom_in"),
-                              QStringLiteral("放大图表/Zoom in"), QKeySequence::ZoomIn, this);
-  zoom_out_button = MakeButton(QStringLiteral("缩小/Zoom out"), QStringLiteral("chart_zoom_out"),
-                               QStringLiteral("缩小图表/Zoom out"), QKeySequence::ZoomOut, this);
-  reset_button = MakeButton(QStringLiteral("复位/Reset"), QStringLiteral("chart_reset"),
-                            QStringLiteral("显示全部数据/Show all values again"), {}, this);
-  save_button =
-      MakeButton(QStringLiteral("保存图片/Save PNG"), QStringLiteral("chart_save"),
-                 QStringLiteral("把图表保存为 PNG 图片/Save the chart as a PNG image"), {}, this);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b :
-       {pause_button, zoom_in_button, zoom_out_button, reset_button, save_button}) {
-    buttons->addWidget(b);
-  }
-  buttons->addStretch(1);
+  bar = new ChartBar([this] { Redraw(); }, this);
+  connect(bar, &ChartBar::Saved, this, &ChartPane::Saved);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(buttons);
+  layout->addWidget(bar);
   layout->addWidget(note);
-
-  connect(pause_button, &QPushButton::toggled, this, [this](bool paused) {
-    if (!paused) Redraw();
-  });
-  connect(zoom_in_button, &QPushButton::clicked, this, [this] {
-    if (canvas_ != nullptr) canvas_->ZoomIn();
-  });
-  connect(zoom_out_button, &QPushButton::clicked, this, [this] {
-    if (canvas_ != nullptr) canvas_->ZoomOut();
-  });
-  connect(reset_button, &QPushButton::clicked, this, [this] {
-    if (canvas_ != nullptr) canvas_->ResetZoom();
-    Redraw();
-  });
-  connect(save_button, &QPushButton::clicked, this, &ChartPane::AskAndSaveImage);
 
   redraw_timer.setInterval(kRedrawMs);
   connect(&redraw_timer, &QTimer::timeout, this, [this] {
-    if (dirty && !pause_button->isChecked()) Redraw();
+    if (dirty && !bar->paused()) Redraw();
   });
 
   // Runs on the window's thread, inside the console's Finish: the entry is
@@ -120,14 +67,11 @@ bool ChartPane::MakeCanvas() {
   if (made) {
     canvas_ = library.make(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(canvas_->widget(), 1);
-    ApplyLooks();
   } else {
     note->setText(library.problem);
     note->show();
   }
-  for (QPushButton* b : {pause_button, zoom_in_button, zoom_out_button, reset_button, save_button}) {
-    b->setEnabled(made);
-  }
+  bar->SetCanvas(canvas_);
   return made;
 }
 
@@ -169,22 +113,6 @@ void ChartPane::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
-void ChartPane::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    ApplyLooks();
-  }
-}
-
-void ChartPane::ApplyLooks() {
-  const QPalette& colours = palette();
-  dark_ground = colours.color(QPalette::Window).lightness() < 128;
-  if (canvas_ == nullptr) return;
-  canvas_->SetLooks({colours.color(QPalette::Window), colours.color(QPalette::WindowText),
-                     colours.color(QPalette::Mid)});
-  if (collecting) Redraw();
-}
-
 void ChartPane::Redraw() {
   dirty = false;
   if (canvas_ == nullptr) return;  // the note tells why
@@ -196,36 +124,14 @@ void ChartPane::Redraw() {
   std::vector<ChartLine> lines;
   lines.reserve(plot.series_count());
   for (size_t s = 0; s < plot.series_count(); ++s) {
-    lines.push_back(ChartLineOf(ToQString(plot.SeriesName(s)), plot.series(s), s, dark_ground,
-                                canvas_->widget()->width()));
+    lines.push_back(ChartLineOf(ToQString(plot.SeriesName(s)), plot.series(s), s,
+                                bar->dark_ground(), canvas_->widget()->width()));
   }
   canvas_->Draw(lines, SpanOf(lines));
 }
 
-void ChartPane::AskAndSaveImage() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("保存图片/Save PNG"),
-                                   DialogStartPath(last_image), QStringLiteral("PNG (*.png)"));
-  if (path.isEmpty()) return;
-  last_image = path;
-  SaveImage(path);
-}
-
 void ChartPane::SaveImage(const QString& path) {
-  if (canvas_ == nullptr) return;
-  const QImage image = canvas_->Image();
-  if (!worker) worker = std::make_unique<FileWorker>();
-  worker->Post([this, image, path, send = to_window] {
-    const bool saved = image.save(path, "PNG");
-    send([this, saved, path] {
-      if (saved) {
-        emit Saved(path);
-      } else {
-        ShowMessage(this, {QStringLiteral("无法写入文件/Cannot write the file"),
-                           QStringLiteral("提示/Hint"), MessageIcon::Warning, path});
-      }
-    });
-  });
+  bar->SaveImage(path);
 }
 
 }  // namespace qelmor::gui

@@ -10,20 +10,18 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 #include "record/plot_data.h"
 
 class QLabel;
-class QPushButton;
 
 namespace qelmor {
 class Console;
-class FileWorker;
 }  // namespace qelmor
 
 namespace qelmor::gui {
 
+class ChartBar;
 class ChartCanvas;
 
 class ChartPane : public QWidget {
@@ -40,7 +38,7 @@ class ChartPane : public QWidget {
   // The drawing surface; null until first shown, or when the chart library
   // could not be loaded.
   ChartCanvas* canvas() const { return canvas_; }
-  // Saves the chart as a PNG image to `path` on the file thread; the
+  // Saves the chart as a PNG image to `path` on a file thread; the
   // answer comes back as Saved or a message.
   void SaveImage(const QString& path);
 
@@ -50,32 +48,22 @@ class ChartPane : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   bool MakeCanvas();
   void Collect(const RecordEntry& entry);
   void OnRecordCleared();
-  void ApplyLooks();
-  void AskAndSaveImage();
 
   Console& console;
   PlotData plot;
   bool dirty = false;
-  bool dark_ground = false;
   bool collecting = false;
   ChartCanvas* canvas_ = nullptr;  // a child widget
   QLabel* note;                    // nothing to plot, or no chart library
-  QPushButton* pause_button;
-  QPushButton* zoom_in_button;
-  QPushButton* zoom_out_button;
-  QPushButton* reset_button;
-  QPushButton* save_button;
+  ChartBar* bar;
   QTimer redraw_timer;
   // Hands work to this pane's thread (its WindowInbox).
   std::function<void(std::function<void()>)> to_window;
-  std::unique_ptr<FileWorker> worker;  // made at the first image saved
-  QString last_image;                  // where the save dialog opens next
 };
 
 }  // namespace qelmor::gui

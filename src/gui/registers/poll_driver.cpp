@@ -57,6 +57,7 @@ void PollDriver::Begin(std::vector<Poll> polls, std::shared_ptr<Run> earlier) {
   Stop();
   current = std::make_shared<Run>(std::move(polls), port, this, inbox->MakeSender());
   current->run.SetCycleListener(cycle_listener);
+  current->run.SetChartRows(chart_rows);
   // Before the new run's first step, after the earlier run's last.
   if (earlier) {
     port.worker().Post([run = current, earlier] { run->run.ContinueFrom(earlier->run); });
@@ -84,6 +85,13 @@ void PollDriver::SetCycleListener(PollRun::CycleListener listener) {
   if (current) {
     port.worker().Post(
         [run = current, listener = std::move(listener)] { run->run.SetCycleListener(listener); });
+  }
+}
+
+void PollDriver::SetChartRows(std::vector<PickedRow> rows) {
+  chart_rows = std::move(rows);
+  if (current) {
+    port.worker().Post([run = current, rows = chart_rows] { run->run.SetChartRows(rows); });
   }
 }
 

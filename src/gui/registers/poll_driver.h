@@ -38,6 +38,9 @@ class PollDriver : public QObject {
   void DueNow(size_t poll);
   // Told of every cycle on the worker (the CSV log); kept for the runs to come.
   void SetCycleListener(PollRun::CycleListener listener);
+  // The rows whose every reply's point the states carry (the chart's picks);
+  // kept for the runs to come.
+  void SetChartRows(std::vector<PickedRow> rows);
 
   // The newest state, paced; on the window's thread.
   std::function<void(const PollTableState&)> on_state;
@@ -61,6 +64,7 @@ class PollDriver : public QObject {
   WindowInbox* inbox;
   std::shared_ptr<Run> current;
   PollRun::CycleListener cycle_listener;
+  std::vector<PickedRow> chart_rows;
   QTimer step_timer;   // the next poll is due
   QTimer paint_timer;  // the paced repaint
   RepaintPacer pacer;

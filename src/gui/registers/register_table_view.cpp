@@ -541,6 +541,7 @@ void RegisterTableView::Edited(bool afresh) {
   counted_polls = polls;
   // The picked rows may have moved or gone.
   row_chart.Clear();
+  driver->SetChartRows({});
   if (chart_pane) chart_pane->Changed();
   Rebuild();
   if (!driver->running()) return;
@@ -566,7 +567,6 @@ void RegisterTableView::SetRunning(bool on) {
     return;
   }
   run_action->setChecked(true);
-  row_chart.NewRun();
   driver->Start(polls);
   ShowRunState(QStringLiteral("运行中/Running"));
 }
@@ -586,12 +586,7 @@ void RegisterTableView::ShowRunState(const QString& text) {
 void RegisterTableView::ApplyState(const PollTableState& state) {
   if (state.statuses.size() == polls.size()) {
     statuses = state.statuses;
-    const auto wall_now = std::chrono::system_clock::now();
-    const auto steady_now = std::chrono::steady_clock::now();
-    bool added = false;
-    for (size_t i = 0; i < statuses.size() && !row_chart.empty(); ++i)
-      added = row_chart.Add(polls, i, statuses[i], wall_now, steady_now) || added;
-    if (added && chart_pane) chart_pane->Changed();
+    if (row_chart.Append(state.chart) && chart_pane) chart_pane->Changed();
   }
   if (state.paused) {
     ShowRunState(QStringLiteral("已暂停：设备断开/Paused: the device has gone"));
@@ -645,6 +640,7 @@ QString RegisterTableView::TogglePick(size_t poll, size_t row) {
   } else {
     refusal = Q(row_chart.Pick(polls, poll, row));
   }
+  driver->SetChartRows(row_chart.Picks());
   model->PickChanged(poll, row);
   if (chart_pane) chart_pane->Changed();
   return refusal;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "consoles/row_chart.h"
+#include "gui/data/chart_bar.h"
 #include "gui/data/chart_library.h"
 #include "gui/data/chart_lines.h"
 
@@ -24,7 +25,10 @@ const QString& NothingPicked() {
 }  // namespace
 
 RowChartPane::RowChartPane(const RowChart& row_chart, QWidget* parent)
-    : QWidget(parent), chart(row_chart), note(new QLabel(this)) {
+    : QWidget(parent),
+      chart(row_chart),
+      bar_(new ChartBar([this] { Redraw(); }, this)),
+      note(new QLabel(this)) {
   setObjectName(QStringLiteral("rowChart"));
   setAccessibleName(QStringLiteral("图表/Chart"));
   setToolTip(QStringLiteral("选中的行的值随时间变化/The picked rows' values over time"));
@@ -34,10 +38,12 @@ RowChartPane::RowChartPane(const RowChart& row_chart, QWidget* parent)
   note->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(bar_);
   layout->addWidget(note);
   redraw_timer.setInterval(kRedrawMs);
+  // Paused, the points still come (RowChart keeps them) and show on resume.
   connect(&redraw_timer, &QTimer::timeout, this, [this] {
-    if (dirty) Redraw();
+    if (dirty && !bar_->paused()) Redraw();
   });
 }
 
@@ -48,13 +54,12 @@ void RowChartPane::showEvent(QShowEvent* event) {
     if (library.make == nullptr) {
       note->setText(library.problem);
       note->show();
+      bar_->SetCanvas(nullptr);
       return;
     }
     canvas_ = library.make(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(canvas_->widget(), 1);
-    const QPalette& colours = palette();
-    canvas_->SetLooks({colours.color(QPalette::Window), colours.color(QPalette::WindowText),
-                       colours.color(QPalette::Mid)});
+    bar_->SetCanvas(canvas_);
   }
   Redraw();
   redraw_timer.start();
@@ -70,7 +75,7 @@ void RowChartPane::Redraw() {
   if (canvas_ == nullptr) return;  // the note tells why
   note->setText(NothingPicked());
   note->setVisible(chart.empty());
-  const bool dark_ground = palette().color(QPalette::Window).lightness() < 128;
+  const bool dark_ground = bar_->dark_ground();
   std::vector<ChartLine> lines;
   lines.reserve(chart.series_count());
   for (size_t s = 0; s < chart.series_count(); ++s) {

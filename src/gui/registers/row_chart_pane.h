@@ -2,7 +2,8 @@
 #pragma once
 // The register table's chart: the picked rows' values against time. Made
 // the first time it is shown, when it loads the chart library; while shown
-// it redraws a few times a second at most, and only when a point came.
+// it redraws a few times a second at most, and only when a point came. Its
+// buttons and colours are the consoles' chart's (ChartBar).
 
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,7 @@ class RowChart;
 
 namespace qelmor::gui {
 
+class ChartBar;
 class ChartCanvas;
 
 class RowChartPane : public QWidget {
@@ -26,6 +28,7 @@ class RowChartPane : public QWidget {
   void Redraw();
   // Null before the first showing, or when the chart library is missing.
   ChartCanvas* canvas() const { return canvas_; }
+  ChartBar* bar() const { return bar_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -35,6 +38,7 @@ class RowChartPane : public QWidget {
   const RowChart& chart;
   bool dirty = false;
   ChartCanvas* canvas_ = nullptr;  // a child widget
+  ChartBar* bar_;
   QLabel* note;                    // nothing picked, or no chart library
   QTimer redraw_timer;
 };

@@ -33,8 +33,8 @@ int LargestDifference(const QImage& a, const QImage& b) {
     for (int x = 0; x < first.width(); ++x) {
       const QRgb p = first.pixel(x, y);
       const QRgb q = second.pixel(x, y);
-      for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q),
-                          qAlpha(p) - qAlpha(q)})
+      for (const int d :
+           {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
         largest = std::max(largest, std::abs(d));
     }
   }
@@ -115,9 +115,8 @@ class RibbonPicturesTest : public QObject {
       QCOMPARE(LargestDifference(sharp, drawn), 0);
     }
     const QImage button = qelmor::gui::ApplicationButtonImage(1.0).toImage();
-    const QImage button_copy = qelmor::gui::ReadPng(
-        qelmor::gui::PreRenderedName(QStringLiteral(":/ribbon/application.svg"),
-                                     qelmor::gui::kApplicationImageSide));
+    const QImage button_copy = qelmor::gui::ReadPng(qelmor::gui::PreRenderedName(
+        QStringLiteral(":/ribbon/application.svg"), qelmor::gui::kApplicationImageSide));
     QCOMPARE(LargestDifference(button, button_copy), 0);
   }
 };

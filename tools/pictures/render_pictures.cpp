@@ -33,12 +33,14 @@ std::uint32_t Crc32(const QByteArray& bytes) {
     return t;
   }();
   std::uint32_t crc = 0xffffffffu;
-  for (const char byte : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(byte)) & 0xff] ^ (crc >> 8);
+  for (const char byte : bytes)
+    crc = table[(crc ^ static_cast<std::uint8_t>(byte)) & 0xff] ^ (crc >> 8);
   return crc ^ 0xffffffffu;
 }
 
 void AppendBigEndian(QByteArray& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((value >> shift) & 0xff));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.append(static_cast<char>((value >> shift) & 0xff));
 }
 
 QByteArray Chunk(const char* type, const QByteArray& data) {

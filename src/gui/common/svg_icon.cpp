@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/common/svg_icon.h"
 
-#include "gui/common/png_pictures.h"
-
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -14,6 +12,8 @@
 
 #include <algorithm>
 #include <utility>
+
+#include "gui/common/png_pictures.h"
 
 namespace qelmor::gui {
 
@@ -39,7 +39,8 @@ QPixmap Strip(const QString& file, int cell_count, int side) {
   QPixmap strip;
   if (QPixmapCache::find(key, &strip)) return strip;
   QImage image = ReadPng(PreRenderedName(file, side));
-  if (image.size() != QSize(side * cell_count, side)) image = RenderSvgStrip(file, cell_count, side);
+  if (image.size() != QSize(side * cell_count, side))
+    image = RenderSvgStrip(file, cell_count, side);
   strip = QPixmap::fromImage(image);
   QPixmapCache::insert(key, strip);
   return strip;

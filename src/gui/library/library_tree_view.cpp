@@ -30,9 +30,9 @@ constexpr int kImageSide = 32;
 
 // Drawn when a row first shows it, not when the tree is built.
 QIcon LevelImage(int level) {
-  return qelmor::gui::SvgStripIcon(QStringLiteral(":/library_tree/level%1.svg").arg(level), 0, 1,
-                                   {QSize(kImageSide, kImageSide),
-                                    QSize(2 * kImageSide, 2 * kImageSide)});
+  return qelmor::gui::SvgStripIcon(
+      QStringLiteral(":/library_tree/level%1.svg").arg(level), 0, 1,
+      {QSize(kImageSide, kImageSide), QSize(2 * kImageSide, 2 * kImageSide)});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Draws the ribbon's SVG strips into the PNG copies that a start reads
 // instead: run after changing a ribbon SVG, then commit the PNG files.
 //   render_pictures RESOURCES_RIBBON_FOLDER
+//   render_pictures --unfiltered PNG...   (rewrites drawn PNGs, same pixels)
 // The rows are stored unfiltered: a few kilobytes more, but reading them
 // is little more than inflating, where undoing libpng's chosen filters
 // (Paeth above all) costs several times that on every start.
@@ -12,11 +13,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 
+#include "gui/common/png_pictures.h"
 #include "gui/common/svg_icon.h"
 #include "gui/ribbon/ribbon_images.h"
 
@@ -70,29 +73,45 @@ QByteArray UnfilteredPng(const QImage& image) {
          Chunk("IEND", {});
 }
 
+bool Write(const QString& target, const QImage& image) {
+  QFile out(target);
+  if (image.isNull() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      out.write(UnfilteredPng(image)) < 0 || !out.flush()) {
+    std::fprintf(stderr, "render_pictures: cannot write %s\n", qPrintable(target));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(target));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fputs("usage: render_pictures RESOURCES_RIBBON_FOLDER\n", stderr);
+  const QStringList arguments = QGuiApplication::arguments().mid(1);
+  if (arguments.value(0) == QStringLiteral("--unfiltered")) {
+    for (const QString& file : arguments.mid(1)) {
+      const QImage image = qelmor::gui::ReadPng(file);
+      if (image.isNull()) {
+        std::fprintf(stderr, "render_pictures: %s is not a PNG\n", qPrintable(file));
+        return 1;
+      }
+      if (!Write(file, image)) return 1;
+    }
+    return 0;
+  }
+  if (arguments.size() != 1) {
+    std::fputs("usage: render_pictures RESOURCES_RIBBON_FOLDER | --unfiltered PNG...\n", stderr);
     return 2;
   }
   qelmor::gui::EnsureRibbonResources();
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  const QDir folder(arguments.first());
   for (const qelmor::gui::RibbonStrip& strip : qelmor::gui::kPreRenderedStrips) {
     const QString file = QString::fromLatin1(strip.file);
     const QString target =
         folder.filePath(QFileInfo(qelmor::gui::PreRenderedName(file, strip.side)).fileName());
-    const QImage image = qelmor::gui::RenderSvgStrip(file, strip.cell_count, strip.side);
-    QFile out(target);
-    if (image.isNull() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(UnfilteredPng(image)) < 0 || !out.flush()) {
-      std::fprintf(stderr, "render_pictures: cannot write %s\n", qPrintable(target));
-      return 1;
-    }
-    std::printf("%s\n", qPrintable(target));
+    if (!Write(target, qelmor::gui::RenderSvgStrip(file, strip.cell_count, strip.side))) return 1;
   }
   return 0;
 }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/common/png_pictures.h"
+
 namespace qelmor::gui {
 
 namespace {
@@ -29,16 +31,17 @@ QSvgRenderer& Renderer(const QString& file) {
 }
 
 // The whole strip at cells `side` pixels square: drawing it once costs what
-// drawing one cell does, since every cell's shapes are walked either way.
+// drawing one cell does, since every cell's shapes are walked either way. A
+// copy drawn before the build, where there is one, spares parsing and
+// drawing the SVG.
 QPixmap Strip(const QString& file, int cell_count, int side) {
   const QString key = QStringLiteral("qelmor-svg-strip:%1:%2").arg(file).arg(side);
   QPixmap strip;
   if (QPixmapCache::find(key, &strip)) return strip;
-  strip = QPixmap(side * cell_count, side);
-  strip.fill(Qt::transparent);
-  QPainter painter(&strip);
-  Renderer(file).render(&painter, QRectF(strip.rect()));
-  painter.end();
+  QImage image = ReadPng(PreRenderedName(file, side));
+  if (image.size() != QSize(side * cell_count, side))
+    image = RenderSvgStrip(file, cell_count, side);
+  strip = QPixmap::fromImage(image);
   QPixmapCache::insert(key, strip);
   return strip;
 }
@@ -102,6 +105,25 @@ class SvgStripIconEngine : public QIconEngine {
 };
 
 }  // namespace
+
+QImage RenderSvgStrip(const QString& file, int cell_count, int side) {
+  QImage strip(side * cell_count, side, QImage::Format_ARGB32_Premultiplied);
+  strip.fill(Qt::transparent);
+  QPainter painter(&strip);
+  Renderer(file).render(&painter, QRectF(strip.rect()));
+  painter.end();
+  return strip;
+}
+
+QString PreRenderedName(const QString& file, int side) {
+  QString name = file;
+  if (name.endsWith(QStringLiteral(".svg"))) name.chop(4);
+  return name + QStringLiteral("-%1.png").arg(side);
+}
+
+QPixmap SvgStripPixmap(const QString& file, int cell_count, int side) {
+  return Strip(file, cell_count, side);
+}
 
 QIcon SvgStripIcon(const QString& file, int cell, int cell_count, const QList<QSize>& sizes) {
   if (cell < 0 || cell >= cell_count) return {};

@@ -5,12 +5,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyleOptionViewItem>
-#include <QSvgRenderer>
 #include <QTreeWidgetItemIterator>
 
 #include "gui/common/message_box.h"
+#include "gui/common/svg_icon.h"
 #include "gui/consoles/character_console_view.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/library/address_baud_dialog.h"
@@ -29,20 +28,11 @@ namespace {
 
 constexpr int kImageSide = 32;
 
+// Drawn when a row first shows it, not when the tree is built.
 QIcon LevelImage(int level) {
-  QSvgRenderer renderer(QStringLiteral(":/library_tree/level%1.svg").arg(level));
-  QIcon icon;
-  for (const qreal scale : {1.0, 2.0}) {
-    const int pixels = qRound(kImageSide * scale);
-    QPixmap pixmap(pixels, pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-    painter.end();
-    pixmap.setDevicePixelRatio(scale);
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+  return qelmor::gui::SvgStripIcon(
+      QStringLiteral(":/library_tree/level%1.svg").arg(level), 0, 1,
+      {QSize(kImageSide, kImageSide), QSize(2 * kImageSide, 2 * kImageSide)});
 }
 
 }  // namespace

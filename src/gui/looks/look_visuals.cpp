@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "gui/common/png_pictures.h"
 #include "gui/looks/look.h"
 #include "gui/ribbon/ribbon_bar.h"
 
@@ -242,6 +243,7 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
   if (look_id >= kOffice2007Blue && look_id <= kOffice2007Aqua) current_office_look = look_id;
   const LookVisual& look = Visual(look_id);
   SetApplicationStyle(look.style);
+  qelmor::gui::PreloadStylePictures();
   QApplication::setPalette(Palette(look));
   // A ribbon built with its look's sheet keeps it: setting it again would
   // restyle every widget in it.

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/ribbon/ribbon_images.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include "gui/common/svg_icon.h"
 
 // Outside every namespace: the resource initialiser is a global function.
@@ -39,14 +36,8 @@ QIcon RibbonSmallImage(int index) {
 
 QPixmap ApplicationButtonImage(qreal device_pixel_ratio) {
   EnsureRibbonResources();
-  constexpr int kSide = 26;
-  const int pixels = qRound(kSide * device_pixel_ratio);
-  QPixmap pixmap(pixels, pixels);
-  pixmap.fill(Qt::transparent);
-  QSvgRenderer renderer(QStringLiteral(":/ribbon/application.svg"));
-  QPainter painter(&pixmap);
-  renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-  painter.end();
+  QPixmap pixmap = SvgStripPixmap(QStringLiteral(":/ribbon/application.svg"), 1,
+                                  qRound(kApplicationImageSide * device_pixel_ratio));
   pixmap.setDevicePixelRatio(device_pixel_ratio);
   return pixmap;
 }

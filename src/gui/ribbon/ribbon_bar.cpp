@@ -222,12 +222,14 @@ constexpr ElementHelp kHelp[] = {
      u"file",
      u"Ctrl+Shift+S", 'V'},
     {id::kLogRecord,
-     u"把所示控制台的每次交换追加到一个文件，再按一次停止/Append every exchange of the shown "
-     u"console to a file; press again to stop",
+     u"把所示控制台的每次交换（或寄存器表的每个轮询周期）追加到一个文件，再按一次停止/Append every "
+     u"exchange of the shown console (or every poll cycle of the register table) to a file; "
+     u"press again to stop",
      u"Ctrl+Shift+L", 'F'},
     {id::kShowChart,
-     u"把所示控制台回复的数值画成曲线，再按一次隐藏/Plot the shown console's reply values over "
-     u"time; press again to hide",
+     u"把所示控制台回复的数值（或寄存器表选中的行）画成曲线，再按一次隐藏/Plot the shown "
+     u"console's reply values (or the register table's picked rows) over time; press again to "
+     u"hide",
      u"Ctrl+Shift+G", 'H'},
 };
 

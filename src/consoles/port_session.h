@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "serial/clock.h"
-#include "serial/exchange_worker.h"
+#include "serial/job_thread.h"
 #include "serial/port_enumerator.h"
 #include "serial/read_timing.h"
 #include "serial/serial_device.h"
@@ -123,7 +123,7 @@ class PortSession {
   std::shared_ptr<PortEnumerator> enumerator;
   // Reads the system's device lists (sysfs, SetupAPI), one scan at a time.
   // Last, so it stops first: its job hands back through `deliver`.
-  ExchangeWorker scan_thread;
+  JobThread scan_thread;
 };
 
 }  // namespace qelmor

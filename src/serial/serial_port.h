@@ -19,7 +19,7 @@
 #include "serial/cancel_token.h"
 #include "serial/clock.h"
 #include "serial/exchange_result.h"
-#include "serial/exchange_worker.h"
+#include "serial/job_thread.h"
 #include "serial/port_list.h"
 #include "serial/read_timing.h"
 #include "serial/serial_device.h"
@@ -124,7 +124,7 @@ class SerialPort {
   bool cancelled() const { return cancel.cancelled(); }
   // Runs the exchanges of a window off its thread; only the exchanges (and
   // Open and Close, which wait for the running one) touch the device.
-  ExchangeWorker& worker() { return exchange_worker; }
+  JobThread& worker() { return exchange_worker; }
 
   PortList ports;
   // Set by Open and Close; read by the window while an Open runs on the worker.
@@ -193,7 +193,7 @@ class SerialPort {
   // Makes Close and the end of a Reopen exclusive without the device mutex.
   std::mutex state_mutex;
   CancelToken cancel;
-  ExchangeWorker exchange_worker;
+  JobThread exchange_worker;  // its end drops the exchanges not started: the port goes
 };
 
 // How often a device waited for (see LoseDevice) is tried again, besides

@@ -37,6 +37,11 @@ void PortSession::Close() {
   serial_port.Close();
 }
 
+void PortSession::EndWork() {
+  serial_port.EndWork();
+  scan_thread.Stop();
+}
+
 PortSession::Timing PortSession::timing() const {
   Timing timing;
   timing.read.first_wait_ms = serial_port.first_wait_ms;

@@ -103,6 +103,10 @@ class PortSession {
   // kReopenInterval while waiting()); one try at a time.
   void TryReopen();
 
+  // Ends the port's worker and the scan thread for good (SerialPort::EndWork):
+  // for the owner's end, before what their jobs hand back to goes.
+  void EndWork();
+
   // Runs `job` on the port's worker, behind the exchanges already there.
   void Run(std::function<void()> job) { serial_port.worker().Post(std::move(job)); }
 

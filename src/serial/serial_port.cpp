@@ -71,6 +71,10 @@ SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clo
 }
 
 SerialPort::~SerialPort() {
+  EndWork();
+}
+
+void SerialPort::EndWork() {
   ending = true;
   cancel.Cancel();
   exchange_worker.Stop();

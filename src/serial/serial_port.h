@@ -35,8 +35,8 @@ class SerialPort {
   // Defaults to the system's device and clock.
   SerialPort();
   SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock);
-  // A port still open is released with the object; a running exchange is
-  // cancelled and its worker stopped first.
+  // A port still open is released with the object; its work ends first
+  // (EndWork).
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -125,6 +125,10 @@ class SerialPort {
   // Runs the exchanges of a window off its thread; only the exchanges (and
   // Open and Close, which wait for the running one) touch the device.
   JobThread& worker() { return exchange_worker; }
+  // Ends the worker for good: a running exchange is cancelled and waited
+  // for, the jobs not started are dropped, later posts are ignored. For an
+  // owner whose jobs' captures go before the port does.
+  void EndWork();
 
   PortList ports;
   // Set by Open and Close; read by the window while an Open runs on the worker.

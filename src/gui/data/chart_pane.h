@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "record/listener_list.h"
 #include "record/plot_data.h"
 
 class QLabel;
@@ -76,6 +77,9 @@ class ChartPane : public QWidget {
   std::function<void(std::function<void()>)> to_window;
   std::unique_ptr<FileWorker> worker;  // made at the first image saved
   QString last_image;                  // where the save dialog opens next
+  // Ends with this pane, which the console may outlive (or not).
+  Listening listening;
+  Listening clear_listening;
 };
 
 }  // namespace qelmor::gui

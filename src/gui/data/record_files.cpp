@@ -65,7 +65,7 @@ RecordFiles::RecordFiles(Console& console, QWidget* owner)
       owner(owner),
       choose(ChooseRecordFile),
       to_window((new WindowInbox(this))->MakeSender()) {
-  console.AddRecordListener([this](const RecordEntry& entry) { Log(entry); });
+  listening = console.AddRecordListener([this](const RecordEntry& entry) { Log(entry); });
 }
 
 RecordFiles::~RecordFiles() {

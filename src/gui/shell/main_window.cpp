@@ -126,13 +126,16 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
 }
 
 MainWindow::~MainWindow() {
-  // The stop order: no more ticks or notices; then the views, whose loops,
-  // logs and charts hold the port, while it is still there; then, as
-  // members, the session (the port's worker ends with it) and the scan thread.
+  // The stop order: no more ticks or notices; then the port's work (its
+  // running exchange cut short, the jobs not started dropped, the scan
+  // thread ended), as those jobs capture the views' state and hand back to
+  // them; then the views, whose loops, logs and charts hold the port, while
+  // it is still there; then, as members, the session and its port.
   search_timer.stop();
   reopen_timer.stop();
   ports_changed.stop();
   port_watcher.reset();
+  session.EndWork();
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
     auto* data = view->findChild<qelmor::gui::DataPanel*>();
     for (QAction* action : {data->log_action(), data->chart_action()}) action->disconnect(this);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consoles/port_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "consoles/port_gap.h"
@@ -98,6 +99,25 @@ void PortSession::Scan(std::function<void(const Scanned& names)> done) {
 
 void PortSession::SetEnumerator(std::unique_ptr<PortEnumerator> replacement) {
   enumerator = std::move(replacement);
+}
+
+std::vector<PortSession::PortChoice> PortSession::PortChoices(
+    const std::vector<std::u16string>& recent, const std::vector<std::u16string>& kept) {
+  PortList& ports = serial_port.ports;
+  for (const std::u16string& friendly : kept) {
+    if (ports.GetDevicePath(friendly).empty()) ports.AddScannedPort(friendly);
+  }
+  std::vector<PortChoice> choices;
+  for (const std::u16string& used : recent) {
+    ports.AddTypedPort(used);
+    choices.push_back({used, ports.GetDevicePath(used), true});
+  }
+  for (const PortList::Entry& entry : ports.entries()) {
+    if (std::find(recent.begin(), recent.end(), entry.name) == recent.end()) {
+      choices.push_back({entry.name, entry.path, false});
+    }
+  }
+  return choices;
 }
 
 void PortSession::TakeRescan(const Scanned& names, const std::u16string& kept) {

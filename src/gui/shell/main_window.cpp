@@ -96,7 +96,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   ParseSlaveId(false);
   new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
   inbox = new qelmor::gui::WindowInbox(this);
-  port.ports.ListStandardPorts();
+  session.ListStandardPorts();
   qelmor::gui::LoadFastRead(session);
   FillPortCombo();
   AcceptTypedPorts();

@@ -49,7 +49,7 @@ PortSession::Timing PortSession::timing() const {
   timing.read.poll_interval_ms = serial_port.poll_interval_ms;
   timing.read.max_polls = serial_port.max_polls;
   timing.read.response_timeout_ms = serial_port.response_timeout_ms;
-  timing.show_poll_count = serial_port.show_poll_count != 0;
+  timing.show_poll_count = serial_port.show_poll_count;
   timing.fast_read = serial_port.fast_read;
   return timing;
 }
@@ -59,7 +59,7 @@ void PortSession::set_timing(const Timing& timing) {
   serial_port.poll_interval_ms = timing.read.poll_interval_ms;
   serial_port.max_polls = timing.read.max_polls;
   serial_port.response_timeout_ms = timing.read.response_timeout_ms;
-  serial_port.show_poll_count = timing.show_poll_count ? 1 : 0;
+  serial_port.show_poll_count = timing.show_poll_count;
   serial_port.fast_read = timing.fast_read;
 }
 

@@ -44,7 +44,7 @@ class SerialPort {
   // Opens the device that `ports` lists under `port_name` (a name it does not
   // list gives an empty path, which fails) and sets `line`. A line the
   // ribbon's tables do not hold (see InLineTables) fails the open
-  // (OpenError::Other) before the device is touched. A setting the driver
+  // (OpenError::kOther) before the device is touched. A setting the driver
   // refuses still counts as open.
   bool Open(const std::u16string& port_name, const LineSettings& line);
   // The same for a device path already looked up (the window looks it up on
@@ -97,10 +97,6 @@ class SerialPort {
   // The fixed wait of SendHex, in milliseconds.
   static constexpr int kHexReplyWait = 300;
 
-  static void AppendCrc(uint8_t* buffer, uint16_t len);
-  static void BuildRequest(std::u16string& out, int slave, int function, int address, int quantity,
-                           std::u16string data, std::u16string radix_name);
-
   void set_poll_notifier(PollNotifier notifier) { poll_notifier = std::move(notifier); }
 
   // Set by a successful Open of a Modbus TCP server (modbus-tcp://): the hex
@@ -137,7 +133,7 @@ class SerialPort {
   std::atomic<int> first_wait_ms{kDefaultReadTiming.first_wait_ms};
   std::atomic<int> poll_interval_ms{kDefaultReadTiming.poll_interval_ms};
   std::atomic<int> max_polls{kDefaultReadTiming.max_polls};
-  std::atomic<int> show_poll_count{0};
+  std::atomic<bool> show_poll_count{false};
   // Fast read: an exchange ends as soon as its reply is complete (a CR, or a
   // Modbus frame as long as its header says), or when nothing has arrived
   // response_timeout_ms after the write; the waits above stay the upper bound.
@@ -179,7 +175,7 @@ class SerialPort {
   std::unique_ptr<SerialDevice> device;
   std::unique_ptr<Clock> clock;
   PollNotifier poll_notifier;
-  OpenError open_error = OpenError::None;
+  OpenError open_error = OpenError::kNone;
   std::string open_detail;
   std::optional<std::chrono::microseconds> reply_time;
   bool reply_cut_short = false;

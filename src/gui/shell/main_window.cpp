@@ -397,7 +397,7 @@ void MainWindow::OnProbed(unsigned generation, const qelmor::LineResult& line) {
       session.DeviceGone();
     } else {
       const qelmor::AddressSearch::TickResult result = search.Probed(line);
-      if (result.outcome != qelmor::AddressSearch::Outcome::Miss) EndSearch(result);
+      if (result.outcome != qelmor::AddressSearch::Outcome::kNoAnswer) EndSearch(result);
     }
   }
   while (search_turns.End()) {
@@ -413,7 +413,7 @@ void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
   search_timer.stop();
   search_turns.DropHeldTick();
   ShowSearchState();
-  if (result.outcome != qelmor::AddressSearch::Outcome::Hit) {
+  if (result.outcome != qelmor::AddressSearch::Outcome::kAnswered) {
     ShowHint(this, result.message);
     return;
   }

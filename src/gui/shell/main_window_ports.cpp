@@ -56,7 +56,7 @@ void MainWindow::OnPortOpen() {
                                      ribbon->Combo(id::kParityCombo)->currentIndex(),
                                      ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
                                      ribbon->Combo(id::kStopBitsCombo)->currentIndex(), line)) {
-    ShowOpenFailure(path, qelmor::OpenError::Other, {});
+    ShowOpenFailure(path, qelmor::OpenError::kOther, {});
     return;
   }
   session.set_line(line);

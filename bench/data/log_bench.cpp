@@ -71,13 +71,14 @@ int main(int argc, char** argv) {
   writers[kCsv].Open((folder / "loop.csv").string(), qelmor::RecordFileFormat::kCsv);
   writers[kThread].Open((folder / "thread.txt").string(), qelmor::RecordFileFormat::kText);
   qelmor::FileWorker worker;
-  console.AddRecordListener([&](const qelmor::RecordEntry& entry) {
-    if (mode == kText || mode == kCsv) {
-      writers[mode].Append(entry);
-    } else if (mode == kThread) {
-      worker.Post([&writers, entry] { writers[kThread].Append(entry); });
-    }
-  });
+  const qelmor::Listening listening =
+      console.AddRecordListener([&](const qelmor::RecordEntry& entry) {
+        if (mode == kText || mode == kCsv) {
+          writers[mode].Append(entry);
+        } else if (mode == kThread) {
+          worker.Post([&writers, entry] { writers[kThread].Append(entry); });
+        }
+      });
 
   double total[kModes] = {}, own[kModes] = {};
   int counted[kModes] = {};

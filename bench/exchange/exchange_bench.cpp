@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int polls = 0;
-  port.show_poll_count = 1;
+  port.show_poll_count = true;
   port.set_poll_notifier([&](int n) { polls = n; });
 
   const auto text = [&](const std::u16string& command, int first_wait_ms, int poll_interval_ms,

@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   std::printf("\n%-34s %6s %9s %9s %9s %8s %8s %8s\n", "exchange", "rounds", "worker ms",
               "direct ms", "waits ms", "ratio", "direct", "w/d");
   qelmor::gui::WindowInbox inbox(&window);
-  window.port.show_poll_count = 1;
+  window.port.show_poll_count = true;
   for (const bool hex : {false, true}) {
     const int rounds = 20;
     double worker_ms = 0;

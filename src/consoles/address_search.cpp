@@ -36,9 +36,9 @@ AddressSearch::TickResult AddressSearch::Finish(Outcome outcome, std::u16string_
 }
 
 std::optional<AddressSearch::TickResult> AddressSearch::Check(bool port_open) {
-  if (search_counter > 255) return Finish(Outcome::NoneFound, kNoConnection);
+  if (search_counter > 255) return Finish(Outcome::kNoneFound, kNoConnection);
   // No exchange on a closed port: the search ends rather than skipping probes.
-  if (!port_open) return Finish(Outcome::PortClosed, kPortNotOpen);
+  if (!port_open) return Finish(Outcome::kPortClosed, kPortNotOpen);
   return std::nullopt;
 }
 
@@ -58,14 +58,14 @@ AddressSearch::TickResult AddressSearch::Probed(const LineResult& line) {
     if (auto named = AddressNamedInReply(result.reply)) result.candidate = *named;
     search_counter = 0;
     search_idle = true;
-    result.outcome = Outcome::Hit;
+    result.outcome = Outcome::kAnswered;
   }
   ++search_counter;
   return result;
 }
 
 AddressSearch::TickResult AddressSearch::Cancel() {
-  return Finish(Outcome::Cancelled, kSearchCancelled);
+  return Finish(Outcome::kCancelled, kSearchCancelled);
 }
 
 AddressSearch::TickResult AddressSearch::Tick(SerialPort& port) {

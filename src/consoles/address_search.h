@@ -20,15 +20,15 @@ std::optional<std::u16string> AddressNamedInReply(std::u16string_view reply);
 class AddressSearch {
  public:
   enum class Outcome {
-    Miss,        // nothing received (or the write failed): probe the next address next tick
-    Hit,         // a device answered: `candidate` (the address its reply names, else the one
-                 // probed) and `reply` hold what to show
-    NoneFound,   // all 256 probed: `message` says no device answered
-    PortClosed,  // the port was closed under the search: `message` says so
-    Cancelled,   // the user cancelled it: `message` says so
+    kNoAnswer,    // nothing received (or the write failed): probe the next address next tick
+    kAnswered,    // a device answered: `candidate` (the address its reply names, else the one
+                  // probed) and `reply` hold what to show
+    kNoneFound,   // all 256 probed: `message` says no device answered
+    kPortClosed,  // the port was closed under the search: `message` says so
+    kCancelled,   // the user cancelled it: `message` says so
   };
   struct TickResult {
-    Outcome outcome = Outcome::Miss;
+    Outcome outcome = Outcome::kNoAnswer;
     std::u16string candidate;  // two upper-case hex digits of the probed address
     std::u16string reply;
     int polls = -1;               // the poll count to show before a hit, or -1
@@ -38,7 +38,7 @@ class AddressSearch {
   // Counter to 0, no longer idle. The caller checks the port is open first
   // and starts its 150 ms timer.
   void Start();
-  // One tick of timer 14. Every outcome but Miss ends the search (idle again);
+  // One tick of timer 14. Every outcome but kNoAnswer ends the search (idle again);
   // the caller then stops its timer.
   TickResult Tick(SerialPort& port);
 

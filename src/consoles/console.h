@@ -87,13 +87,14 @@ class Console {
   void set_record_limit(size_t lines) { exchange_record.set_limit(lines); }
   // Told of every line as it is recorded, and of every exchange that brought
   // nothing back (RecordEntry::no_reply), on the thread that applies the
-  // exchange (Finish; the window's thread in the window), not the worker's.
-  void AddRecordListener(ExchangeRecord::Listener listener) {
-    exchange_record.AddListener(std::move(listener));
+  // exchange (Finish; the window's thread in the window), not the worker's,
+  // while the Listening given lives (it may outlive the console).
+  Listening AddRecordListener(ExchangeRecord::Listener listener) {
+    return exchange_record.AddListener(std::move(listener));
   }
   // Told when Clear empties the record, on the thread that clears.
-  void AddClearListener(ExchangeRecord::ClearListener listener) {
-    exchange_record.AddClearListener(std::move(listener));
+  Listening AddClearListener(ExchangeRecord::ClearListener listener) {
+    return exchange_record.AddClearListener(std::move(listener));
   }
   bool loop_running() const { return loop.running(); }
   unsigned minimum_period() const { return loop.minimum_period(); }

@@ -137,7 +137,7 @@ ModbusConsole::BuiltRequest ModbusConsole::RequestText(int slave, int function, 
                            : CheckRequest(slave, function, address, quantity);
   if (built.problem != RequestProblem::kNone) return built;
   if (!unit_pdu) {
-    SerialPort::BuildRequest(built.text, slave, function, address, quantity, data, radix);
+    BuildRequest(built.text, slave, function, address, quantity, data, radix);
     return built;
   }
   const std::vector<uint8_t> bytes =

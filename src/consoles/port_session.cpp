@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "consoles/port_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "consoles/port_gap.h"
@@ -37,13 +38,18 @@ void PortSession::Close() {
   serial_port.Close();
 }
 
+void PortSession::EndWork() {
+  serial_port.EndWork();
+  scan_thread.Stop();
+}
+
 PortSession::Timing PortSession::timing() const {
   Timing timing;
   timing.read.first_wait_ms = serial_port.first_wait_ms;
   timing.read.poll_interval_ms = serial_port.poll_interval_ms;
   timing.read.max_polls = serial_port.max_polls;
   timing.read.response_timeout_ms = serial_port.response_timeout_ms;
-  timing.show_poll_count = serial_port.show_poll_count != 0;
+  timing.show_poll_count = serial_port.show_poll_count;
   timing.fast_read = serial_port.fast_read;
   return timing;
 }
@@ -53,7 +59,7 @@ void PortSession::set_timing(const Timing& timing) {
   serial_port.poll_interval_ms = timing.read.poll_interval_ms;
   serial_port.max_polls = timing.read.max_polls;
   serial_port.response_timeout_ms = timing.read.response_timeout_ms;
-  serial_port.show_poll_count = timing.show_poll_count ? 1 : 0;
+  serial_port.show_poll_count = timing.show_poll_count;
   serial_port.fast_read = timing.fast_read;
 }
 
@@ -93,6 +99,25 @@ void PortSession::Scan(std::function<void(const Scanned& names)> done) {
 
 void PortSession::SetEnumerator(std::unique_ptr<PortEnumerator> replacement) {
   enumerator = std::move(replacement);
+}
+
+std::vector<PortSession::PortChoice> PortSession::PortChoices(
+    const std::vector<std::u16string>& recent, const std::vector<std::u16string>& kept) {
+  PortList& ports = serial_port.ports;
+  for (const std::u16string& friendly : kept) {
+    if (ports.GetDevicePath(friendly).empty()) ports.AddScannedPort(friendly);
+  }
+  std::vector<PortChoice> choices;
+  for (const std::u16string& used : recent) {
+    ports.AddTypedPort(used);
+    choices.push_back({used, ports.GetDevicePath(used), true});
+  }
+  for (const PortList::Entry& entry : ports.entries()) {
+    if (std::find(recent.begin(), recent.end(), entry.name) == recent.end()) {
+      choices.push_back({entry.name, entry.path, false});
+    }
+  }
+  return choices;
 }
 
 void PortSession::TakeRescan(const Scanned& names, const std::u16string& kept) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "serial/clock.h"
-#include "serial/exchange_worker.h"
+#include "serial/job_thread.h"
 #include "serial/port_enumerator.h"
 #include "serial/read_timing.h"
 #include "serial/serial_device.h"
@@ -93,6 +93,33 @@ class PortSession {
   void Scan(std::function<void(const Scanned& names)> done);
   bool scanning() const { return scan_running; }
   void SetEnumerator(std::unique_ptr<PortEnumerator> enumerator);
+  // The port list the owner offers: names and the devices they open.
+  struct PortChoice {
+    std::u16string name;
+    std::u16string path;  // empty when the name opens nothing listed
+    bool recent = false;  // a recently used port, whose device may have gone since
+  };
+  // What to offer, most useful first: the `recent` ports (each listed as if
+  // typed), then the list's own names. `kept` (friendly names the owner
+  // added) are listed again where a scan dropped them.
+  std::vector<PortChoice> PortChoices(const std::vector<std::u16string>& recent,
+                                      const std::vector<std::u16string>& kept);
+  // COM1..COM99 instead of a scan's names.
+  void ListStandardPorts() { serial_port.ports.ListStandardPorts(); }
+  // The list holds a scan's names, not the standard ones.
+  bool scan_listed() const { return serial_port.ports.scanned; }
+  // A scan's names as the list; a failed scan (nullopt) keeps it.
+  void ListScanned(const Scanned& names) { serial_port.ports.ScanPorts(names); }
+  // A port the user typed (see PortList::AddTypedPort).
+  void AddTypedPort(const std::u16string& text) { serial_port.ports.AddTypedPort(text); }
+  // The device a listed name opens; empty when it is not listed.
+  std::u16string DevicePath(const std::u16string& name) const {
+    return serial_port.ports.GetDevicePath(name);
+  }
+  // How the port `name` is remembered among the recent ones.
+  std::u16string RecentFormOf(const std::u16string& name) const {
+    return serial_port.ports.RecentFormOf(name);
+  }
   // Takes a rescan's names as the scanned list; `kept` (the owner's selected
   // port) stays listed with its device path while its device is away.
   void TakeRescan(const Scanned& names, const std::u16string& kept);
@@ -102,6 +129,10 @@ class PortSession {
   // The device waited for is tried again (the owner calls it every
   // kReopenInterval while waiting()); one try at a time.
   void TryReopen();
+
+  // Ends the port's worker and the scan thread for good (SerialPort::EndWork):
+  // for the owner's end, before what their jobs hand back to goes.
+  void EndWork();
 
   // Runs `job` on the port's worker, behind the exchanges already there.
   void Run(std::function<void()> job) { serial_port.worker().Post(std::move(job)); }
@@ -123,7 +154,7 @@ class PortSession {
   std::shared_ptr<PortEnumerator> enumerator;
   // Reads the system's device lists (sysfs, SetupAPI), one scan at a time.
   // Last, so it stops first: its job hands back through `deliver`.
-  ExchangeWorker scan_thread;
+  JobThread scan_thread;
 };
 
 }  // namespace qelmor

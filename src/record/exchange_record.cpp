@@ -184,7 +184,7 @@ void ExchangeRecord::AddNoReply(const RecordTime& time, std::u16string_view comm
     Push(std::move(entry));
     return;
   }
-  for (const Listener& listener : listeners) listener(entry);
+  listeners.Tell(entry);
 }
 
 const std::u16string& ExchangeRecord::Push(RecordEntry entry) {
@@ -193,14 +193,14 @@ const std::u16string& ExchangeRecord::Push(RecordEntry entry) {
     entries.pop_front();
     ++dropped_lines;
   }
-  for (const Listener& listener : listeners) listener(entries.back());
+  listeners.Tell(entries.back());
   return entries.back().line;
 }
 
 void ExchangeRecord::Clear() {
   entries.clear();
   dropped_lines = 0;
-  for (const ClearListener& listener : clear_listeners) listener();
+  clear_listeners.Tell();
 }
 
 void ExchangeRecord::set_limit(size_t lines) {

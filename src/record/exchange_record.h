@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record/listener_list.h"
 #include "record/record_values.h"
 
 namespace qelmor {
@@ -89,8 +90,8 @@ class ExchangeRecord {
   // A line costs some 5 KB in the record edit, so this keeps a long loop's
   // window near what it takes after its first 10,000 lines.
   static const size_t kDefaultLimit;
-  using Listener = std::function<void(const RecordEntry&)>;
-  using ClearListener = std::function<void()>;
+  using Listener = ListenerList<const RecordEntry&>::Listener;
+  using ClearListener = ListenerList<>::Listener;
 
   // Puts a new line on top, drops the oldest beyond the limit and tells the
   // listeners; constant time whatever the record's size.
@@ -111,9 +112,12 @@ class ExchangeRecord {
   // Lines dropped from memory since the last Clear.
   std::uint64_t dropped() const { return dropped_lines; }
 
-  void AddListener(Listener listener) { listeners.push_back(std::move(listener)); }
+  // Each listens while the Listening it gives lives.
+  Listening AddListener(Listener listener) { return listeners.Add(std::move(listener)); }
   // Told when the record is emptied, on the thread that empties it.
-  void AddClearListener(ClearListener listener) { clear_listeners.push_back(std::move(listener)); }
+  Listening AddClearListener(ClearListener listener) {
+    return clear_listeners.Add(std::move(listener));
+  }
 
   size_t size() const { return entries.size(); }
   bool empty() const { return entries.empty(); }
@@ -129,8 +133,8 @@ class ExchangeRecord {
   std::deque<RecordEntry> entries;  // oldest first, so adding appends
   size_t max_lines = kDefaultLimit;
   std::uint64_t dropped_lines = 0;
-  std::vector<Listener> listeners;
-  std::vector<ClearListener> clear_listeners;
+  ListenerList<const RecordEntry&> listeners;
+  ListenerList<> clear_listeners;
 };
 
 }  // namespace qelmor

@@ -94,7 +94,7 @@ TextResult SerialPort::FinishTextFast(std::chrono::steady_clock::time_point writ
   if (got.bytes.empty() || CutOffByALoss(got, TextReplyComplete)) return TextResult::kNothingReceived;
   reply.clear();
   for (uint8_t byte : got.bytes) reply.push_back(ReplyCharOfByte(byte));
-  if (show_poll_count != 0 && notify) notify(got.wakeups);
+  if (show_poll_count && notify) notify(got.wakeups);
   return TextResult::kReply;
 }
 

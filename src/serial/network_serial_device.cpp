@@ -80,14 +80,14 @@ class NetworkSerialDevice final : public SerialDevice {
     detail.clear();
     const std::optional<NetworkPort> port = ParseNetworkPort(path);
     if (!port) {
-      why = OpenError::NotFound;
+      why = OpenError::kNotFound;
       detail =
           "网络串口应写作/A network port is written tcp://HOST:PORT, rfc2217://HOST:PORT or "
           "modbus-tcp://HOST[:PORT]";
       return false;
     }
     if (port->host.size() > kMaxHostNameLength) {
-      why = OpenError::NotFound;
+      why = OpenError::kNotFound;
       detail = "主机名过长/The host name is too long (at most " +
                std::to_string(kMaxHostNameLength) + " characters)";
       return false;
@@ -95,7 +95,7 @@ class NetworkSerialDevice final : public SerialDevice {
     std::string error;
     stream = ConnectTcp(port->host, port->port, waits.connect, error, stop);
     if (!stream) {
-      why = OpenError::Network;
+      why = OpenError::kNetwork;
       detail = error;
       return false;
     }
@@ -105,11 +105,11 @@ class NetworkSerialDevice final : public SerialDevice {
     telnet_mode = port->kind == NetworkKind::Rfc2217;
     modbus_server = port->kind == NetworkKind::ModbusTcp;
     if (telnet_mode && !StartComPortOption()) {
-      why = OpenError::Network;
+      why = OpenError::kNetwork;
       Close();
       return false;
     }
-    why = OpenError::None;
+    why = OpenError::kNone;
     return true;
   }
 

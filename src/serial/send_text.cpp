@@ -57,7 +57,7 @@ TextResult SerialPort::SendText(std::u16string command, std::u16string& reply,
   reply.clear();
   for (size_t i = 0; i < got; ++i) reply.push_back(ReplyCharOfByte(in[i]));
 
-  if (show_poll_count != 0 && notify) notify(polls);
+  if (show_poll_count && notify) notify(polls);
   return TextResult::kReply;
 }
 

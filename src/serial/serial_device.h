@@ -32,9 +32,9 @@ inline std::chrono::milliseconds WriteTimeout(size_t count) {
 }
 
 // Why an open failed, for the informative text under the open message.
-// Network: a tcp://, rfc2217:// or modbus-tcp:// port whose server could not
+// kNetwork: a tcp://, rfc2217:// or modbus-tcp:// port whose server could not
 // be reached or does not speak the protocol.
-enum class OpenError { None, NotFound, Busy, PermissionDenied, Network, Other };
+enum class OpenError { kNone, kNotFound, kBusy, kPermissionDenied, kNetwork, kOther };
 
 // Whether a device is to give up a wait early: the port is being closed.
 // Empty: never.

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "codec/modbus_frame.h"
 #include "serial/network_port.h"
 #include "serial/port_paths.h"
 
@@ -71,6 +70,10 @@ SerialPort::SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clo
 }
 
 SerialPort::~SerialPort() {
+  EndWork();
+}
+
+void SerialPort::EndWork() {
   ending = true;
   cancel.Cancel();
   exchange_worker.Stop();
@@ -83,15 +86,15 @@ bool SerialPort::Open(const std::u16string& port_name, const LineSettings& setti
 bool SerialPort::OpenPath(const std::u16string& path, const LineSettings& settings) {
   if (!InLineTables(settings)) {
     opened = false;
-    open_error = OpenError::Other;
+    open_error = OpenError::kOther;
     return false;
   }
   std::lock_guard lock(device_mutex);
   cancel.Reset();
   waiting = false;
   open_error = OpenDevice(path, settings);
-  mbap_framing = open_error == OpenError::None && IsModbusTcpPortText(path);
-  opened = open_error == OpenError::None;
+  mbap_framing = open_error == OpenError::kNone && IsModbusTcpPortText(path);
+  opened = open_error == OpenError::kNone;
   if (opened) {
     reopen_path = StablePortPath(path);
     reopen_settings = settings;
@@ -100,7 +103,7 @@ bool SerialPort::OpenPath(const std::u16string& path, const LineSettings& settin
 }
 
 OpenError SerialPort::OpenDevice(const std::u16string& path, const LineSettings& settings) {
-  OpenError why = OpenError::Other;
+  OpenError why = OpenError::kOther;
   open_detail.clear();
   if (!device->Open(path, why)) {
     open_detail = device->FailureDetail();
@@ -113,9 +116,9 @@ OpenError SerialPort::OpenDevice(const std::u16string& path, const LineSettings&
   if (!device->LineConfirmed()) {
     open_detail = device->FailureDetail();
     device->Close();
-    return OpenError::Network;
+    return OpenError::kNetwork;
   }
-  return OpenError::None;
+  return OpenError::kNone;
 }
 
 void SerialPort::Close() {
@@ -161,7 +164,7 @@ void SerialPort::LoseDevice() {
 bool SerialPort::Reopen() {
   std::lock_guard lock(device_mutex);
   if (!opened || !waiting) return false;
-  if (OpenDevice(reopen_path, reopen_settings) != OpenError::None) return false;
+  if (OpenDevice(reopen_path, reopen_settings) != OpenError::kNone) return false;
   std::lock_guard state(state_mutex);
   if (!waiting) {
     // Closed while the device was being opened.
@@ -178,15 +181,6 @@ bool SerialPort::RunOnDevice(const DeviceJob& job) {
   job(*device, *clock, [this] { return ending || cancel.cancelled(); });
   if (!cancel.cancelled()) device->Configure(reopen_settings);
   return true;
-}
-
-void SerialPort::AppendCrc(uint8_t* buffer, uint16_t len) {
-  qelmor::AppendCrc(buffer, len);
-}
-
-void SerialPort::BuildRequest(std::u16string& out, int slave, int function, int address,
-                              int quantity, std::u16string data, std::u16string radix_name) {
-  qelmor::BuildRequest(out, slave, function, address, quantity, data, radix_name);
 }
 
 }  // namespace qelmor

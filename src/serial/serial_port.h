@@ -19,7 +19,7 @@
 #include "serial/cancel_token.h"
 #include "serial/clock.h"
 #include "serial/exchange_result.h"
-#include "serial/exchange_worker.h"
+#include "serial/job_thread.h"
 #include "serial/port_list.h"
 #include "serial/read_timing.h"
 #include "serial/serial_device.h"
@@ -35,8 +35,8 @@ class SerialPort {
   // Defaults to the system's device and clock.
   SerialPort();
   SerialPort(std::unique_ptr<SerialDevice> device, std::unique_ptr<Clock> clock);
-  // A port still open is released with the object; a running exchange is
-  // cancelled and its worker stopped first.
+  // A port still open is released with the object; its work ends first
+  // (EndWork).
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -44,7 +44,7 @@ class SerialPort {
   // Opens the device that `ports` lists under `port_name` (a name it does not
   // list gives an empty path, which fails) and sets `line`. A line the
   // ribbon's tables do not hold (see InLineTables) fails the open
-  // (OpenError::Other) before the device is touched. A setting the driver
+  // (OpenError::kOther) before the device is touched. A setting the driver
   // refuses still counts as open.
   bool Open(const std::u16string& port_name, const LineSettings& line);
   // The same for a device path already looked up (the window looks it up on
@@ -97,10 +97,6 @@ class SerialPort {
   // The fixed wait of SendHex, in milliseconds.
   static constexpr int kHexReplyWait = 300;
 
-  static void AppendCrc(uint8_t* buffer, uint16_t len);
-  static void BuildRequest(std::u16string& out, int slave, int function, int address, int quantity,
-                           std::u16string data, std::u16string radix_name);
-
   void set_poll_notifier(PollNotifier notifier) { poll_notifier = std::move(notifier); }
 
   // Set by a successful Open of a Modbus TCP server (modbus-tcp://): the hex
@@ -124,7 +120,11 @@ class SerialPort {
   bool cancelled() const { return cancel.cancelled(); }
   // Runs the exchanges of a window off its thread; only the exchanges (and
   // Open and Close, which wait for the running one) touch the device.
-  ExchangeWorker& worker() { return exchange_worker; }
+  JobThread& worker() { return exchange_worker; }
+  // Ends the worker for good: a running exchange is cancelled and waited
+  // for, the jobs not started are dropped, later posts are ignored. For an
+  // owner whose jobs' captures go before the port does.
+  void EndWork();
 
   PortList ports;
   // Set by Open and Close; read by the window while an Open runs on the worker.
@@ -133,7 +133,7 @@ class SerialPort {
   std::atomic<int> first_wait_ms{kDefaultReadTiming.first_wait_ms};
   std::atomic<int> poll_interval_ms{kDefaultReadTiming.poll_interval_ms};
   std::atomic<int> max_polls{kDefaultReadTiming.max_polls};
-  std::atomic<int> show_poll_count{0};
+  std::atomic<bool> show_poll_count{false};
   // Fast read: an exchange ends as soon as its reply is complete (a CR, or a
   // Modbus frame as long as its header says), or when nothing has arrived
   // response_timeout_ms after the write; the waits above stay the upper bound.
@@ -175,7 +175,7 @@ class SerialPort {
   std::unique_ptr<SerialDevice> device;
   std::unique_ptr<Clock> clock;
   PollNotifier poll_notifier;
-  OpenError open_error = OpenError::None;
+  OpenError open_error = OpenError::kNone;
   std::string open_detail;
   std::optional<std::chrono::microseconds> reply_time;
   bool reply_cut_short = false;
@@ -193,7 +193,7 @@ class SerialPort {
   // Makes Close and the end of a Reopen exclusive without the device mutex.
   std::mutex state_mutex;
   CancelToken cancel;
-  ExchangeWorker exchange_worker;
+  JobThread exchange_worker;  // its end drops the exchanges not started: the port goes
 };
 
 // How often a device waited for (see LoseDevice) is tried again, besides

@@ -55,7 +55,7 @@ TEST_F(SearchOnLine, FindsTheModuleAtFiveAfterProbingZeroToFive) {
   line.AddCharacterDevice(0x09, "7018");
   Open(200);
   const AddressSearch::TickResult result = Run();
-  EXPECT_EQ(result.outcome, AddressSearch::Outcome::Hit);
+  EXPECT_EQ(result.outcome, AddressSearch::Outcome::kAnswered);
   EXPECT_EQ(result.candidate, u"05");
   EXPECT_EQ(result.reply, u"!057017\r");
   EXPECT_EQ(Received(30), "$00M\r$01M\r$02M\r$03M\r$04M\r$05M\r");
@@ -68,7 +68,7 @@ TEST_F(SearchOnLine, ALateReplyIsCreditedToTheAddressItNames) {
   line.set_faults(late);
   Open(200);  // the reply to $05M comes during the probe of 06
   const AddressSearch::TickResult result = Run();
-  EXPECT_EQ(result.outcome, AddressSearch::Outcome::Hit);
+  EXPECT_EQ(result.outcome, AddressSearch::Outcome::kAnswered);
   EXPECT_EQ(result.candidate, u"05");
   EXPECT_EQ(result.reply, u"!057017\r");
 }
@@ -76,7 +76,7 @@ TEST_F(SearchOnLine, ALateReplyIsCreditedToTheAddressItNames) {
 TEST_F(SearchOnLine, FindsNoneOnASilentLine) {
   Open(10);
   const AddressSearch::TickResult result = Run();
-  EXPECT_EQ(result.outcome, AddressSearch::Outcome::NoneFound);
+  EXPECT_EQ(result.outcome, AddressSearch::Outcome::kNoneFound);
   const std::string received = Received(256 * 5);
   ASSERT_EQ(received.size(), 256u * 5);
   EXPECT_EQ(received.substr(0, 10), "$00M\r$01M\r");
@@ -86,9 +86,9 @@ TEST_F(SearchOnLine, FindsNoneOnASilentLine) {
 TEST_F(SearchOnLine, StopsWhenThePortIsClosedUnderIt) {
   Open(10);
   search.Start();
-  EXPECT_EQ(search.Tick(port).outcome, AddressSearch::Outcome::Miss);
+  EXPECT_EQ(search.Tick(port).outcome, AddressSearch::Outcome::kNoAnswer);
   port.Close();
-  EXPECT_EQ(search.Tick(port).outcome, AddressSearch::Outcome::PortClosed);
+  EXPECT_EQ(search.Tick(port).outcome, AddressSearch::Outcome::kPortClosed);
   EXPECT_TRUE(search.idle());
 }
 

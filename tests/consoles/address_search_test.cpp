@@ -32,8 +32,8 @@ TEST(AddressSearch, ProbesInOrderUntilTheDeviceAtFiveAnswers) {
   EXPECT_EQ(line->writes,
             (std::vector<std::string>{"$00M\r", "$01M\r", "$02M\r", "$03M\r", "$04M\r", "$05M\r"}));
   ASSERT_EQ(ticks.size(), 6u);
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ticks[i].outcome, AddressSearch::Outcome::Miss);
-  EXPECT_EQ(ticks.back().outcome, AddressSearch::Outcome::Hit);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ticks[i].outcome, AddressSearch::Outcome::kNoAnswer);
+  EXPECT_EQ(ticks.back().outcome, AddressSearch::Outcome::kAnswered);
   EXPECT_EQ(ticks.back().candidate, u"05");
   EXPECT_EQ(ticks.back().reply, u"!05ADAM4017\r");
   EXPECT_TRUE(search.idle());
@@ -49,7 +49,7 @@ TEST(AddressSearch, NoneFoundAfterFFAndStartsAgainFromZero) {
   EXPECT_EQ(line->writes[0x0A], "$0AM\r");
   EXPECT_EQ(line->writes.back(), "$FFM\r");
   ASSERT_EQ(ticks.size(), 257u);
-  EXPECT_EQ(ticks.back().outcome, AddressSearch::Outcome::NoneFound);
+  EXPECT_EQ(ticks.back().outcome, AddressSearch::Outcome::kNoneFound);
   EXPECT_TRUE(search.idle());
 
   line->writes.clear();
@@ -87,7 +87,7 @@ TEST(AddressSearch, FailedWritesMoveOnLikeSilence) {
   auto port = OpenFakePort(line);
   AddressSearch search;
   search.Start();
-  EXPECT_EQ(search.Tick(*port).outcome, AddressSearch::Outcome::Miss);
+  EXPECT_EQ(search.Tick(*port).outcome, AddressSearch::Outcome::kNoAnswer);
   EXPECT_EQ(search.counter(), 1);
 }
 
@@ -98,7 +98,7 @@ TEST(AddressSearch, PortClosedUnderTheSearchEndsIt) {
   search.Start();
   search.Tick(*port);
   port->opened = false;
-  EXPECT_EQ(search.Tick(*port).outcome, AddressSearch::Outcome::PortClosed);
+  EXPECT_EQ(search.Tick(*port).outcome, AddressSearch::Outcome::kPortClosed);
   EXPECT_TRUE(search.idle());
   EXPECT_EQ(line->writes.size(), 1u);
 }
@@ -117,11 +117,11 @@ TEST(AddressSearch, ShowsItsProgressAndCanBeCancelled) {
   LineResult cancelled;
   cancelled.result = ExchangeResult::kReply;
   cancelled.cancelled = true;
-  EXPECT_EQ(search.Probed(cancelled).outcome, AddressSearch::Outcome::Miss);
+  EXPECT_EQ(search.Probed(cancelled).outcome, AddressSearch::Outcome::kNoAnswer);
   EXPECT_EQ(search.counter(), 0x3F);
 
   const AddressSearch::TickResult end = search.Cancel();
-  EXPECT_EQ(end.outcome, AddressSearch::Outcome::Cancelled);
+  EXPECT_EQ(end.outcome, AddressSearch::Outcome::kCancelled);
   EXPECT_EQ(end.message, u"搜索已取消/Search cancelled");
   EXPECT_TRUE(search.idle());
   EXPECT_EQ(search.counter(), 0);

@@ -31,7 +31,7 @@ class FakeDevice : public SerialDevice {
   explicit FakeDevice(std::shared_ptr<FakeLine> line) : line(std::move(line)) {}
   bool Open(const std::u16string&, OpenError& why) override {
     ++line->opens;
-    why = line->gone ? OpenError::NotFound : OpenError::None;
+    why = line->gone ? OpenError::kNotFound : OpenError::kNone;
     return !line->gone;
   }
   void Configure(const LineSettings&) override {}

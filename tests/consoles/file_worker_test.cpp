@@ -45,7 +45,7 @@ TEST(FileWorker, RunsJobsInOrderAndEndsWhenTheyAreDone) {
   {
     FileWorker worker(2);
     for (int i = 0; i < 50; ++i) worker.Post([order, i] { order->push_back(i); });
-    EXPECT_EQ(worker.Finish(std::chrono::seconds(60)), 0u);
+    EXPECT_EQ(worker.Stop(JobThread::EndPolicy::DrainFor(std::chrono::seconds(60))), 0u);
     worker.Post([order] { order->push_back(-1); });  // after the end: dropped
   }
   ASSERT_EQ(order->size(), 50u);
@@ -66,7 +66,7 @@ TEST(FileWorker, AHungJobBoundsTheQueueAndTheEnd) {
 
   // The end gives up on the disk: the waiting jobs are dropped and counted,
   // the hung one is left to finish on its own.
-  EXPECT_EQ(worker->Finish(milliseconds(50)), 4u);
+  EXPECT_EQ(worker->Stop(JobThread::EndPolicy::DrainFor(milliseconds(50))), 4u);
   worker.reset();
   hang->Release();
   EXPECT_EQ(ran->load(), 0);

@@ -130,7 +130,7 @@ TEST_F(PortSessionTest, OpensOnTheWorkerWithItsLineSettings) {
   ASSERT_TRUE(RunDelivered());
   EXPECT_EQ(opens, (std::vector<bool>{true, false}));
   EXPECT_FALSE(session->open());
-  EXPECT_EQ(session->port().last_open_error(), OpenError::NotFound);
+  EXPECT_EQ(session->port().last_open_error(), OpenError::kNotFound);
 }
 
 TEST_F(PortSessionTest, APulledPortIsClosedOnceWithoutReconnect) {
@@ -289,6 +289,44 @@ TEST_F(PortSessionTest, ARescanKeepsTheSelectedPortListed) {
   // Nothing selected: nothing kept.
   session->TakeRescan(PortSession::Scanned{std::vector<std::u16string>{}}, u"");
   EXPECT_TRUE(ports.GetDevicePath(selected).empty());
+}
+
+// What the port box offers: the recent ports first, each once, a recent one
+// the list lacks listed as typed; the owner's own names listed again after
+// a scan dropped them; a failed scan changes nothing.
+TEST_F(PortSessionTest, PortChoicesPutRecentPortsFirstAndKeepTheOwnersNames) {
+  using Names = std::vector<std::u16string>;
+  auto names_of = [](const std::vector<PortSession::PortChoice>& choices) {
+    Names names;
+    for (const auto& choice : choices) names.push_back(choice.name);
+    return names;
+  };
+  session->ListScanned(PortSession::Scanned{{u"USB adapter (ttyUSB0)", u"Modem (ttyACM0)"}});
+  ASSERT_TRUE(session->scan_listed());
+  const Names recent{u"tcp://box:4001", u"Modem (ttyACM0)"};
+  const Names kept{u"Simulator (pts/9)"};
+
+  auto choices = session->PortChoices(recent, kept);
+  EXPECT_EQ(names_of(choices), (Names{u"tcp://box:4001", u"Modem (ttyACM0)",
+                                      u"USB adapter (ttyUSB0)", u"Simulator (pts/9)"}));
+  ASSERT_EQ(choices.size(), 4u);
+  EXPECT_EQ(choices[0].path, u"tcp://box:4001");  // typed: opens as written
+  EXPECT_TRUE(choices[0].recent && choices[1].recent);
+  EXPECT_FALSE(choices[2].recent || choices[3].recent);
+  for (const auto& choice : choices) EXPECT_EQ(session->DevicePath(choice.name), choice.path);
+
+  session->ListScanned(PortSession::Scanned{{u"USB adapter (ttyUSB0)"}});
+  EXPECT_EQ(names_of(session->PortChoices({}, kept)),
+            (Names{u"USB adapter (ttyUSB0)", u"Simulator (pts/9)"}));
+  session->ListScanned(std::nullopt);
+  EXPECT_TRUE(session->scan_listed());
+  EXPECT_EQ(names_of(session->PortChoices({}, {})),
+            (Names{u"USB adapter (ttyUSB0)", u"Simulator (pts/9)"}));
+
+  session->ListStandardPorts();
+  EXPECT_FALSE(session->scan_listed());
+  EXPECT_EQ(names_of(session->PortChoices({u"COM3"}, {})).front(), u"COM3");
+  EXPECT_EQ(names_of(session->PortChoices({u"COM3"}, {})).at(1), u"COM1");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class TimedInput : public SerialDevice {
   explicit TimedInput(WireClock& clock) : clock(clock) {}
 
   bool Open(const std::u16string&, OpenError& why) override {
-    why = OpenError::None;
+    why = OpenError::kNone;
     return true;
   }
   void Purge() override { incoming.clear(); }

@@ -62,7 +62,7 @@ TEST_F(ExclusiveUse, AnotherProcessOfOursGetsTheOpenFailure) {
     // A second qelmor on the same port: Open must fail as busy.
     auto second = MakePort();
     const bool opened = OpenOnLine(*second, line);
-    _exit(!opened && second->last_open_error() == OpenError::Busy ? 0 : 1);
+    _exit(!opened && second->last_open_error() == OpenError::kBusy ? 0 : 1);
   }
   const int status = Reap(child, 10000);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -73,7 +73,7 @@ TEST_F(ExclusiveUse, AnotherProcessOfOursGetsTheOpenFailure) {
 TEST_F(ExclusiveUse, ASecondPortObjectInThisProcessGetsTheOpenFailure) {
   auto second = MakePort();
   EXPECT_FALSE(OpenOnLine(*second, line));
-  EXPECT_EQ(second->last_open_error(), OpenError::Busy);
+  EXPECT_EQ(second->last_open_error(), OpenError::kBusy);
   EXPECT_FALSE(second->opened);
   ExpectHolderWorks();
   // Once the holder lets go, the other opens.
@@ -119,7 +119,7 @@ TEST_F(ExclusiveUse, APortLockedByAShellStaysClosedUntilReleased) {
   EXPECT_STREQ(said, "held");
 
   EXPECT_FALSE(OpenOnLine(*holder, line));
-  EXPECT_EQ(holder->last_open_error(), OpenError::Busy);
+  EXPECT_EQ(holder->last_open_error(), OpenError::kBusy);
 
   close(in[1]);  // the command ends, flock lets go
   const int status = Reap(shell, 10000);

@@ -30,7 +30,7 @@ AddressSearch::TickResult RunSearch(AddressSearch& search, SerialPort& port, int
   for (;;) {
     AddressSearch::TickResult result = search.Tick(port);
     ++ticks;
-    if (result.outcome != Outcome::Miss || ticks > 300) return result;
+    if (result.outcome != Outcome::kNoAnswer || ticks > 300) return result;
     if (after_tick) after_tick(ticks);
   }
 }
@@ -51,7 +51,7 @@ TEST(SearchPull, DevicePulledMidSearchTwentyTimes) {
       AddressSearch search;
       int ticks = 0;
       AddressSearch::TickResult found = RunSearch(search, *port, ticks);
-      ASSERT_EQ(found.outcome, Outcome::Hit);
+      ASSERT_EQ(found.outcome, Outcome::kAnswered);
       EXPECT_EQ(found.candidate, u"00");
       EXPECT_EQ(found.reply, u"!007017\r");
       EXPECT_TRUE(search.idle());
@@ -63,7 +63,7 @@ TEST(SearchPull, DevicePulledMidSearchTwentyTimes) {
       const AddressSearch::TickResult end = RunSearch(search, *port, ticks, [&](int n) {
         if (n == 3) line.HangUp();
       });
-      EXPECT_EQ(end.outcome, Outcome::NoneFound);
+      EXPECT_EQ(end.outcome, Outcome::kNoneFound);
       EXPECT_EQ(ticks, 257);
       EXPECT_TRUE(search.idle());
       port->Close();

@@ -54,7 +54,7 @@ TEST(StuckLine, WriteGivesUpWithinItsTimeOutAndCloseIsQuick) {
   line.set_recording(false);
   // The far end does not read: the line is not served yet.
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   ASSERT_TRUE(device->Open(FromUtf8(line.device_path()), why));
   device->Configure(LineSettings{});
   const size_t filled = FillLine(line.device_path());

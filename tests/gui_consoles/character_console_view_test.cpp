@@ -360,7 +360,7 @@ class My01ViewTest : public QObject {
     ConsoleBench bench;
     bench.line.AddCharacterDevice(0x01, "7017");
     QVERIFY(bench.Open());
-    bench.port.show_poll_count = 1;
+    bench.port.show_poll_count = true;
     CharacterConsoleView view(bench.session);
     view.ShowCommand(u"$01M");
     std::vector<std::pair<QString, int>> shown;  // text, record lines at the time

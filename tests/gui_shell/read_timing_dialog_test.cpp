@@ -146,12 +146,12 @@ class ReadTimingDialogTest : public QObject {
       QCOMPARE(window.port.first_wait_ms, first_wait_ms.toInt());
       QCOMPARE(window.port.poll_interval_ms, poll_interval_ms.toInt());
       QCOMPARE(window.port.max_polls, max_polls.toInt());
-      QCOMPARE(window.port.show_poll_count, 1);
+      QVERIFY(window.port.show_poll_count);
     } else {
       QCOMPARE(window.port.first_wait_ms, 200);
       QCOMPARE(window.port.poll_interval_ms, 18);
       QCOMPARE(window.port.max_polls, 250);
-      QCOMPARE(window.port.show_poll_count, 0);
+      QVERIFY(!window.port.show_poll_count);
     }
   }
 
@@ -174,7 +174,7 @@ class ReadTimingDialogTest : public QObject {
       });
       window.OnReadTiming();
       QCOMPARE(window.port.first_wait_ms, 200);
-      QCOMPARE(window.port.show_poll_count, 0);
+      QVERIFY(!window.port.show_poll_count);
     }
   }
 
@@ -194,7 +194,7 @@ class ReadTimingDialogTest : public QObject {
       dialog->accept();
     });
     window.OnReadTiming();
-    QCOMPARE(window.port.show_poll_count, 1);
+    QVERIFY(window.port.show_poll_count);
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
     QVERIFY(window.port.opened);

@@ -87,7 +87,7 @@ class StartupTest : public QObject {
     QCOMPARE(window->port.first_wait_ms, 200);
     QCOMPARE(window->port.poll_interval_ms, 18);
     QCOMPARE(window->port.max_polls, 250);
-    QCOMPARE(window->port.show_poll_count, 0);
+    QVERIFY(!window->port.show_poll_count);
 
     // Closing asks nothing.
     shell_test::Messages messages;

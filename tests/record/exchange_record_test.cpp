@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "fake_line.h"
 
 namespace qelmor {
@@ -57,10 +61,70 @@ TEST(ExchangeRecord, NewestLineFirstAndClear) {
   EXPECT_EQ(record.Text(),
             FormatRecordLine(FixedTime(), u"b", u"2") + FormatRecordLine(FixedTime(), u"a", u"1"));
   int cleared = 0;
-  record.AddClearListener([&cleared] { ++cleared; });
+  const Listening listening = record.AddClearListener([&cleared] { ++cleared; });
   record.Clear();
   EXPECT_TRUE(record.empty());
   EXPECT_EQ(record.Text(), u"");
+  EXPECT_EQ(cleared, 1);
+}
+
+// A listener is told while its Listening lives, and only then; either the
+// record or the Listening may end first (a window's panes outlive its
+// console).
+TEST(ExchangeRecordListeners, ToldWhileTheirListeningLives) {
+  auto record = std::make_unique<ExchangeRecord>();
+  std::vector<std::string> told;
+  auto listen = [&](std::string name) {
+    return record->AddListener([&told, name](const RecordEntry&) { told.push_back(name); });
+  };
+  Listening a = listen("a");
+  Listening b = listen("b");
+  {
+    Listening c = listen("c");
+    record->Add(FixedTime(), u"1", u"");
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"a", "b", "c"}));
+
+  told.clear();
+  b.Reset();
+  Listening moved = std::move(a);  // still listening, through its new owner
+  Listening d = listen("d");
+  record->Add(FixedTime(), u"2", u"");
+  record->AddNoReply(FixedTime(), u"3", false);
+  EXPECT_EQ(told, (std::vector<std::string>{"a", "d", "a", "d"}));
+
+  record.reset();  // the record first: its Listenings end harmlessly after
+  moved.Reset();
+  d = Listening();
+}
+
+// A listener that ends its own Listening, or another's, while the record
+// tells them: the rest are told as before, the ended ones never again.
+TEST(ExchangeRecordListeners, EndedWhileTold) {
+  ExchangeRecord record;
+  std::vector<std::string> told;
+  Listening first;
+  Listening second;
+  Listening third;
+  first = record.AddListener([&](const RecordEntry&) {
+    told.push_back("first");
+    first.Reset();
+  });
+  second = record.AddListener([&](const RecordEntry&) {
+    told.push_back("second");
+    third.Reset();
+  });
+  third = record.AddListener([&](const RecordEntry&) { told.push_back("third"); });
+  record.Add(FixedTime(), u"1", u"");
+  record.Add(FixedTime(), u"2", u"");
+  EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "second"}));
+
+  int cleared = 0;
+  {
+    const Listening listening = record.AddClearListener([&cleared] { ++cleared; });
+    record.Clear();
+  }
+  record.Clear();
   EXPECT_EQ(cleared, 1);
 }
 

@@ -153,11 +153,13 @@ TEST(RecordFileLine, AnExchangeWithNoReplySaysSo) {
   auto port = OpenFakePort(line);
   CharacterConsole character(*port, FixedTime);
   std::vector<RecordEntry> told;
-  character.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
+  const Listening character_told =
+      character.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
   ASSERT_EQ(character.Send(u"$01M").result, ExchangeResult::kNothingReceived);
   EXPECT_TRUE(character.record().empty());
   ModbusConsole modbus(*port, FixedTime);
-  modbus.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
+  const Listening modbus_told =
+      modbus.AddRecordListener([&](const RecordEntry& entry) { told.push_back(entry); });
   ASSERT_EQ(modbus.Send(u"01 03 00 00 00 02 c4 0b ", 2).result, ExchangeResult::kWritten);
   ASSERT_EQ(modbus.record().size(), 1u);
   EXPECT_EQ(modbus.record().line(0),

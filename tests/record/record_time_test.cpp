@@ -90,7 +90,8 @@ TEST(RecordTime, AConsoleStampsEachLineWithOneReading) {
     return RecordTimeAt(system_clock::time_point(milliseconds(now)));
   });
   std::vector<std::string> stamps;
-  console.AddRecordListener([&](const RecordEntry& entry) { stamps.push_back(IsoTime(entry)); });
+  const Listening listening = console.AddRecordListener(
+      [&](const RecordEntry& entry) { stamps.push_back(IsoTime(entry)); });
   for (int i = 0; i < 6; ++i, ++now) ASSERT_EQ(console.Send(u"$01M").result, ExchangeResult::kReply);
   EXPECT_EQ(stamps, (std::vector<std::string>{
                         "2026-12-13T21:09:28.997+08:00", "2026-12-13T21:09:28.998+08:00",

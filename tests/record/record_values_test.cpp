@@ -100,7 +100,8 @@ TEST(ExchangeRecord, KeepsTheNewestLinesAndCountsTheDropped) {
   ExchangeRecord record;
   record.set_limit(3);
   std::vector<std::u16string> heard;
-  record.AddListener([&](const RecordEntry& e) { heard.emplace_back(e.command()); });
+  const Listening listening =
+      record.AddListener([&](const RecordEntry& e) { heard.emplace_back(e.command()); });
   for (char16_t c : std::u16string(u"abcde")) record.Add(FixedTime(), std::u16string(1, c), u"1");
   EXPECT_EQ(record.size(), 3u);
   EXPECT_EQ(record.dropped(), 2u);

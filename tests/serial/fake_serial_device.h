@@ -37,11 +37,11 @@ class FakeSerialDevice final : public SerialDevice {
     log.push_back("open " + std::string(path.begin(), path.end()));
     opened_path = path;
     if (path.empty()) {
-      why = OpenError::NotFound;
+      why = OpenError::kNotFound;
       return false;
     }
     why = open_error;
-    return open_error == OpenError::None;
+    return open_error == OpenError::kNone;
   }
   void Configure(const LineSettings& line) override {
     log.push_back("configure");
@@ -67,7 +67,7 @@ class FakeSerialDevice final : public SerialDevice {
   }
   void Close() override { log.push_back("close"); }
 
-  OpenError open_error = OpenError::None;
+  OpenError open_error = OpenError::kNone;
   bool write_ok = true;
   std::deque<size_t> queued;
   std::vector<uint8_t> input;

@@ -21,7 +21,7 @@ using Steady = std::chrono::steady_clock;
 
 std::u16string Request(int slave, int function, int address, int quantity) {
   std::u16string frame;
-  SerialPort::BuildRequest(frame, slave, function, address, quantity, u"", u"16进制");
+  BuildRequest(frame, slave, function, address, quantity, u"", u"16进制");
   return frame;
 }
 

@@ -25,7 +25,7 @@ namespace {
 // The main window text of `bytes` with its CRC appended.
 std::u16string WithCrc(std::vector<uint8_t> bytes) {
   bytes.resize(bytes.size() + 2);
-  SerialPort::AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
+  AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
   return FrameText(bytes.data(), bytes.size());
 }
 
@@ -71,7 +71,7 @@ class ModbusPeer : public ::testing::Test {
 
   std::u16string Request(int function, int address, int quantity, const std::u16string& data) {
     std::u16string frame;
-    SerialPort::BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
+    BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
     return Exchange(frame);
   }
 

@@ -51,7 +51,7 @@ class ScriptedDevice final : public SerialDevice {
  public:
   ScriptedDevice(VirtualTime& time, std::deque<Arrival>& script) : time(time), script(script) {}
   bool Open(const std::u16string&, OpenError& why) override {
-    why = OpenError::None;
+    why = OpenError::kNone;
     return true;
   }
   void Configure(const LineSettings&) override {}

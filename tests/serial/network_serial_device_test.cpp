@@ -128,7 +128,7 @@ TEST_F(NetworkPorts, RefusalAndAServerWithoutRfc2217AreNamed) {
   const uint16_t closed = FreePort();
   SerialPort refused;
   EXPECT_FALSE(Open(refused, "tcp://127.0.0.1:" + std::to_string(closed)));
-  EXPECT_EQ(refused.last_open_error(), OpenError::Network);
+  EXPECT_EQ(refused.last_open_error(), OpenError::kNetwork);
   EXPECT_NE(refused.last_open_detail().find("Connection refused"), std::string::npos)
       << refused.last_open_detail();
 
@@ -144,7 +144,7 @@ TEST_F(NetworkPorts, RefusalAndAServerWithoutRfc2217AreNamed) {
   const auto start = Clock::now();
   EXPECT_FALSE(Open(port, "rfc2217://127.0.0.1:" + std::to_string(tcp)));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(port.last_open_error(), OpenError::Network);
+  EXPECT_EQ(port.last_open_error(), OpenError::kNetwork);
   EXPECT_NE(port.last_open_detail().find("does not speak RFC 2217"), std::string::npos)
       << port.last_open_detail();
 }
@@ -302,7 +302,7 @@ TEST(NetworkPort, ALineTheServerDoesNotTakeFailsTheOpen) {
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
   EXPECT_FALSE(port.Open(FromUtf8(url), EightNoneOne(19200)));  // 19200
   EXPECT_FALSE(port.opened);
-  EXPECT_EQ(port.last_open_error(), OpenError::Network);
+  EXPECT_EQ(port.last_open_error(), OpenError::kNetwork);
   EXPECT_NE(port.last_open_detail().find("did not take the line settings"), std::string::npos)
       << port.last_open_detail();
   server.join();  // the failed open closed the connection
@@ -543,7 +543,7 @@ TEST(HostileServers, LineAnswersInAnyOrderAndRefusalsNamed) {
     EXPECT_EQ(port.Open(FromUtf8(url), LineSettings{19200, Parity::Even, 7, StopBits::One}), c.opens)
         << port.last_open_detail();
     if (!c.opens) {
-      EXPECT_EQ(port.last_open_error(), OpenError::Network);
+      EXPECT_EQ(port.last_open_error(), OpenError::kNetwork);
       EXPECT_NE(port.last_open_detail().find(c.says), std::string::npos)
           << port.last_open_detail();
     }
@@ -558,7 +558,7 @@ TEST(HostileServers, AFloodDuringTheOpenFailsIt) {
   const std::string url = server.Url(true);
   port.ports.AddPort(FromUtf8(url), FromUtf8(url));
   EXPECT_FALSE(port.Open(FromUtf8(url), EightNoneOne(9600)));
-  EXPECT_EQ(port.last_open_error(), OpenError::Network);
+  EXPECT_EQ(port.last_open_error(), OpenError::kNetwork);
   EXPECT_NE(port.last_open_detail().find("sent more than any reply can be"), std::string::npos)
       << port.last_open_detail();
 }

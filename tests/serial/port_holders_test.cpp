@@ -199,16 +199,16 @@ TEST(PortHolders, APseudoTerminalHeldByAPlainOpenIsRefusedWithItsHolder) {
   EXPECT_EQ(holders[0].pid, child);
 
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   EXPECT_FALSE(device->Open(FromUtf8(line.slave_path()), why));
-  EXPECT_EQ(why, OpenError::Busy);
+  EXPECT_EQ(why, OpenError::kBusy);
   EXPECT_EQ(device->FailureDetail(), "串口被占用/The port is in use: PID " + std::to_string(child) +
                                          " (" + holders[0].command + ")");
 
   // Once the holder has gone the port opens.
   Stop(child);
   EXPECT_TRUE(device->Open(FromUtf8(line.slave_path()), why));
-  EXPECT_EQ(why, OpenError::None);
+  EXPECT_EQ(why, OpenError::kNone);
 }
 
 // Runs `argv` in a process of its own; its pid.
@@ -246,7 +246,7 @@ TEST(PortHolders, BothEndsOfASocatPairOpen) {
 
   auto near = MakeSystemSerialDevice();
   auto far = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   ASSERT_TRUE(near->Open(FromUtf8(a), why)) << near->FailureDetail();
   ASSERT_TRUE(far->Open(FromUtf8(b), why)) << far->FailureDetail();
   near->Configure(LineSettings{});
@@ -264,7 +264,7 @@ TEST(PortHolders, BothEndsOfASocatPairOpen) {
   // A third program on an end already in use is still refused.
   auto third = MakeSystemSerialDevice();
   EXPECT_FALSE(third->Open(FromUtf8(a), why));
-  EXPECT_EQ(why, OpenError::Busy);
+  EXPECT_EQ(why, OpenError::kBusy);
   near->Close();
   far->Close();
   Stop(socat);
@@ -284,7 +284,7 @@ TEST(PortHolders, AKilledHolderLeavesNoExclusiveFlagOnAPseudoTerminal) {
   const pid_t holder = fork();
   if (holder == 0) {
     auto device = MakeSystemSerialDevice();
-    OpenError why = OpenError::None;
+    OpenError why = OpenError::kNone;
     const bool ok = device->Open(FromUtf8(line.slave_path()), why);
     [[maybe_unused]] ssize_t w = write(ready[1], ok ? "y" : "n", 1);
     pause();
@@ -301,7 +301,7 @@ TEST(PortHolders, AKilledHolderLeavesNoExclusiveFlagOnAPseudoTerminal) {
   if (reopen == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     auto device = MakeSystemSerialDevice();
-    OpenError why = OpenError::None;
+    OpenError why = OpenError::kNone;
     _exit(device->Open(FromUtf8(line.slave_path()), why) ? 0 : 1);
   }
   int status = 0;
@@ -328,11 +328,11 @@ TEST(PortHolders, AStaleExclusiveFlagIsNotReportedAsABusyHolder) {
   if (reopen == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     auto device = MakeSystemSerialDevice();
-    OpenError why = OpenError::None;
+    OpenError why = OpenError::kNone;
     const bool ok = device->Open(FromUtf8(line.slave_path()), why);
     const std::string detail = device->FailureDetail();
     [[maybe_unused]] ssize_t w = write(out[1], detail.data(), detail.size());
-    _exit(ok ? 0 : why == OpenError::Busy ? 1 : 3);
+    _exit(ok ? 0 : why == OpenError::kBusy ? 1 : 3);
   }
   close(out[1]);
   char buffer[512] = {};
@@ -347,7 +347,7 @@ TEST(PortHolders, AStaleExclusiveFlagIsNotReportedAsABusyHolder) {
 
   // Opened by root it is cleared for everyone after.
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   ASSERT_TRUE(device->Open(FromUtf8(line.slave_path()), why));
   device->Close();
   const pid_t again = fork();

@@ -47,11 +47,11 @@ TEST(PosixSerialDevice, StandardPortPaths) {
 
 TEST(PosixSerialDevice, RefusesWhatIsNoPort) {
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   EXPECT_FALSE(device->Open(u"", why));
-  EXPECT_EQ(why, OpenError::NotFound);
+  EXPECT_EQ(why, OpenError::kNotFound);
   EXPECT_FALSE(device->Open(u"/dev/qelmor-no-such-port", why));
-  EXPECT_EQ(why, OpenError::NotFound);
+  EXPECT_EQ(why, OpenError::kNotFound);
 
   // A regular file is not a port and is never written to.
   char file[] = "/tmp/qelmor-not-a-port-XXXXXX";
@@ -59,7 +59,7 @@ TEST(PosixSerialDevice, RefusesWhatIsNoPort) {
   ASSERT_GE(fd, 0);
   close(fd);
   EXPECT_FALSE(device->Open(Path(file), why));
-  EXPECT_EQ(why, OpenError::Other);
+  EXPECT_EQ(why, OpenError::kOther);
   EXPECT_EQ(device->FailureDetail(), "这不是串口/This is not a serial port");
   EXPECT_FALSE(device->Write(reinterpret_cast<const uint8_t*>("x"), 1));
   std::ifstream in(file);
@@ -70,7 +70,7 @@ TEST(PosixSerialDevice, RefusesWhatIsNoPort) {
   // processes hold it, and never opened.
   for (const char16_t* path : {u"/dev/null", u"/dev/zero"}) {
     EXPECT_FALSE(device->Open(path, why));
-    EXPECT_EQ(why, OpenError::Other);
+    EXPECT_EQ(why, OpenError::kOther);
     EXPECT_EQ(device->FailureDetail(), "这不是串口/This is not a serial port");
   }
 }
@@ -87,7 +87,7 @@ TEST(PosixSerialDevice, PortOpenInAnotherProcessIsBusy) {
   if (child == 0) {
     // Another qelmor holding the port until told to let go.
     auto device = MakeSystemSerialDevice();
-    OpenError why = OpenError::None;
+    OpenError why = OpenError::kNone;
     const char opened = device->Open(Path(pty.slave_path()), why) ? '1' : '0';
     if (write(ready[1], &opened, 1) != 1) _exit(2);
     char go;
@@ -114,9 +114,9 @@ TEST(PosixSerialDevice, PortOpenInAnotherProcessIsBusy) {
   close(ready[0]);
 
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   EXPECT_FALSE(device->Open(Path(pty.slave_path()), why));
-  EXPECT_EQ(why, OpenError::Busy);
+  EXPECT_EQ(why, OpenError::kBusy);
 
   ASSERT_EQ(write(release[1], "x", 1), 1);
   bool reopened = false;
@@ -125,14 +125,14 @@ TEST(PosixSerialDevice, PortOpenInAnotherProcessIsBusy) {
     if (!reopened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(reopened);
-  EXPECT_EQ(why, OpenError::None);
+  EXPECT_EQ(why, OpenError::kNone);
 }
 
 TEST(PosixSerialDevice, PurgeDiscardsAndReadTakesOnlyWhatIsQueued) {
   sim::PseudoTerminal pty;
   ASSERT_TRUE(pty.is_open());
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   ASSERT_TRUE(device->Open(Path(pty.slave_path()), why));
   device->Configure(LineSettings{});
 
@@ -155,7 +155,7 @@ TEST(PosixSerialDevice, StuckLineFailsTheWriteWithinItsBoundAndCloseIsQuick) {
   sim::PseudoTerminal pty;
   ASSERT_TRUE(pty.is_open());
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   ASSERT_TRUE(device->Open(Path(pty.slave_path()), why));
   device->Configure(LineSettings{});
 
@@ -190,7 +190,7 @@ TEST(PosixSerialDevice, HungUpDeviceFailsEveryCallQuickly) {
   sim::PseudoTerminal pty;
   ASSERT_TRUE(pty.is_open());
   auto device = MakeSystemSerialDevice();
-  OpenError why = OpenError::None;
+  OpenError why = OpenError::kNone;
   ASSERT_TRUE(device->Open(Path(pty.slave_path()), why));
   device->Configure(LineSettings{});
   pty.HangUp();

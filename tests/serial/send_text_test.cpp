@@ -29,7 +29,7 @@ TEST_P(SendTextPolling, SleepsLooksAndReadsInOrder) {
   const PollCase& c = GetParam();
   FakePort f;
   f.port->max_polls = c.max_polls;
-  f.port->show_poll_count = 1;
+  f.port->show_poll_count = true;
   f.device->queued = c.queued;
   f.device->input = {'!', '0', '1', 'M', 'A', 'B', 'C', 'D', 'E'};
   int shown = -1;
@@ -158,7 +158,7 @@ TEST(SendText, PollCountIsShownOnlyWhenAsked) {
 
   // show_poll_count without a notifier: nothing to show, the exchange still succeeds.
   FakePort quiet;
-  quiet.port->show_poll_count = 1;
+  quiet.port->show_poll_count = true;
   quiet.device->queued = {4};
   quiet.device->input = {'!', '0', '1', 'M'};
   EXPECT_EQ(quiet.port->SendText(u"$01M", reply), TextResult::kReply);

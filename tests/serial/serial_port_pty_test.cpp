@@ -129,7 +129,7 @@ TEST_F(PtyPort, ReplyAndPollCount) {
                    }));
   port.first_wait_ms = 150;
   port.poll_interval_ms = 10;
-  port.show_poll_count = 1;
+  port.show_poll_count = true;
   std::vector<int> shown;
   port.set_poll_notifier([&](int polls) { shown.push_back(polls); });
   Open(port);
@@ -145,7 +145,7 @@ TEST_F(PtyPort, ReplyAndPollCount) {
 TEST_F(PtyPort, SilenceIsNothingReceived) {
   port.first_wait_ms = 20;
   port.poll_interval_ms = 5;
-  port.show_poll_count = 1;
+  port.show_poll_count = true;
   bool shown = false;
   port.set_poll_notifier([&](int) { shown = true; });
   Open(port);
@@ -210,11 +210,11 @@ TEST_F(PtyPort, VanishedDeviceFailsTheWriteAndThePortOpensAgain) {
 
 TEST_F(PtyPort, OpenFailures) {
   EXPECT_FALSE(port.Open(u"COM3x", EightNoneOne(9600)));  // not in the list
-  EXPECT_EQ(port.last_open_error(), OpenError::NotFound);
+  EXPECT_EQ(port.last_open_error(), OpenError::kNotFound);
 
   port.ports.AddScannedPort(u"Ghost (qelmor-no-such-port)");
   EXPECT_FALSE(port.Open(u"Ghost (qelmor-no-such-port)", EightNoneOne(9600)));
-  EXPECT_EQ(port.last_open_error(), OpenError::NotFound);
+  EXPECT_EQ(port.last_open_error(), OpenError::kNotFound);
   EXPECT_FALSE(port.opened);
 
   // A second qelmor in this process: separate opens exclude each other.
@@ -222,7 +222,7 @@ TEST_F(PtyPort, OpenFailures) {
   SerialPort other;
   ListPty(other.ports, pty.slave_path());
   EXPECT_FALSE(other.Open(name, EightNoneOne(9600)));
-  EXPECT_EQ(other.last_open_error(), OpenError::Busy);
+  EXPECT_EQ(other.last_open_error(), OpenError::kBusy);
   port.Close();
   EXPECT_TRUE(other.Open(name, EightNoneOne(9600)));
 }

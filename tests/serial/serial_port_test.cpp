@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "codec/modbus_frame.h"
 #include "fake_serial_device.h"
 #include "serial/port_paths.h"
 
@@ -26,10 +27,10 @@ TEST(SerialPort, StartsClosedWithTheDefaultTiming) {
   EXPECT_EQ(f.port->first_wait_ms, 200);
   EXPECT_EQ(f.port->poll_interval_ms, 18);
   EXPECT_EQ(f.port->max_polls, 250);
-  EXPECT_EQ(f.port->show_poll_count, 0);
+  EXPECT_FALSE(f.port->show_poll_count);
   EXPECT_TRUE(f.port->ports.entries().empty());
   EXPECT_FALSE(f.port->ports.scanned);
-  EXPECT_EQ(f.port->last_open_error(), OpenError::None);
+  EXPECT_EQ(f.port->last_open_error(), OpenError::kNone);
   EXPECT_TRUE(f.log.empty());
 }
 
@@ -96,7 +97,7 @@ TEST(SerialPort, LineOutsideTheTablesFailsWithoutTouchingTheDevice) {
     ListFake(f);
     EXPECT_FALSE(f.port->Open(u"Fake (fake)", line));
     EXPECT_FALSE(f.port->opened);
-    EXPECT_EQ(f.port->last_open_error(), OpenError::Other);
+    EXPECT_EQ(f.port->last_open_error(), OpenError::kOther);
     EXPECT_TRUE(f.log.empty());
   }
 }
@@ -114,21 +115,21 @@ TEST(SerialPort, NameNotListedOpensTheEmptyPathAndFails) {
   EXPECT_FALSE(f.port->Open(u"COM3", EightNoneOne(9600)));
   EXPECT_FALSE(f.port->opened);
   EXPECT_EQ(f.device->opened_path, u"");
-  EXPECT_EQ(f.port->last_open_error(), OpenError::NotFound);
+  EXPECT_EQ(f.port->last_open_error(), OpenError::kNotFound);
   EXPECT_THAT(f.log, ElementsAre("open "));
 }
 
 TEST(SerialPort, FailedOpenKeepsTheReasonUntilTheNextSuccess) {
   FakePort f;
   ListFake(f);
-  f.device->open_error = OpenError::Busy;
+  f.device->open_error = OpenError::kBusy;
   EXPECT_FALSE(f.port->Open(u"Fake (fake)", EightNoneOne(9600)));
-  EXPECT_EQ(f.port->last_open_error(), OpenError::Busy);
+  EXPECT_EQ(f.port->last_open_error(), OpenError::kBusy);
   EXPECT_THAT(f.log, ElementsAre(OpenFakeLine()));
 
-  f.device->open_error = OpenError::None;
+  f.device->open_error = OpenError::kNone;
   EXPECT_TRUE(f.port->Open(u"Fake (fake)", EightNoneOne(9600)));
-  EXPECT_EQ(f.port->last_open_error(), OpenError::None);
+  EXPECT_EQ(f.port->last_open_error(), OpenError::kNone);
 }
 
 TEST(SerialPort, CloseClosesTheDevice) {
@@ -140,16 +141,18 @@ TEST(SerialPort, CloseClosesTheDevice) {
   EXPECT_EQ(f.log.back(), "close");
 }
 
-TEST(SerialPort, ModbusMembersUseTheCodec) {
+// The request the consoles build: its CRC, and nothing for a function it
+// cannot build.
+TEST(ModbusRequest, BuiltWithItsCrcOrNotAtAll) {
   uint8_t frame[8] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01};
-  SerialPort::AppendCrc(frame, 6);
+  AppendCrc(frame, 6);
   EXPECT_EQ(frame[6], 0x84);
   EXPECT_EQ(frame[7], 0x0A);
 
   std::u16string out = u"unchanged";
-  SerialPort::BuildRequest(out, 1, 6, 1, 1, u"0003", u"16进制");
+  BuildRequest(out, 1, 6, 1, 1, u"0003", u"16进制");
   EXPECT_EQ(out, u"01 06 00 01 00 03 98 0b ");
-  SerialPort::BuildRequest(out, 1, 4, 0, 1, u"", u"16进制");
+  BuildRequest(out, 1, 4, 0, 1, u"", u"16进制");
   EXPECT_EQ(out, u"01 06 00 01 00 03 98 0b ");
 }
 

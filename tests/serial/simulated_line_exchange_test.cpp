@@ -19,13 +19,13 @@ using std::chrono::milliseconds;
 
 std::u16string Request(int function, int address, int quantity, const std::u16string& data) {
   std::u16string frame;
-  SerialPort::BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
+  BuildRequest(frame, 1, function, address, quantity, data, u"16进制");
   return frame;
 }
 
 std::u16string WithCrc(std::vector<uint8_t> bytes) {
   bytes.resize(bytes.size() + 2);
-  SerialPort::AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
+  AppendCrc(bytes.data(), static_cast<uint16_t>(bytes.size() - 2));
   return FrameText(bytes.data(), bytes.size());
 }
 
@@ -122,7 +122,7 @@ TEST_F(SimulatedLineExchange, PartialAndNoisyReplies) {
 
 TEST_F(SimulatedLineExchange, FloodEndsAtMaxNumPolls) {
   port.max_polls = 5;
-  port.show_poll_count = 1;
+  port.show_poll_count = true;
   int shown = -1;
   port.set_poll_notifier([&](int polls) { shown = polls; });
   // Slow enough that the terminal's 4 KiB input buffer does not fill.

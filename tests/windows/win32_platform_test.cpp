@@ -42,9 +42,9 @@ TEST(Win32SerialDevice, OpeningWhatIsNotThereSaysNotFound) {
   for (const std::u16string& path : {u""s, u"\\\\.\\COM250"s, u"\\\\.\\"s, u"\\\\.\\COM5\0x"s}) {
     SCOPED_TRACE(std::string(path.begin(), path.end()));
     auto device = MakeSystemSerialDevice();
-    OpenError why = OpenError::None;
+    OpenError why = OpenError::kNone;
     EXPECT_FALSE(device->Open(path, why));
-    EXPECT_EQ(why, OpenError::NotFound);
+    EXPECT_EQ(why, OpenError::kNotFound);
     // A device that never opened takes every call without harm.
     uint8_t byte = 0x0D;
     device->Configure(LineSettings{});

@@ -89,7 +89,7 @@ int RunSearch(const SearchArgs& args) {
   AddressSearch::TickResult result;
   while (!search.idle()) result = search.Tick(port);
   port.Close();
-  if (result.outcome == AddressSearch::Outcome::Hit) {
+  if (result.outcome == AddressSearch::Outcome::kAnswered) {
     std::cout << ToUtf8(result.candidate) << "\t" << PrintableReply(result.reply) << "\n";
     return exit_code::kOk;
   }

@@ -81,7 +81,7 @@ int RunText(const TextArgs& args) {
   port.first_wait_ms = args.first_wait_ms;
   port.poll_interval_ms = args.poll_interval_ms;
   port.max_polls = args.max_polls;
-  port.show_poll_count = args.show_polls ? 1 : 0;
+  port.show_poll_count = args.show_polls;
   ApplyFastRead(args.fast, port);
   if (RefusedForCharacters(args.line)) return exit_code::kUsage;
   if (!OpenPort(port, args.line)) return exit_code::kOpenFailed;

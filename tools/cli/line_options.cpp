@@ -13,16 +13,16 @@ namespace {
 
 std::string ReasonOf(OpenError error) {
   switch (error) {
-    case OpenError::NotFound:
+    case OpenError::kNotFound:
       return "no such port";
-    case OpenError::Busy:
+    case OpenError::kBusy:
       return "the port is in use by another program";
-    case OpenError::PermissionDenied:
+    case OpenError::kPermissionDenied:
       return "permission denied (is the user in the dialout group?)";
-    case OpenError::Network:
+    case OpenError::kNetwork:
       return "the port server cannot be reached";
-    case OpenError::Other:
-    case OpenError::None:
+    case OpenError::kOther:
+    case OpenError::kNone:
       break;
   }
   return "not a serial port, or the system refused to open it";

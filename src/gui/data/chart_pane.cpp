@@ -48,12 +48,12 @@ ChartPane::ChartPane(Console& console, QWidget* parent)
 
   // Runs on the window's thread, inside the console's Finish: the entry is
   // taken after it, with the window's other work.
-  console.AddRecordListener([this](const RecordEntry& entry) {
+  listening = console.AddRecordListener([this](const RecordEntry& entry) {
     if (!collecting) return;
     to_window([this, entry] { Collect(entry); });
   });
   // Queued behind the entries recorded before the record was emptied.
-  console.AddClearListener([this] {
+  clear_listening = console.AddClearListener([this] {
     to_window([this] { OnRecordCleared(); });
   });
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "record/listener_list.h"
 #include "record/plot_data.h"
 
 class QLabel;
@@ -64,6 +65,9 @@ class ChartPane : public QWidget {
   QTimer redraw_timer;
   // Hands work to this pane's thread (its WindowInbox).
   std::function<void(std::function<void()>)> to_window;
+  // Ends with this pane, which the console may outlive (or not).
+  Listening listening;
+  Listening clear_listening;
 };
 
 }  // namespace qelmor::gui

@@ -146,7 +146,7 @@ DataPanel::DataPanel(Console& console, QPlainTextEdit* record_edit, QWidget* con
   });
   // Lines dropped from the record edit are told at once; the check runs on
   // the window's thread after the line is shown.
-  console.AddRecordListener(
+  listening = console.AddRecordListener(
       [this, send = (new WindowInbox(this))->MakeSender()](const RecordEntry&) {
         send([this] {
           if (this->console.record().dropped() != shown_dropped) UpdateStatus();

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "record/listener_list.h"
+
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
@@ -72,6 +74,8 @@ class DataPanel : public QWidget {
   // The dropped lines are told once; again only after the record was emptied.
   bool dropped_told = false;
   bool log_note_closed = false;
+  // Ends with this panel, which the console may outlive (or not).
+  Listening listening;
 };
 
 }  // namespace qelmor::gui

@@ -65,11 +65,11 @@ RecordFiles::RecordFiles(Console& console, QWidget* owner)
       owner(owner),
       choose(ChooseRecordFile),
       to_window((new WindowInbox(this))->MakeSender()) {
-  console.AddRecordListener([this](const RecordEntry& entry) { Log(entry); });
+  listening = console.AddRecordListener([this](const RecordEntry& entry) { Log(entry); });
 }
 
 RecordFiles::~RecordFiles() {
-  worker.Finish(end_wait_ms);
+  worker.Stop(JobThread::EndPolicy::DrainFor(end_wait_ms));
   const std::uint64_t lost = log_state->queued.load();
   if (lost == 0) return;
   // The window is closing: there is no one left to tell but the console.

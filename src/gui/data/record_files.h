@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "consoles/file_worker.h"
+#include "record/listener_list.h"
 #include "record/record_file.h"
 
 class QWidget;
@@ -92,7 +93,9 @@ class RecordFiles : public QObject {
   };
   std::shared_ptr<LogState> log_state = std::make_shared<LogState>();
   std::function<void(std::function<void()>)> to_window;
-  FileWorker worker;  // last: its end comes first
+  FileWorker worker;
+  // Last: the record stops telling this before the file thread ends.
+  Listening listening;
 };
 
 // The standard save dialog of a record file (text or CSV).

@@ -97,7 +97,7 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   ParseSlaveId(false);
   new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
   inbox = new qelmor::gui::WindowInbox(this);
-  port.ports.ListStandardPorts();
+  session.ListStandardPorts();
   qelmor::gui::LoadFastRead(session);
   FillPortCombo();
   AcceptTypedPorts();
@@ -127,13 +127,16 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
 }
 
 MainWindow::~MainWindow() {
-  // The stop order: no more ticks or notices; then the views, whose loops,
-  // logs and charts hold the port, while it is still there; then, as
-  // members, the session (the port's worker ends with it) and the scan thread.
+  // The stop order: no more ticks or notices; then the port's work (its
+  // running exchange cut short, the jobs not started dropped, the scan
+  // thread ended), as those jobs capture the views' state and hand back to
+  // them; then the views, whose loops, logs and charts hold the port, while
+  // it is still there; then, as members, the session and its port.
   search_timer.stop();
   reopen_timer.stop();
   ports_changed.stop();
   port_watcher.reset();
+  session.EndWork();
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
     auto* data = view->findChild<qelmor::gui::DataPanel*>();
     for (QAction* action : {data->log_action(), data->chart_action()}) action->disconnect(this);
@@ -414,7 +417,7 @@ void MainWindow::OnProbed(unsigned generation, const qelmor::LineResult& line) {
       session.DeviceGone();
     } else {
       const qelmor::AddressSearch::TickResult result = search.Probed(line);
-      if (result.outcome != qelmor::AddressSearch::Outcome::Miss) EndSearch(result);
+      if (result.outcome != qelmor::AddressSearch::Outcome::kNoAnswer) EndSearch(result);
     }
   }
   while (search_turns.End()) {
@@ -430,7 +433,7 @@ void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
   search_timer.stop();
   search_turns.DropHeldTick();
   ShowSearchState();
-  if (result.outcome != qelmor::AddressSearch::Outcome::Hit) {
+  if (result.outcome != qelmor::AddressSearch::Outcome::kAnswered) {
     ShowHint(this, result.message);
     return;
   }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <utility>
+#include <vector>
 
 #include "consoles/console_messages.h"
 #include "gui/common/after_first_paint.h"
@@ -48,14 +49,14 @@ void MainWindow::OnPortOpen() {
   QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
   const QString name = port_combo->currentIndex() >= 0 ? port_combo->currentText() : QString();
   // Looked up here: the list belongs to the window's thread.
-  const std::u16string path = port.ports.GetDevicePath(name.toStdU16String());
+  const std::u16string path = session.DevicePath(name.toStdU16String());
   // The ribbon's lists in the order of the line's tables.
   qelmor::LineSettings line;
   if (!qelmor::LineSettingsOfIndices(ribbon->Combo(id::kBaudCombo)->currentIndex(),
                                      ribbon->Combo(id::kParityCombo)->currentIndex(),
                                      ribbon->Combo(id::kDataBitsCombo)->currentIndex(),
                                      ribbon->Combo(id::kStopBitsCombo)->currentIndex(), line)) {
-    ShowOpenFailure(path, qelmor::OpenError::Other, {});
+    ShowOpenFailure(path, qelmor::OpenError::kOther, {});
     return;
   }
   session.set_line(line);
@@ -74,8 +75,7 @@ void MainWindow::FinishOpen(bool ok) {
   if (!ok) {
     ShowOpenFailure(opening_path, port.last_open_error(), port.last_open_detail());
   } else {
-    qelmor::gui::RememberRecentPort(
-        ToQString(port.ports.RecentFormOf(opening_name.toStdU16String())));
+    qelmor::gui::RememberRecentPort(ToQString(session.RecentFormOf(opening_name.toStdU16String())));
     FillPortCombo();
     QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
     port_combo->setCurrentIndex(port_combo->findText(opening_name));
@@ -111,8 +111,8 @@ void MainWindow::EnableWhileClosed() {
 
 void MainWindow::OnPortScan() {
   if (session.scanning()) return;
-  if (port.ports.scanned != 0) {
-    port.ports.ListStandardPorts();
+  if (session.scan_listed()) {
+    session.ListStandardPorts();
     ribbon->SetSmallImage(id::kPortScan, 2);
     FillPortCombo();
     return;
@@ -123,30 +123,24 @@ void MainWindow::OnPortScan() {
 void MainWindow::ShowScan(const ScannedNames& names) {
   // The port may have opened meanwhile: its list stays as it is.
   if (session.open() || session.opening()) return;
-  port.ports.ScanPorts(names);
+  session.ListScanned(names);
   ribbon->SetSmallImage(id::kPortScan, 3);
   FillPortCombo();
 }
 
 void MainWindow::FillPortCombo() {
-  for (const QString& friendly : permanent_ports) {
-    if (port.ports.GetDevicePath(friendly.toStdU16String()).empty()) {
-      port.ports.AddScannedPort(friendly.toStdU16String());
-    }
+  std::vector<std::u16string> recent;
+  for (const QString& used : qelmor::gui::ReadRecentPorts()) {
+    recent.push_back(used.toStdU16String());
   }
+  std::vector<std::u16string> kept;
+  for (const QString& friendly : permanent_ports) kept.push_back(friendly.toStdU16String());
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   combo->clear();
-  // The recently used ports first, then the list.
-  const QStringList recent = qelmor::gui::ReadRecentPorts();
-  for (const QString& used : recent) {
-    port.ports.AddTypedPort(used.toStdU16String());
-    combo->addItem(used);
-    const std::u16string path = port.ports.GetDevicePath(used.toStdU16String());
-    if (qelmor::PortPathMissing(path))
-      qelmor::gui::MarkMissingPort(combo, combo->count() - 1, ToQString(path));
-  }
-  for (const qelmor::PortList::Entry& entry : port.ports.entries()) {
-    if (!recent.contains(ToQString(entry.name))) combo->addItem(ToQString(entry.name));
+  for (const qelmor::PortSession::PortChoice& choice : session.PortChoices(recent, kept)) {
+    combo->addItem(ToQString(choice.name));
+    if (choice.recent && qelmor::PortPathMissing(choice.path))
+      qelmor::gui::MarkMissingPort(combo, combo->count() - 1, ToQString(choice.path));
   }
   combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
@@ -176,7 +170,7 @@ void MainWindow::TakeTypedPort() {
     combo->setCurrentIndex(listed);
     return;
   }
-  port.ports.AddTypedPort(text.toStdU16String());
+  session.AddTypedPort(text.toStdU16String());
   combo->insertItem(0, text);
   combo->setCurrentIndex(0);
 }

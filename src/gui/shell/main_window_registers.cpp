@@ -49,7 +49,7 @@ qelmor::WorkspaceLine MainWindow::RibbonLine() const {
   qelmor::WorkspaceLine line;
   QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
   const QString name = port_combo->currentText();
-  const std::u16string path = port.ports.GetDevicePath(name.toStdU16String());
+  const std::u16string path = session.DevicePath(name.toStdU16String());
   // The device path, which reads the same on the next start; a typed one as typed.
   line.port = path.empty() ? name.toStdString() : QString::fromStdU16String(path).toStdString();
   line.baud = ribbon->Combo(id::kBaudCombo)->currentText().toUInt();

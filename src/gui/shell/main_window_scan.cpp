@@ -13,7 +13,7 @@
 namespace id = qelmor::gui::ribbon_id;
 
 void MainWindow::OnScanSlaves() {
-  auto* dialog = new qelmor::gui::SlaveScanDialog(port, this);
+  auto* dialog = new qelmor::gui::SlaveScanDialog(session, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &qelmor::gui::SlaveScanDialog::applyRequested, this,
           &MainWindow::ApplyFoundDevice);

@@ -16,6 +16,7 @@
 
 #include "codec/modbus_reply.h"
 #include "consoles/console_messages.h"
+#include "consoles/port_session.h"
 #include "gui/common/window_inbox.h"
 #include "serial/probe_exchange.h"
 #include "serial/serial_port.h"
@@ -53,8 +54,8 @@ const QString kUnitIdsOnly = QStringLiteral(
 
 }  // namespace
 
-SlaveScanDialog::SlaveScanDialog(SerialPort& port, QWidget* parent)
-    : QDialog(parent), port(port), inbox(new WindowInbox(this)) {
+SlaveScanDialog::SlaveScanDialog(PortSession& session, QWidget* parent)
+    : QDialog(parent), session(session), inbox(new WindowInbox(this)) {
   setWindowTitle(QStringLiteral("扫描从站/Scan slaves"));
   setAccessibleName(windowTitle());
   ids_edit =
@@ -187,7 +188,7 @@ void SlaveScanDialog::Start() {
       return;
     }
   }
-  if (!port.opened) {
+  if (!session.open()) {
     status->setText(QString::fromStdU16String(kPortNotOpen));
     return;
   }
@@ -210,7 +211,7 @@ void SlaveScanDialog::Start() {
 void SlaveScanDialog::StartSlaves(const ScanPlan& plan) {
   progress->setRange(0, static_cast<int>(ProbeCount(plan)));
   time_left->setText(Seconds(std::chrono::ceil<std::chrono::milliseconds>(ScanWireBudget(plan))));
-  port.worker().Post([&port = port, plan, flag = cancelled, send = inbox->MakeSender(), this] {
+  session.Run([&port = session.port(), plan, flag = cancelled, send = inbox->MakeSender(), this] {
     ScanListener listener;
     listener.found = [&send, this](const FoundDevice& device) {
       send([this, device] { Found(device); });
@@ -240,8 +241,8 @@ void SlaveScanDialog::StartModules(const ScanPlan& plan) {
   }
   progress->setRange(0, static_cast<int>(total));
   time_left->setText(Seconds(std::chrono::ceil<std::chrono::milliseconds>(budget)));
-  port.worker().Post([&port = port, plan, total, flag = cancelled, send = inbox->MakeSender(),
-                      this] {
+  session.Run([&port = session.port(), plan, total, flag = cancelled, send = inbox->MakeSender(),
+               this] {
     ScanResult result;
     const bool ran = port.RunOnDevice([&](SerialDevice& device, Clock& clock,
                                           const StopCheck& stop) {
@@ -280,7 +281,7 @@ void SlaveScanDialog::StartModules(const ScanPlan& plan) {
 }
 
 bool SlaveScanDialog::OnServer() const {
-  return port.opened && port.modbus_tcp();
+  return session.open() && session.port().modbus_tcp();
 }
 
 void SlaveScanDialog::Cancel() {

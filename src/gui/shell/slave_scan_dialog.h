@@ -23,7 +23,7 @@ class QSpinBox;
 class QTreeWidget;
 
 namespace qelmor {
-class SerialPort;
+class PortSession;
 }
 
 namespace qelmor::gui {
@@ -34,8 +34,8 @@ class SlaveScanDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // `port` must outlive the dialog and be open while a scan runs.
-  SlaveScanDialog(SerialPort& port, QWidget* parent = nullptr);
+  // `session` must outlive the dialog; its port be open while a scan runs.
+  SlaveScanDialog(PortSession& session, QWidget* parent = nullptr);
   ~SlaveScanDialog() override;
 
   // Reads the lists; a bad one is named in the status line and gets the
@@ -82,7 +82,7 @@ class SlaveScanDialog : public QDialog {
   // The port is a Modbus TCP server: unit ids only, no rates or frames.
   bool OnServer() const;
 
-  SerialPort& port;
+  PortSession& session;
   WindowInbox* inbox;
   // Set while a scan runs; the worker's job stops once it is true.
   std::shared_ptr<std::atomic<bool>> cancelled;

@@ -52,15 +52,15 @@ OpenError OpenErrorOfErrno(int err) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-      return OpenError::NotFound;
+      return OpenError::kNotFound;
     case EBUSY:
     case EWOULDBLOCK:
-      return OpenError::Busy;
+      return OpenError::kBusy;
     case EACCES:
     case EPERM:
-      return OpenError::PermissionDenied;
+      return OpenError::kPermissionDenied;
     default:
-      return OpenError::Other;
+      return OpenError::kOther;
   }
 }
 
@@ -82,7 +82,7 @@ class PosixSerialDevice final : public SerialDevice {
   bool Open(const std::u16string& path, OpenError& why) override {
     Close();
     if (path.empty() || path.find(u'\0') != std::u16string::npos) {
-      why = OpenError::NotFound;
+      why = OpenError::kNotFound;
       return false;
     }
     const std::string file = ToUtf8(path);
@@ -94,14 +94,14 @@ class PosixSerialDevice final : public SerialDevice {
     // A device that is no terminal (/dev/null, held by half the system) is
     // refused for what it is, before anyone is asked who holds it.
     if (is_device && !posix::MayBeTerminal(st.st_rdev)) {
-      why = OpenError::Other;
+      why = OpenError::kOther;
       detail = kNotATerminalText;
       return false;
     }
     if (is_device) {
       const std::vector<PortHolder> holders = FindPortHolders(st.st_rdev);
       if (!holders.empty()) {
-        why = OpenError::Busy;
+        why = OpenError::kBusy;
         detail = InUseText(holders);
         return false;
       }
@@ -123,7 +123,7 @@ class PosixSerialDevice final : public SerialDevice {
     // mistake) is refused before a byte is written to it.
     if (!isatty(descriptor)) {
       ::close(descriptor);
-      why = OpenError::Other;
+      why = OpenError::kOther;
       detail = kNotATerminalText;
       return false;
     }
@@ -133,7 +133,7 @@ class PosixSerialDevice final : public SerialDevice {
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       ::close(descriptor);
-      why = err == EWOULDBLOCK ? OpenError::Busy : OpenErrorOfErrno(err);
+      why = err == EWOULDBLOCK ? OpenError::kBusy : OpenErrorOfErrno(err);
       return false;
     }
     // Not on a pseudo-terminal: a TIOCEXCL left there by a killed process
@@ -145,7 +145,7 @@ class PosixSerialDevice final : public SerialDevice {
       ioctl(descriptor, TIOCEXCL);  // refused only by drivers without it
     }
     fd = descriptor;
-    why = OpenError::None;
+    why = OpenError::kNone;
     return true;
   }
 

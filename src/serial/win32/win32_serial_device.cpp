@@ -26,16 +26,16 @@ OpenError OpenErrorOfLastError(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_BAD_NETPATH:
     case ERROR_DEV_NOT_EXIST:
-      return OpenError::NotFound;
+      return OpenError::kNotFound;
     // A COM port open in another program answers with access denied.
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_BUSY:
-      return OpenError::Busy;
+      return OpenError::kBusy;
     case ERROR_PRIVILEGE_NOT_HELD:
-      return OpenError::PermissionDenied;
+      return OpenError::kPermissionDenied;
     default:
-      return OpenError::Other;
+      return OpenError::kOther;
   }
 }
 
@@ -65,7 +65,7 @@ class Win32SerialDevice final : public SerialDevice {
   bool Open(const std::u16string& path, OpenError& why) override {
     Close();
     if (path.empty() || path.find(u'\0') != std::u16string::npos) {
-      why = OpenError::NotFound;
+      why = OpenError::kNotFound;
       return false;
     }
     // Not every COM driver (nor Wine) refuses a second open, so a named lock
@@ -73,7 +73,7 @@ class Win32SerialDevice final : public SerialDevice {
     SetLastError(ERROR_SUCCESS);
     const HANDLE lock = CreateMutexW(nullptr, FALSE, PortLockName(path).c_str());
     if (lock == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
-      why = lock == nullptr ? OpenErrorOfLastError(GetLastError()) : OpenError::Busy;
+      why = lock == nullptr ? OpenErrorOfLastError(GetLastError()) : OpenError::kBusy;
       if (lock != nullptr) CloseHandle(lock);
       return false;
     }
@@ -91,7 +91,7 @@ class Win32SerialDevice final : public SerialDevice {
     if (GetFileType(opened) != FILE_TYPE_CHAR) {
       CloseHandle(opened);
       CloseHandle(lock);
-      why = OpenError::Other;
+      why = OpenError::kOther;
       return false;
     }
     handle = opened;
@@ -100,7 +100,7 @@ class Win32SerialDevice final : public SerialDevice {
     PurgeComm(handle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
     // Writes: the bound of WriteTimeout().
     RestoreTimeouts();
-    why = OpenError::None;
+    why = OpenError::kNone;
     return true;
   }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The exchange worker and cancelled waits, over a simulated line with the
-// system's clock.
+// The job thread, and a port's exchanges on it cut short, over a simulated
+// line with the system's clock.
 
-#include "serial/exchange_worker.h"
+#include "serial/job_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -22,8 +23,8 @@ namespace {
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-TEST(ExchangeWorker, RunsJobsInOrderOffTheCallersThread) {
-  ExchangeWorker worker;
+TEST(JobThread, RunsJobsInOrderOffTheCallersThread) {
+  JobThread worker;
   std::mutex mutex;
   std::vector<int> order;
   std::promise<std::thread::id> ran_on;
@@ -41,8 +42,8 @@ TEST(ExchangeWorker, RunsJobsInOrderOffTheCallersThread) {
   EXPECT_EQ(order.size(), 5u);
 }
 
-TEST(ExchangeWorker, StopDropsTheJobsNotStarted) {
-  ExchangeWorker worker;
+TEST(JobThread, StopDropsTheJobsNotStarted) {
+  JobThread worker;
   std::promise<void> started;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -58,6 +59,53 @@ TEST(ExchangeWorker, StopDropsTheJobsNotStarted) {
   release.set_value();
   stopper.join();
   EXPECT_EQ(later, 0);
+}
+
+// The end the owner chose at construction decides the fate of the jobs
+// waiting behind a running one.
+TEST(JobThread, ItsEndKeepsToTheOwnersPolicy) {
+  struct Case {
+    const char* name;
+    JobThread::EndPolicy end;
+    bool release_before_stop;  // draining needs the running job to end
+    int ran;
+    size_t dropped;
+  };
+  const Case cases[] = {
+      {"drop pending", JobThread::EndPolicy::DropPending(), false, 0, 3},
+      {"drain", JobThread::EndPolicy::DrainFor(std::chrono::seconds(60)), true, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobThread worker(c.end);
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> ran{0};
+    worker.Post([&] {
+      started.set_value();
+      released.wait();
+    });
+    for (int i = 0; i < 3; ++i) worker.Post([&] { ++ran; });
+    started.get_future().wait();
+    EXPECT_EQ(worker.waiting(), 3u);
+    size_t dropped = 99;
+    if (c.release_before_stop) {
+      release.set_value();
+      dropped = worker.Stop();
+    } else {
+      std::thread stopper([&] { dropped = worker.Stop(); });
+      // Dropped before the running job is waited for.
+      for (int spins = 0; worker.waiting() != 0 && spins < 30000; ++spins) {
+        std::this_thread::sleep_for(milliseconds(1));
+      }
+      release.set_value();
+      stopper.join();
+    }
+    EXPECT_EQ(dropped, c.dropped);
+    EXPECT_EQ(ran.load(), c.ran);
+    EXPECT_EQ(worker.Stop(), 0u);  // once only
+  }
 }
 
 class CancelledExchange : public ::testing::Test {

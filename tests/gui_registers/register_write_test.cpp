@@ -15,6 +15,7 @@
 
 #include "captured_messages.h"
 #include "codec/utf8.h"
+#include "consoles/port_session.h"
 #include "gui/registers/poll_dialogs.h"
 #include "gui/registers/register_table_view.h"
 #include "serial/serial_port.h"
@@ -84,10 +85,12 @@ class RegisterWriteTest : public QObject {
     QVERIFY2(pymodbus.waitForStarted(), "/usr/bin/python3 is needed");
 
     CapturedMessages messages;
-    qelmor::SerialPort port;
+    // Opened by hand: the session's own open and its deliveries are not used.
+    qelmor::PortSession session([](std::function<void()>) {}, {});
+    qelmor::SerialPort& port = session.port();
     port.response_timeout_ms = 300;
     QVERIFY(port.OpenPath(master_end.toStdU16String(), qelmor::EightNoneOne(9600)));
-    RegisterTableView view(port, nullptr);
+    RegisterTableView view(session, nullptr);
     view.show();
     // The slave's registers as Python's struct packed them.
     view.AddPoll(
@@ -164,9 +167,11 @@ class RegisterWriteTest : public QObject {
     line.AddModbusDevice(1);
     QVERIFY(line.Start());
     CapturedMessages messages;
-    qelmor::SerialPort port;
+    // Opened by hand: the session's own open and its deliveries are not used.
+    qelmor::PortSession session([](std::function<void()>) {}, {});
+    qelmor::SerialPort& port = session.port();
     QVERIFY(port.OpenPath(qelmor::FromUtf8(line.device_path()), qelmor::EightNoneOne(115200)));
-    RegisterTableView view(port, nullptr);
+    RegisterTableView view(session, nullptr);
     // The simulator's table ends at 9999: a row beyond it is answered with an exception.
     view.AddPoll(
         Area(3, 9998, 3, {Typed(9998, ValueType::kUInt16), Typed(9999, ValueType::kInt32)}));

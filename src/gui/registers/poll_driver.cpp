@@ -6,20 +6,22 @@
 #include <chrono>
 
 #include "consoles/port_poll_exchange.h"
-#include "serial/serial_port.h"
+#include "consoles/port_session.h"
 
 namespace qelmor::gui {
 
 // What the worker's jobs share with the window: they keep it alive while
 // queued, so a run replaced or stopped meanwhile ends on its own.
 struct PollDriver::Run {
-  Run(std::vector<Poll> polls, SerialPort& port, PollDriver* driver, WindowInbox::Sender send)
-      : port(port),
+  Run(std::vector<Poll> polls, PortSession& session, PollDriver* driver, WindowInbox::Sender send)
+      : session(session),
+        port(session.port()),
         exchange(port),
         clock(MakeSystemClock()),
         run(std::move(polls), exchange, *clock),
         driver(driver),
         send(std::move(send)) {}
+  PortSession& session;
   SerialPort& port;
   PortPollExchange exchange;
   std::unique_ptr<Clock> clock;
@@ -30,8 +32,8 @@ struct PollDriver::Run {
   std::atomic<bool> step_queued{false};
 };
 
-PollDriver::PollDriver(SerialPort& port, QObject* parent)
-    : QObject(parent), port(port), inbox(new WindowInbox(this)) {
+PollDriver::PollDriver(PortSession& session, QObject* parent)
+    : QObject(parent), session(session), inbox(new WindowInbox(this)) {
   step_timer.setSingleShot(true);
   paint_timer.setSingleShot(true);
   connect(&step_timer, &QTimer::timeout, this, [this] {
@@ -55,12 +57,12 @@ void PollDriver::Continue(std::vector<Poll> polls) {
 
 void PollDriver::Begin(std::vector<Poll> polls, std::shared_ptr<Run> earlier) {
   Stop();
-  current = std::make_shared<Run>(std::move(polls), port, this, inbox->MakeSender());
+  current = std::make_shared<Run>(std::move(polls), session, this, inbox->MakeSender());
   current->run.SetCycleListener(cycle_listener);
   current->run.SetChartRows(chart_rows);
   // Before the new run's first step, after the earlier run's last.
   if (earlier) {
-    port.worker().Post([run = current, earlier] { run->run.ContinueFrom(earlier->run); });
+    session.Run([run = current, earlier] { run->run.ContinueFrom(earlier->run); });
   }
   PostStep(current);
 }
@@ -75,7 +77,7 @@ void PollDriver::Stop() {
 void PollDriver::DueNow(size_t poll) {
   if (!current) return;
   step_timer.stop();
-  port.worker().Post([run = current, poll] { run->run.DueNow(poll); });
+  session.Run([run = current, poll] { run->run.DueNow(poll); });
   PostStep(current);
 }
 
@@ -83,7 +85,7 @@ void PollDriver::SetCycleListener(PollRun::CycleListener listener) {
   cycle_listener = listener;
   // A run under way takes it on the worker, between two steps.
   if (current) {
-    port.worker().Post(
+    session.Run(
         [run = current, listener = std::move(listener)] { run->run.SetCycleListener(listener); });
   }
 }
@@ -91,13 +93,13 @@ void PollDriver::SetCycleListener(PollRun::CycleListener listener) {
 void PollDriver::SetChartRows(std::vector<PickedRow> rows) {
   chart_rows = std::move(rows);
   if (current) {
-    port.worker().Post([run = current, rows = chart_rows] { run->run.SetChartRows(rows); });
+    session.Run([run = current, rows = chart_rows] { run->run.SetChartRows(rows); });
   }
 }
 
 void PollDriver::PostStep(const std::shared_ptr<Run>& shared) {
   if (shared->step_queued.exchange(true)) return;
-  shared->port.worker().Post([shared] {
+  shared->session.Run([shared] {
     Run& r = *shared;
     r.step_queued = false;
     const PollRunNext next = r.run.Step({r.port.opened, r.port.waiting_for_device()});

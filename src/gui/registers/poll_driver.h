@@ -17,14 +17,14 @@
 #include "gui/common/window_inbox.h"
 
 namespace qelmor {
-class SerialPort;
+class PortSession;
 }
 
 namespace qelmor::gui {
 
 class PollDriver : public QObject {
  public:
-  PollDriver(SerialPort& port, QObject* parent);
+  PollDriver(PortSession& session, QObject* parent);
   ~PollDriver() override;
 
   // Replaces any run by one of `polls`, starting on the worker now.
@@ -60,7 +60,7 @@ class PollDriver : public QObject {
   void Wake(const std::shared_ptr<Run>& run);
   void Paint();
 
-  SerialPort& port;
+  PortSession& session;
   WindowInbox* inbox;
   std::shared_ptr<Run> current;
   PollRun::CycleListener cycle_listener;

@@ -23,6 +23,7 @@
 #include "codec/typed_number_refusal.h"
 #include "consoles/console_messages.h"
 #include "consoles/port_poll_exchange.h"
+#include "consoles/port_session.h"
 #include "consoles/register_table_text.h"
 #include "consoles/row_write.h"
 #include "gui/common/message_box.h"
@@ -32,7 +33,6 @@
 #include "gui/registers/poll_driver.h"
 #include "gui/registers/row_chart_pane.h"
 #include "gui/registers/workspace_files.h"
-#include "serial/serial_port.h"
 
 namespace qelmor::gui {
 namespace {
@@ -43,11 +43,11 @@ QString Q(const std::u16string& text) {
 
 }  // namespace
 
-RegisterTableView::RegisterTableView(SerialPort& serial_port, QWidget* parent)
-    : QWidget(parent), port(serial_port) {
+RegisterTableView::RegisterTableView(PortSession& port_session, QWidget* parent)
+    : QWidget(parent), session(port_session) {
   setObjectName(QStringLiteral("registerTable"));
   setAccessibleName(QStringLiteral("寄存器表/Register table"));
-  driver = new PollDriver(port, this);
+  driver = new PollDriver(session, this);
   driver->on_state = [this](const PollTableState& state) { ApplyState(state); };
   driver->on_ended = [this] {
     run_action->setChecked(false);
@@ -458,7 +458,7 @@ void RegisterTableView::WriteRow(size_t poll, size_t row, const QString& text) {
         Q(TypedNumberRefusal(encoded.problem, ValueRangeText(target.rows[row].format))));
     return;
   }
-  if (!port.opened) {
+  if (!session.open()) {
     write_state->setText(Q(kPortNotOpen));
     ShowMessage(this, HintMessage(Q(kPortNotOpen)));
     return;
@@ -467,26 +467,26 @@ void RegisterTableView::WriteRow(size_t poll, size_t row, const QString& text) {
   writing = true;
   write_state->setText(QStringLiteral("写入中…/Writing…"));
   // On the worker, between the polls' steps and the consoles' jobs.
-  port.worker().Post(
-      [&port = port, request = std::move(request), send = inbox->MakeSender(), poll, this] {
-        PortPollExchange exchange(port);
-        const WriteOutcome outcome = JudgeWrite(request, exchange.Exchange(request));
-        // `this` is used only on the window's thread, while the inbox delivers.
-        send([this, outcome, poll] {
-          writing = false;
-          if (!outcome.ok) {
-            write_state->setText(QStringLiteral("写入失败/Write failed：") + Q(outcome.message));
-            ShowMessage(this, Message{Q(outcome.message),
-                                      QStringLiteral("写入失败/Write failed"),
-                                      MessageIcon::Warning,
-                                      {}});
-            return;
-          }
-          write_state->setText(QStringLiteral("已写入/Written"));
-          // The row shows what the device now holds, not what was typed.
-          driver->DueNow(poll);
-        });
-      });
+  session.Run([&port = session.port(), request = std::move(request), send = inbox->MakeSender(),
+               poll, this] {
+    PortPollExchange exchange(port);
+    const WriteOutcome outcome = JudgeWrite(request, exchange.Exchange(request));
+    // `this` is used only on the window's thread, while the inbox delivers.
+    send([this, outcome, poll] {
+      writing = false;
+      if (!outcome.ok) {
+        write_state->setText(QStringLiteral("写入失败/Write failed：") + Q(outcome.message));
+        ShowMessage(this, Message{Q(outcome.message),
+                                  QStringLiteral("写入失败/Write failed"),
+                                  MessageIcon::Warning,
+                                  {}});
+        return;
+      }
+      write_state->setText(QStringLiteral("已写入/Written"));
+      // The row shows what the device now holds, not what was typed.
+      driver->DueNow(poll);
+    });
+  });
 }
 
 void RegisterTableView::SetPolls(std::vector<Poll> new_polls, bool one_based_addresses) {
@@ -562,7 +562,7 @@ void RegisterTableView::SetRunning(bool on) {
     return;
   }
   run_action->setChecked(false);
-  if (!port.opened) {
+  if (!session.open()) {
     ShowMessage(this, HintMessage(Q(kPortNotOpen)));
     return;
   }

@@ -26,7 +26,7 @@ class QToolButton;
 class QTreeView;
 
 namespace qelmor {
-class SerialPort;
+class PortSession;
 }
 
 namespace qelmor::gui {
@@ -41,7 +41,7 @@ class RegisterTableView : public QWidget {
   Q_OBJECT
 
  public:
-  RegisterTableView(SerialPort& port, QWidget* parent);
+  RegisterTableView(PortSession& session, QWidget* parent);
   ~RegisterTableView() override;
 
   const std::vector<Poll>& Polls() const { return polls; }
@@ -151,7 +151,7 @@ class RegisterTableView : public QWidget {
   // problem under it); a good one becomes the current and most recent.
   bool Settle(const QString& failure, const QString& path, const QString& problem);
 
-  SerialPort& port;
+  PortSession& session;
   std::vector<Poll> polls;
   bool one_based = false;
   std::vector<PollStatus> statuses;

@@ -26,7 +26,7 @@ constexpr int kFewestDataBits = 6;
 
 void MainWindow::OnRegisterTable() {
   if (!register_view) {
-    register_view = new qelmor::gui::RegisterTableView(port, splitter);
+    register_view = new qelmor::gui::RegisterTableView(session, splitter);
     register_view->SetPortGoneHandler([this] { session.DeviceGone(); });
     register_view->current_line = [this] { return RibbonLine(); };
     register_view->apply_line = [this](const qelmor::WorkspaceLine& line) {

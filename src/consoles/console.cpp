@@ -36,6 +36,7 @@ ExchangeOutcome Console::Finish(const ConsoleRequest& request, const LineResult&
   ExchangeOutcome outcome;
   if (line.cancelled) return outcome;
   outcome.port_gone = line.device_gone;
+  outcome.gone_detail = line.gone_detail;
   // Waited for, a gone device is a gap in the line; otherwise the exchange
   // failed like any other.
   if (outcome.port_gone && port.reconnect) return outcome;

@@ -35,6 +35,7 @@ struct ExchangeOutcome {
   // port's reconnect on, waits for the device (nothing is then recorded or
   // shown, and a loop goes on).
   bool port_gone = false;
+  std::string gone_detail;  // why it went, when the device can say (UTF-8)
   std::u16string message;     // shown when not empty, captioned "提示/Hint"
 };
 

@@ -69,7 +69,9 @@ void PortSession::PortsChanged() {
   } else if (open() && !open_pending) {
     // Whether the open port's device is among those gone is the device's to say.
     Run([this] {
-      if (serial_port.DeviceGone()) deliver([this] { DeviceGone(); });
+      if (serial_port.DeviceGone()) {
+        deliver([this, detail = serial_port.GoneDetail()] { DeviceGone(detail); });
+      }
     });
   }
   if (!serial_port.ports.scanned || open() || open_pending) return;
@@ -128,7 +130,7 @@ void PortSession::TakeRescan(const Scanned& names, const std::u16string& kept) {
   }
 }
 
-void PortSession::DeviceGone() {
+void PortSession::DeviceGone(const std::string& detail) {
   if (!open() || waiting()) return;
   if (reconnect()) {
     serial_port.LoseDevice();
@@ -137,7 +139,7 @@ void PortSession::DeviceGone() {
     return;
   }
   serial_port.Close();
-  if (listener.closed) listener.closed();
+  if (listener.closed) listener.closed(detail);
 }
 
 void PortSession::TryReopen() {

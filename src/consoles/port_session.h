@@ -37,8 +37,9 @@ class PortSession {
     std::function<void(bool ok)> opened;
     // The device went and is waited for, or is back: a note for the records.
     std::function<void(const std::u16string& note)> gap;
-    // The device went and the port is closed.
-    std::function<void()> closed;
+    // The device went and the port is closed; `detail` says why when the
+    // device can tell (a port server that flooded), else it is empty.
+    std::function<void(const std::string& detail)> closed;
     // A hot-plug notice's rescan came back while the scanned list is shown
     // and the port closed: the owner refreshes its list (see TakeRescan).
     std::function<void(const Scanned& names)> rescanned;
@@ -125,7 +126,8 @@ class PortSession {
   void TakeRescan(const Scanned& names, const std::u16string& kept);
   // The open port's device went (a notice, or an exchange found it): the
   // port closes, or with reconnect it waits. Once however many find it.
-  void DeviceGone();
+  // `detail`: why, as the exchange that found it heard from the device.
+  void DeviceGone(const std::string& detail = {});
   // The device waited for is tried again (the owner calls it every
   // kReopenInterval while waiting()); one try at a time.
   void TryReopen();

@@ -22,6 +22,8 @@ struct FakeLine {
   bool fail_writes = false;
   // The device has gone (an adapter pulled): opens and writes fail.
   bool gone = false;
+  // What the gone device says of its going (a port server: why it hung up).
+  std::string gone_detail;
   int opens = 0;
   std::string input;
 };
@@ -51,6 +53,7 @@ class FakeDevice : public SerialDevice {
   }
   void Close() override {}
   bool Gone() override { return line->gone; }
+  std::string GoneDetail() const override { return line->gone ? line->gone_detail : ""; }
 
  private:
   std::shared_ptr<FakeLine> line;

@@ -36,10 +36,13 @@ TEST(PortGap, AGoneDeviceIsAGapWhenWaitedForAndAFailureOtherwise) {
     ASSERT_TRUE(modbus.Continue(u"300").started);
 
     line->gone = true;
+    line->gone_detail = "the server hung up";
     for (Console* console : {static_cast<Console*>(&chars), static_cast<Console*>(&modbus)}) {
       const ConsoleRequest request{console == &chars ? u"$01M" : u"01 03 00 00 00 01", -1, true};
       const ExchangeOutcome outcome = console->Run(request);
       EXPECT_TRUE(outcome.port_gone);
+      // The window says what the device said of its going.
+      EXPECT_EQ(outcome.gone_detail, line->gone_detail);
       EXPECT_FALSE(outcome.recorded);
       // Without reconnect the loop stops with the failure's message, as for
       // any failed write.

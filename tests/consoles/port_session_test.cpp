@@ -40,7 +40,10 @@ class PortSessionTest : public ::testing::Test {
         [this](std::function<void()> task) { Push(std::move(task)); },
         PortSession::Listener{[this](bool ok) { opens.push_back(ok); },
                               [this](const std::u16string& note) { notes.push_back(note); },
-                              [this] { ++closed; },
+                              [this](const std::string& detail) {
+                                ++closed;
+                                closed_details.push_back(detail);
+                              },
                               [this](const PortSession::Scanned& names) {
                                 rescans.push_back(names.value_or(std::vector<std::u16string>{}));
                               }});
@@ -94,6 +97,7 @@ class PortSessionTest : public ::testing::Test {
   std::vector<bool> opens;
   std::vector<std::u16string> notes;
   int closed = 0;
+  std::vector<std::string> closed_details;
   std::vector<std::vector<std::u16string>> rescans;
   std::unique_ptr<PortSession> session;
 };
@@ -142,10 +146,13 @@ TEST_F(PortSessionTest, APulledPortIsClosedOnceWithoutReconnect) {
   EXPECT_EQ(closed, 0);
 
   line->gone = true;
+  line->gone_detail = "the server sent more than any reply can be";
   session->PortsChanged();
   ASSERT_TRUE(RunDelivered());
   EXPECT_FALSE(session->open());
   EXPECT_EQ(closed, 1);
+  // The user is told what the device said of its going.
+  EXPECT_EQ(closed_details, std::vector<std::string>{line->gone_detail});
   // However many notices and exchanges find it, the user is told once.
   session->DeviceGone();
   session->PortsChanged();

@@ -118,7 +118,7 @@ void ConsoleBinding::Apply(const ExchangeOutcome& outcome) {
   if (outcome.recorded) record.LineAdded(console.record());
   ShowStatistics();
   if (!outcome.message.empty()) ShowHint(owner, outcome.message);
-  if (outcome.port_gone && port_gone) port_gone();
+  if (outcome.port_gone && port_gone) port_gone(outcome.gone_detail);
 }
 
 void ConsoleBinding::AddNote(const std::u16string& text) {

@@ -66,7 +66,10 @@ class ConsoleBinding : public QObject {
   const StaleReplyMark& StaleReply() const { return stale_reply; }
   // Called when an exchange found the port's device gone; the window then
   // closes the port or waits for the device.
-  void SetPortGoneHandler(std::function<void()> handler) { port_gone = std::move(handler); }
+  // Called with why the device went, when it can say (UTF-8; else empty).
+  void SetPortGoneHandler(std::function<void(const std::string& detail)> handler) {
+    port_gone = std::move(handler);
+  }
 
   // The line statistics, on the record's caption row after the caption (the
   // record fills the pane to its bottom), up to the record's right edge.
@@ -107,7 +110,7 @@ class ConsoleBinding : public QObject {
   ExchangeTurns turns;
   WindowInbox* inbox;
   QString send_text;
-  std::function<void()> port_gone;
+  std::function<void(const std::string& detail)> port_gone;
 };
 
 }  // namespace qelmor::gui

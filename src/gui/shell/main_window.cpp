@@ -74,7 +74,9 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
           [this](std::function<void()> task) { inbox->MakeSender()(std::move(task)); },
           qelmor::PortSession::Listener{[this](bool ok) { FinishOpen(ok); },
                                         [this](const std::u16string& note) { OnGap(note); },
-                                        [this] { OnClosedAsGone(); },
+                                        [this](const std::string& detail) {
+                                          OnClosedAsGone(detail);
+                                        },
                                         [this](const ScannedNames& names) { RefreshScan(names); }}),
       port(session.port()),
       doc(document),
@@ -109,7 +111,8 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   reopen_timer.setInterval(static_cast<int>(qelmor::kReopenInterval.count()));
   connect(&reopen_timer, &QTimer::timeout, this, [this] { session.TryReopen(); });
   for (qelmor::gui::ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
-    binding->SetPortGoneHandler([this] { session.DeviceGone(); });
+    binding->SetPortGoneHandler(
+        [this](const std::string& detail) { session.DeviceGone(detail); });
   }
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
     auto* data = view->findChild<qelmor::gui::DataPanel*>();
@@ -414,7 +417,7 @@ void MainWindow::OnProbed(unsigned generation, const qelmor::LineResult& line) {
     if (line.device_gone) {
       // Nothing more can answer.
       EndSearch(search.Cancel());
-      session.DeviceGone();
+      session.DeviceGone(line.gone_detail);
     } else {
       const qelmor::AddressSearch::TickResult result = search.Probed(line);
       if (result.outcome != qelmor::AddressSearch::Outcome::kNoAnswer) EndSearch(result);

@@ -156,7 +156,7 @@ class MainWindow : public QMainWindow {
   // The session's news: a gap note (the device went, or is back), or the
   // port closed as its device went.
   void OnGap(const std::u16string& note);
-  void OnClosedAsGone();
+  void OnClosedAsGone(const std::string& detail);
   // The ribbon's line as a workspace keeps it, and back (main_window_registers.cpp).
   qelmor::WorkspaceLine RibbonLine() const;
   void ApplyRibbonLine(const qelmor::WorkspaceLine& line);

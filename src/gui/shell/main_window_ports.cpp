@@ -216,17 +216,21 @@ void MainWindow::OnGap(const std::u16string& note) {
   }
 }
 
-void MainWindow::OnClosedAsGone() {
+void MainWindow::OnClosedAsGone(const std::string& detail) {
   const QString name = ribbon->Combo(id::kPortCombo)->currentText();
   RefreshPortButton();
+  // The device's own word on why it went (a port server that flooded, one
+  // that hung up) says more than a guess from the port's kind.
   const QString why =
-      qelmor::IsNetworkPortText(name.toStdU16String())
+      !detail.empty()
+          ? QString::fromStdString(detail) + QStringLiteral("\n串口已关闭/The port is closed：%1")
+      : qelmor::IsNetworkPortText(name.toStdU16String())
           ? QStringLiteral("与串口服务器的连接已断开，串口已关闭/The connection to the port server "
                            "was lost; the port is closed：%1")
           : QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged or "
                            "disconnected; the port is closed：%1");
-  ShowMessage(this, Message{ToQString(qelmor::kPortGone),
-                            QStringLiteral("提示/Hint"), MessageIcon::None, why.arg(name)});
+  ShowMessage(this, Message{ToQString(qelmor::kPortGone), QStringLiteral("提示/Hint"),
+                            MessageIcon::None, why.arg(name)});
 }
 
 void MainWindow::NoteGap(const std::u16string& text) {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   LibraryDocument doc;
   LibraryTreeView tree(doc);
   doc.AddView(&tree);
-  doc.SetFrame(nullptr, [] { return 1; });
+  doc.SetFrame(nullptr, [] { return qelmor::ConsoleProtocol::kCharacter; });
   doc.SetFileChooser([&](QWidget*, const QString&) { return QString::fromStdString(path); });
   tree.resize(400, 800);
   tree.show();
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   double clear = 1e300;
   double refill = 1e300;
   for (int round = 0; round < 3; ++round) {
-    const int protocol = round % 2 + 1;
+    const auto protocol = static_cast<qelmor::ConsoleProtocol>(round % 2 + 1);
     clear = std::min(clear, bench::Best(1, [&] {
                        tree.ClearTree();
                        QApplication::processEvents();

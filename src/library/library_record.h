@@ -9,6 +9,10 @@
 
 namespace qelmor {
 
+// The console a record is for, and the one the window shows; the values are
+// the library file's protocol numbers.
+enum class ConsoleProtocol : int32_t { kCharacter = 1, kModbus = 2 };
+
 // The 13 fields in file order. Fields start_address..radix matter only for
 // Modbus records; character records carry them with any value.
 struct LibraryRecord {

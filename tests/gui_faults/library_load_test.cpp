@@ -40,7 +40,7 @@ class LibraryLoadTest : public QObject {
     LibraryDocument doc;
     LibraryTreeView tree(doc);
     doc.AddView(&tree);
-    doc.SetFrame(&main_window, [] { return 1; });
+    doc.SetFrame(&main_window, [] { return qelmor::ConsoleProtocol::kCharacter; });
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("damaged.cfl"));

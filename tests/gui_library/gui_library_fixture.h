@@ -28,7 +28,7 @@ struct LibraryWindow {
     doc.AddView(&tree);
     doc.AddView(&char_view);
     doc.AddView(&modbus_view);
-    doc.SetFrame(&main_window, [this] { return protocol; });
+    doc.SetFrame(&main_window, [this] { return static_cast<qelmor::ConsoleProtocol>(protocol); });
     doc.SetFileChooser([this](QWidget*, const QString& folder) {
       ++chooser_calls;
       initial_folder = folder;

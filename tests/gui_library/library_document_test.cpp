@@ -60,7 +60,7 @@ class QelmorDocTest : public QObject {
 
     // A protocol switch refills from the same records.
     w.tree.ClearTree();
-    w.tree.FillTree(2);
+    w.tree.FillTree(qelmor::ConsoleProtocol::kModbus);
     QCOMPARE(TopTexts(w.tree), QStringList({"Modbus", "父节点越界"}));
     QCOMPARE(w.tree.topLevelItem(0)->child(0)->text(0), QStringLiteral("读寄存器"));
   }
@@ -96,7 +96,7 @@ class QelmorDocTest : public QObject {
     QVERIFY(w.doc.records.empty());
     QCOMPARE(w.tree.topLevelItemCount(), 0);
     w.tree.ClearTree();
-    w.tree.FillTree(2);
+    w.tree.FillTree(qelmor::ConsoleProtocol::kModbus);
     QCOMPARE(w.tree.topLevelItemCount(), 0);
 
     w.doc.OnCloseLibrary();  // nothing loaded: no message

@@ -157,7 +157,7 @@ class RegisterTableTest : public QObject {
     window.OnCommand(id::kModbusProtocol);
     QVERIFY(view.isHidden());
     QVERIFY(!window.ModbusConsole().isHidden());
-    QCOMPARE(window.current_protocol, 2);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kModbus);
     window.OnCommand(id::kRegisterTable);
     QCOMPARE(window.findChildren<RegisterTableView*>().size(), 1);
     // The tree can go and come back around it.

@@ -58,12 +58,12 @@ class AcceleratorTest : public QObject {
 
     // Ctrl+A with the character console shown changes nothing, selects nothing.
     Press(Qt::Key_A);
-    QCOMPARE(window.current_protocol, 1);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kCharacter);
     QVERIFY(!edit->hasSelectedText());
 
     // Ctrl+M, then Ctrl+A from the Modbus console's edit.
     Press(Qt::Key_M);
-    QCOMPARE(window.current_protocol, 2);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kModbus);
     QVERIFY(window.CharConsole().isHidden());
     auto* modbus_edit = window.ModbusConsole().findChild<QPlainTextEdit*>(
         ControlName(modbus_control::kCommandEdit));
@@ -71,7 +71,7 @@ class AcceleratorTest : public QObject {
     modbus_edit->setFocus();
     QApplication::processEvents();
     Press(Qt::Key_A);
-    QCOMPARE(window.current_protocol, 1);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kCharacter);
     QVERIFY(!modbus_edit->textCursor().hasSelection());
     edit = FocusCommandEdit(window);
     Press(Qt::Key_A);
@@ -124,7 +124,7 @@ class AcceleratorTest : public QObject {
       QTest::keyClick(first_wait_ms, Qt::Key_A, Qt::ControlModifier);
       QVERIFY(first_wait_ms->hasSelectedText());
       QTest::keyClick(first_wait_ms, Qt::Key_M, Qt::ControlModifier);
-      QCOMPARE(window.current_protocol, 1);
+      QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kCharacter);
     });
     edit = FocusCommandEdit(window);
     Press(Qt::Key_Y);
@@ -138,9 +138,9 @@ class AcceleratorTest : public QObject {
     slave->setFocus();
     QApplication::processEvents();
     QTest::keyClick(slave, Qt::Key_M, Qt::ControlModifier);
-    QCOMPARE(window.current_protocol, 2);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kModbus);
     QTest::keyClick(slave, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(window.current_protocol, 1);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kCharacter);
     QVERIFY(!slave->hasSelectedText());
     QComboBox* baud = window.Ribbon().Combo(id::kBaudCombo);
     baud->setFocus();

@@ -143,7 +143,7 @@ class DemoTourTest : public QObject {
 
     // The Modbus console: holding registers read and shown in HEX.
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
-    QCOMPARE(window.current_protocol, 2);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kModbus);
     DoubleClickItem(window.TreeView(),
                     QStringLiteral("读保持寄存器 0-3 (HEX)/Read holding registers 0-3 (HEX)"));
     ModbusConsoleView& modbus_console = window.ModbusConsole();

@@ -72,7 +72,9 @@ QStringList TopLabels(const QTreeWidget& tree) {
 void CheckLayout(MainWindow& window) {
   ConsoleSplitter& splitter = window.Splitter();
   QWidget* shown = splitter.Console(window.current_protocol);
-  QWidget* other = splitter.Console(3 - window.current_protocol);
+  QWidget* other = splitter.Console(window.current_protocol == qelmor::ConsoleProtocol::kModbus
+                                        ? qelmor::ConsoleProtocol::kCharacter
+                                        : qelmor::ConsoleProtocol::kModbus);
   QVERIFY(shown->isVisible());
   QVERIFY(other->isHidden());
   QCOMPARE(window.TreeView().isVisible(), splitter.tree_shown);
@@ -112,7 +114,7 @@ class LayoutTest : public QObject {
       QCOMPARE(char_command->text(), QStringLiteral("$01M"));
       QCOMPARE(modbus_command->toPlainText(), QStringLiteral("01 03 00 00 00 01 "));
     }
-    QCOMPARE(window.current_protocol, 2);
+    QCOMPARE(window.current_protocol, qelmor::ConsoleProtocol::kModbus);
     QCOMPARE(window.Splitter().tree_shown, true);
   }
 

@@ -61,7 +61,7 @@ struct Form {
 
 Form FormOf(MainWindow& window) {
   QWidget* view = ShownConsole(window);
-  const bool modbus = window.current_protocol == 2;
+  const bool modbus = window.current_protocol == qelmor::ConsoleProtocol::kModbus;
   return {view->findChild<QPlainTextEdit*>(modbus ? ControlName(modbus_control::kRecordEdit)
                                                   : ControlName(character_control::kRecordEdit)),
           view->findChild<QPushButton*>(modbus ? ControlName(modbus_control::kStopButton)

@@ -43,7 +43,7 @@ class StartupTest : public QObject {
     ConsoleSplitter& splitter = window->Splitter();
     QCOMPARE(window->centralWidget(), &splitter);
     QCOMPARE(splitter.tree_shown, true);
-    QCOMPARE(window->current_protocol, 1);
+    QCOMPARE(window->current_protocol, qelmor::ConsoleProtocol::kCharacter);
     QVERIFY(window->TreeView().isVisible());
     QVERIFY(window->CharConsole().isVisible());
     QVERIFY(window->ModbusConsole().isHidden());

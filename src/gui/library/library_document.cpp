@@ -42,7 +42,7 @@ void LibraryDocument::AddView(QWidget* view) {
   views.emplace_back(view);
 }
 
-void LibraryDocument::SetFrame(QWidget* frame, std::function<int()> protocol) {
+void LibraryDocument::SetFrame(QWidget* frame, std::function<qelmor::ConsoleProtocol()> protocol) {
   main_window = frame;
   current_protocol = std::move(protocol);
 }
@@ -77,7 +77,7 @@ void LibraryDocument::LoadLibraryFile(const QString& path) {
   LibraryTreeView* tree = FindView<LibraryTreeView>();
   if (!tree) return;
   tree->PrepareSlots();
-  tree->FillTree(current_protocol ? current_protocol() : 1);
+  tree->FillTree(current_protocol ? current_protocol() : qelmor::ConsoleProtocol::kCharacter);
 }
 
 void LibraryDocument::OnCloseLibrary() {

@@ -31,7 +31,7 @@ class LibraryDocument : public QObject {
   using FileChooser = std::function<QString(QWidget* owner, const QString& initial_folder)>;
 
   void AddView(QWidget* view);
-  void SetFrame(QWidget* main_window, std::function<int()> current_protocol);
+  void SetFrame(QWidget* main_window, std::function<qelmor::ConsoleProtocol()> current_protocol);
   // Replaces the file-open dialog, for tests.
   void SetFileChooser(FileChooser chooser);
   // Makes the file dialog open in `folder` instead of LibraryFolder().
@@ -70,7 +70,7 @@ class LibraryDocument : public QObject {
 
   std::vector<QPointer<QWidget>> views;
   QPointer<QWidget> main_window;
-  std::function<int()> current_protocol;
+  std::function<qelmor::ConsoleProtocol()> current_protocol;
   FileChooser choose_file;
   QString initial_folder;  // empty: LibraryFolder()
 };

@@ -86,13 +86,13 @@ void LibraryTreeView::PrepareSlots() {
   }
 }
 
-void LibraryTreeView::FillTree(int protocol) {
+void LibraryTreeView::FillTree(qelmor::ConsoleProtocol protocol) {
   slot_count = doc.record_count;
   item_slots.resize(static_cast<size_t>(slot_count), nullptr);
   // Children are added to parents that are not in the control yet, and the
   // top-level items go in at once: one model update instead of one per item.
   QList<QTreeWidgetItem*> top_level;
-  for (const qelmor::FillStep& step : qelmor::PlanFill(doc.records, protocol)) {
+  for (const qelmor::FillStep& step : qelmor::PlanFill(doc.records, static_cast<int>(protocol))) {
     if (step.slot >= slot_count) break;
     const qelmor::LibraryRecord& record = doc.records[static_cast<size_t>(step.slot)];
     auto* item = new QTreeWidgetItem();
@@ -118,16 +118,16 @@ void LibraryTreeView::ClearTree() {
   expanded_ids.clear();
 }
 
-void LibraryTreeView::SwitchProtocol(int from, int to) {
+void LibraryTreeView::SwitchProtocol(qelmor::ConsoleProtocol from, qelmor::ConsoleProtocol to) {
   QSet<int> expanded;
   for (QTreeWidgetItemIterator it(this); *it; ++it)
     if ((*it)->isExpanded()) expanded.insert((*it)->data(0, kIdRole).toInt());
   QHash<int, QSet<int>> kept = std::move(expanded_ids);
-  kept.insert(from, expanded);
+  kept.insert(static_cast<int>(from), expanded);
   ClearTree();
   expanded_ids = std::move(kept);
   FillTree(to);
-  const QSet<int> to_expand = expanded_ids.value(to);
+  const QSet<int> to_expand = expanded_ids.value(static_cast<int>(to));
   for (QTreeWidgetItemIterator it(this); *it; ++it)
     if (to_expand.contains((*it)->data(0, kIdRole).toInt())) (*it)->setExpanded(true);
 }
@@ -195,7 +195,7 @@ void LibraryTreeView::RunLibraryCommand(int id) {
       ValueDialog dialog(this);
       dialog.label_text = QString::fromStdU16String(plan.label);
       dialog.value_text = QString::fromStdU16String(plan.value);
-      if (record.protocol == 2) {
+      if (record.protocol == static_cast<int32_t>(qelmor::ConsoleProtocol::kModbus)) {
         dialog.value_problem = [&record](const std::u16string& value) {
           return qelmor::ModbusValueProblem(record, value);
         };

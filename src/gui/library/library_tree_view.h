@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "library/library_record.h"
+
 class LibraryDocument;
 
 class LibraryTreeView : public QTreeWidget {
@@ -21,12 +23,12 @@ class LibraryTreeView : public QTreeWidget {
   // One empty slot per record; warns when the library has no record.
   void PrepareSlots();
   // Inserts the items of the records of `protocol` (1 or 2).
-  void FillTree(int protocol);
+  void FillTree(qelmor::ConsoleProtocol protocol);
   // Removes every item (and what was kept of each protocol's expansion).
   void ClearTree();
   // Shows the records of `to` instead of those of `from`, each protocol's
   // branches expanded as the user last left them.
-  void SwitchProtocol(int from, int to);
+  void SwitchProtocol(qelmor::ConsoleProtocol from, qelmor::ConsoleProtocol to);
 
   // Prepares the record of the item at `pos` (viewport coordinates) when the
   // point lies on the item's icon or text.

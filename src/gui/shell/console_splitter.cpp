@@ -41,7 +41,7 @@ void ConsoleSplitter::ShowTree() {
   Relayout(ShownPane());
 }
 
-void ConsoleSplitter::SwapConsole(int from, int to) {
+void ConsoleSplitter::SwapConsole(qelmor::ConsoleProtocol from, qelmor::ConsoleProtocol to) {
   RememberTreeWidth();
   Console(from)->hide();
   QWidget* shown = Console(to);
@@ -49,7 +49,7 @@ void ConsoleSplitter::SwapConsole(int from, int to) {
   Relayout(shown);
 }
 
-void ConsoleSplitter::ShowInstead(QWidget* pane, int protocol) {
+void ConsoleSplitter::ShowInstead(QWidget* pane, qelmor::ConsoleProtocol protocol) {
   RememberTreeWidth();
   if (pane && indexOf(pane) < 0) {
     addWidget(pane);

@@ -7,6 +7,8 @@
 
 #include <QSplitter>
 
+#include "library/library_record.h"
+
 class ConsoleSplitter : public QSplitter {
   Q_OBJECT
 
@@ -20,18 +22,19 @@ class ConsoleSplitter : public QSplitter {
   void HideTree();
   // The tree comes back at the width it had, also one the user dragged.
   void ShowTree();
-  // Hides the console of protocol `from` (1 character, 2 Modbus) and shows
-  // the one of `to` in its place.
-  void SwapConsole(int from, int to);
+  // Hides the console of protocol `from` and shows the one of `to` in its place.
+  void SwapConsole(qelmor::ConsoleProtocol from, qelmor::ConsoleProtocol to);
 
   // Shows `pane` in the console's place, added at its first showing (a view
   // built on demand); nullptr puts the console of `protocol` back.
-  void ShowInstead(QWidget* pane, int protocol);
+  void ShowInstead(QWidget* pane, qelmor::ConsoleProtocol protocol);
   // The pane shown beside the tree.
   QWidget* ShownPane() const;
 
   QWidget* Tree() const { return tree; }
-  QWidget* Console(int protocol) const { return protocol == 2 ? modbus_console : char_console; }
+  QWidget* Console(qelmor::ConsoleProtocol protocol) const {
+    return protocol == qelmor::ConsoleProtocol::kModbus ? modbus_console : char_console;
+  }
 
   // False while the console is alone.
   bool tree_shown = true;

@@ -257,13 +257,13 @@ void MainWindow::OnTreeToggle() {
 }
 
 void MainWindow::OnCharProtocol() {
-  SwitchProtocol(1);
+  SwitchProtocol(qelmor::ConsoleProtocol::kCharacter);
 }
 void MainWindow::OnModbusProtocol() {
-  SwitchProtocol(2);
+  SwitchProtocol(qelmor::ConsoleProtocol::kModbus);
 }
 
-void MainWindow::SwitchProtocol(int target) {
+void MainWindow::SwitchProtocol(qelmor::ConsoleProtocol target) {
   if (splitter->ShownPane() != splitter->Console(current_protocol)) {
     splitter->ShowInstead(nullptr, current_protocol);
     ShowDataState();
@@ -279,7 +279,7 @@ void MainWindow::SwitchProtocol(int target) {
 
 qelmor::gui::DataPanel& MainWindow::ShownDataPanel() const {
   QWidget* view =
-      current_protocol == 2 ? static_cast<QWidget*>(modbus_view) : static_cast<QWidget*>(char_view);
+      current_protocol == qelmor::ConsoleProtocol::kModbus ? static_cast<QWidget*>(modbus_view) : static_cast<QWidget*>(char_view);
   return *view->findChild<qelmor::gui::DataPanel*>();
 }
 

@@ -21,6 +21,7 @@
 #include "consoles/exchange_turns.h"
 #include "consoles/port_session.h"
 #include "consoles/workspace_file.h"
+#include "library/library_record.h"
 #include "serial/serial_port.h"
 
 class RibbonBar;
@@ -129,7 +130,7 @@ class MainWindow : public QMainWindow {
   // The session's port: its lists, its read timing, and for tests.
   qelmor::SerialPort& port;
   // 1 the character console is shown, 2 the Modbus console.
-  int current_protocol = 1;
+  qelmor::ConsoleProtocol current_protocol = qelmor::ConsoleProtocol::kCharacter;
 
  protected:
   // A running loop or log would end with the window: asks first. The
@@ -149,7 +150,7 @@ class MainWindow : public QMainWindow {
   // The system's hot-plug notices, started once the window is painted.
   void WatchPortsOncePainted();
   void TakeTypedPort();
-  void SwitchProtocol(int target);
+  void SwitchProtocol(qelmor::ConsoleProtocol target);
   void FinishOpen(bool ok);
   void ShowOpenFailure(const std::u16string& path, qelmor::OpenError why,
                        const std::string& detail);

@@ -234,9 +234,11 @@ void MainWindow::OnClosedAsGone(const std::string& detail) {
 }
 
 void MainWindow::NoteGap(const std::u16string& text) {
-  for (int protocol : {1, 2}) {
-    qelmor::gui::ConsoleBinding& binding =
-        protocol == 1 ? char_view->Binding() : modbus_view->Binding();
+  for (qelmor::ConsoleProtocol protocol :
+       {qelmor::ConsoleProtocol::kCharacter, qelmor::ConsoleProtocol::kModbus}) {
+    qelmor::gui::ConsoleBinding& binding = protocol == qelmor::ConsoleProtocol::kCharacter
+                                               ? char_view->Binding()
+                                               : modbus_view->Binding();
     if (protocol == current_protocol || binding.loop_running()) binding.AddNote(text);
   }
 }

@@ -33,6 +33,9 @@ bool IsBuiltFunction(int function);
 // 1, 2 and 4 its data bytes are zero. Empty for a code that is not built, and
 // for functions 15 and 16 with a negative quantity or one whose frame would be
 // longer than the CRC's 16-bit count covers.
+// The radix function 6 reads its value in: 10 for "10进制", 16 for any other name.
+int RadixOf(const std::u16string& radix_name);
+
 std::vector<uint8_t> RequestBytes(int slave, int function, int address, int quantity,
                                   const std::u16string& data, const std::u16string& radix_name);
 

@@ -34,10 +34,6 @@ std::vector<uint8_t> Head(int slave, int function, int address, int word, size_t
   return frame;
 }
 
-int RadixOf(const std::u16string& radix_name) {
-  return radix_name == u"10进制" ? 10 : 16;
-}
-
 std::vector<uint8_t> WriteMultipleCoils(int slave, int address, int quantity,
                                         const std::u16string& data) {
   const int64_t n = quantity / 8 + (quantity % 8 != 0 ? 1 : 0);
@@ -72,6 +68,10 @@ std::vector<uint8_t> WriteMultipleRegisters(int slave, int address, int quantity
   return frame;
 }
 }  // namespace
+
+int RadixOf(const std::u16string& radix_name) {
+  return radix_name == u"10进制" ? 10 : 16;
+}
 
 std::vector<uint8_t> ReadRequestBytes(int slave, int function, int address, int quantity) {
   auto frame = Head(slave, function, address, quantity, 8);

@@ -41,7 +41,7 @@ std::u16string RequestRefusal(const RequestArgs& args) {
   if (problem != RequestProblem::kNone) return RequestProblemText(problem, args.function);
   const std::u16string data = FromUtf8(args.data);
   if (args.function == 6) {
-    const int radix = args.radix == "10进制" ? 10 : 16;
+    const int radix = RadixOf(FromUtf8(args.radix));
     const TypedNumber value = ParseTypedNumber(data, radix, 0, 0xFFFF);
     if (!value.ok()) {
       return u"DATA: " + TypedNumberRefusal(value.problem, RangeText(0, 0xFFFF, radix, radix == 16 ? 4 : 0));

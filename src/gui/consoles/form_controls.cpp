@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTextDocument>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,9 +75,24 @@ int Between(int short_value, int tall_value, double openness) {
   return short_value + static_cast<int>(std::lround((tall_value - short_value) * openness));
 }
 
+namespace {
+
+// Digits only, checked by hand: a regular expression here would load and
+// compile PCRE at start-up for two edit boxes.
+class DigitsValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    const bool digits = std::all_of(input.cbegin(), input.cend(),
+                                    [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits ? Acceptable : Invalid;
+  }
+};
+
+}  // namespace
+
 void SetUpPeriodEdit(QLineEdit* edit) {
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  edit->setValidator(new DigitsValidator(edit));
   edit->setText(QStringLiteral("1000"));
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHash>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
+#include <QtMath>
 
 #include <algorithm>
 #include <functional>
@@ -100,12 +102,15 @@ class RibbonComboBox : public QComboBox {
       for (int i = 0; i < count(); ++i)
         fit_width = std::max(fit_width, widths.Of(*this, itemText(i)));
     }
+    // The height QComboBox gives a box without item icons, reckoned here:
+    // its own sizeHint measures every item's text a second time.
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    const int text_height = std::max(qCeil(QFontMetricsF(font()).height()), 14) + 2;
     const QSize needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
-                                                   QSize(fit_width, fontMetrics().height()), this);
+                                                   QSize(fit_width, text_height), this);
     return {std::clamp(needed.width(), kComboWidth, std::max(kComboWidth, width_limit)),
-            QComboBox::sizeHint().height()};
+            needed.height()};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The looks: the stored id and what each id draws.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include "gui/looks/look.h"
 #include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ struct Drawn {
   QRgb window;
   QRgb button;
   QRgb highlight;
-  QString sheet;
+  qelmor::gui::RibbonColours colours;
   bool windows7;
 
   bool operator==(const Drawn&) const = default;
@@ -35,7 +37,7 @@ Drawn Capture(const RibbonBar& ribbon) {
           palette.color(QPalette::Window).rgb(),
           palette.color(QPalette::Button).rgb(),
           palette.color(QPalette::Highlight).rgb(),
-          ribbon.styleSheet(),
+          ribbon.Colours(),
           ribbon.Windows7Look()};
 }
 
@@ -158,6 +160,46 @@ class LookTest : public QObject {
     ApplyLookVisuals(207, ribbon);
     ApplyLookVisuals(unknown, ribbon);
     QCOMPARE(Capture(ribbon), expected);
+  }
+
+  // The ribbon paints its look's colours itself: the category's body, a
+  // panel's caption band, and a focused button lit as a hovered one.
+  void TheRibbonPaintsTheLooksColours_data() {
+    QTest::addColumn<unsigned>("look");
+    QTest::newRow("Office 2007 blue, rounded") << 215u;
+    QTest::newRow("Windows 2000, square") << 205u;
+  }
+
+  void TheRibbonPaintsTheLooksColours() {
+    QFETCH(unsigned, look);
+    QWidget window;
+    auto* ribbon = new RibbonBar(&window);
+    ApplyLookVisuals(look, *ribbon);
+    window.resize(1180, ribbon->sizeHint().height());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const qelmor::gui::RibbonColours& colours = ribbon->Colours();
+    QAbstractButton* button = ribbon->Button(qelmor::gui::ribbon_id::kLoadLibrary);
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    const QImage shot = ribbon->grab().toImage();
+
+    const auto near = [](const QColor& seen, const QColor& top, const QColor& bottom) {
+      return Distance(seen, top) + Distance(seen, bottom) <= Distance(top, bottom) + 6;
+    };
+    const QWidget* category = ribbon->findChild<QWidget*>(QStringLiteral("ribbonCategory"));
+    const QPoint body = category->geometry().topRight() + QPoint(-12, category->height() / 2);
+    QVERIFY2(near(shot.pixelColor(body), colours.body_top, colours.body_bottom),
+             qPrintable(shot.pixelColor(body).name()));
+    const QWidget* caption = ribbon->findChild<QWidget*>(QStringLiteral("ribbonPanelCaption"));
+    const QPoint band = caption->mapTo(ribbon, QPoint(3, caption->height() / 2));
+    QCOMPARE(shot.pixelColor(band), colours.caption_back);
+    const QPoint lit = button->mapTo(ribbon, QPoint(button->width() - 4, button->height() / 2));
+    QVERIFY2(near(shot.pixelColor(lit), colours.hover_top, colours.hover_bottom),
+             qPrintable(shot.pixelColor(lit).name()));
+    const QPoint edge = button->mapTo(ribbon, QPoint(button->width() / 2, 0));
+    QCOMPARE(shot.pixelColor(edge), colours.hover_border);
   }
 
   void SwitchEndsWithTheNormalCursor() {

@@ -14,12 +14,8 @@ unsigned ReadStoredLook();
 void WriteStoredLook(unsigned look_id);
 
 // Draws the whole application in the look: the Qt style, the palette and the
-// ribbon's style sheet. 215 to 219 are the "样式/Style" entries, 205 to 210
+// ribbon's colours. 215 to 219 are the "样式/Style" entries, 205 to 210
 // the looks reachable only as the stored value; any other id gets the Office
 // 2007 look in the colour applied last (blue until another was chosen). Only
 // 219 turns the ribbon's Windows 7 look on. Shows the wait cursor meanwhile.
 void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon);
-// The ribbon's style sheet for a look: given to a new ribbon before its
-// widgets are built, they are styled once instead of twice (a combo box
-// restyled builds its drop-down list at once).
-QString RibbonLookSheet(unsigned look_id);

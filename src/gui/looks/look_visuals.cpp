@@ -176,45 +176,27 @@ QPalette Palette(const LookVisual& look) {
   return palette;
 }
 
-QString RibbonStyleSheet(const LookVisual& look) {
-  // Panels sit on the category body; captions are a band at their foot.
-  QString sheet = QStringLiteral(
-      "RibbonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-      " stop:0 %1, stop:1 %2); }\n"
-      "#ribbonTabs::tab { color: %3; padding: 3px 14px; margin-top: 2px;"
-      " border: 1px solid transparent; border-bottom: none;"
-      " border-top-left-radius: %21px; border-top-right-radius: %21px; }\n"
-      "#ribbonTabs::tab:selected { color: %12; background: %4; border-color: %6; }\n"
-      "#ribbonStyleButton { color: %3; border: 1px solid transparent; border-radius: %21px;"
-      " padding: 2px 6px; }\n"
-      "#ribbonStyleButton:hover, #ribbonStyleButton:focus { background: %14;"
-      " border-color: %15; color: %12; }\n"
-      "#ribbonCategory { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-      " stop:0 %4, stop:1 %5); border: 1px solid %6; border-radius: %21px; }\n"
-      "#ribbonPanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-      " stop:0 %7, stop:1 %8); border: 1px solid %9; border-radius: %21px; }\n"
-      "#ribbonCategory QLabel { color: %12; background: transparent; }\n"
-      "#ribbonCategory QLabel:disabled { color: %9; }\n"
-      "#ribbonCategory QLabel#ribbonPanelCaption { color: %11; background: %10;"
-      " border-radius: %21px; padding: 1px 6px; }\n"
-      "#ribbonCategory QToolButton { color: %12; background: transparent;"
-      " border: 1px solid transparent; border-radius: %21px; padding: 2px; }\n"
-      "#ribbonCategory QToolButton:hover, #ribbonCategory QToolButton:focus {"
-      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %13, stop:1 %14);"
-      " border-color: %15; }\n"
-      "#ribbonCategory QToolButton:pressed { background: %16; border-color: %15; }\n"
-      "#ribbonCategory QToolButton:disabled { color: %9; }\n");
-  return sheet
-      .arg(QLatin1String(look.frame_top), QLatin1String(look.frame_bottom),
-           QLatin1String(look.tab_text), QLatin1String(look.body_top),
-           QLatin1String(look.body_bottom), QLatin1String(look.border),
-           QLatin1String(look.panel_top), QLatin1String(look.panel_bottom),
-           QLatin1String(look.panel_border))
-      .arg(QLatin1String(look.caption_back), QLatin1String(look.caption_text),
-           QLatin1String(look.element_text), QLatin1String(look.hover_top),
-           QLatin1String(look.hover_bottom), QLatin1String(look.hover_border),
-           QLatin1String(look.pressed))
-      .arg(look.radius);
+qelmor::gui::RibbonColours RibbonColoursOf(const LookVisual& look) {
+  const auto c = [](const char* name) { return QColor(name); };
+  qelmor::gui::RibbonColours colours;
+  colours.frame_top = c(look.frame_top);
+  colours.frame_bottom = c(look.frame_bottom);
+  colours.tab_text = c(look.tab_text);
+  colours.body_top = c(look.body_top);
+  colours.body_bottom = c(look.body_bottom);
+  colours.border = c(look.border);
+  colours.panel_top = c(look.panel_top);
+  colours.panel_bottom = c(look.panel_bottom);
+  colours.panel_border = c(look.panel_border);
+  colours.caption_back = c(look.caption_back);
+  colours.caption_text = c(look.caption_text);
+  colours.element_text = c(look.element_text);
+  colours.hover_top = c(look.hover_top);
+  colours.hover_bottom = c(look.hover_bottom);
+  colours.hover_border = c(look.hover_border);
+  colours.pressed = c(look.pressed);
+  colours.radius = look.radius;
+  return colours;
 }
 
 // Replaces the application style only when the look names another one, so a
@@ -245,14 +227,7 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
   SetApplicationStyle(look.style);
   qelmor::gui::PreloadStylePictures();
   QApplication::setPalette(Palette(look));
-  // A ribbon built with its look's sheet keeps it: setting it again would
-  // restyle every widget in it.
-  const QString sheet = RibbonStyleSheet(look);
-  if (ribbon.styleSheet() != sheet) ribbon.setStyleSheet(sheet);
+  ribbon.SetColours(RibbonColoursOf(look));
   ribbon.SetWindows7Look(look_id == kWindows7);
   if (QWidget* window = ribbon.window()) window->update();
-}
-
-QString RibbonLookSheet(unsigned look_id) {
-  return RibbonStyleSheet(Visual(look_id));
 }

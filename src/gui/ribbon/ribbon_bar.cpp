@@ -9,12 +9,15 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
+#include <QPalette>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStyle>
@@ -310,12 +313,11 @@ constexpr LookEntry kOtherLooks[] = {
 
 }  // namespace
 
-RibbonBar::RibbonBar(QWidget* parent, const QString& style_sheet) : QWidget(parent) {
+RibbonBar::RibbonBar(QWidget* parent)
+    : QWidget(parent), paint_style(std::make_unique<qelmor::gui::RibbonStyle>()) {
   qelmor::gui::EnsureRibbonResources();
-  if (!style_sheet.isEmpty()) setStyleSheet(style_sheet);
   setObjectName(QStringLiteral("ribbon"));
   setAccessibleName(QStringLiteral("功能区/Ribbon"));
-  setAttribute(Qt::WA_StyledBackground);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* grid = new QGridLayout(this);
@@ -337,9 +339,49 @@ RibbonBar::RibbonBar(QWidget* parent, const QString& style_sheet) : QWidget(pare
   grid->addWidget(BuildTabRow(), 1, 1);
   grid->addWidget(BuildPanels(), 2, 0, 1, 2);
 
+  // Set before the widgets are first polished, so each is styled once.
+  for (QToolButton* button : std::as_const(buttons)) button->setStyle(paint_style.get());
+  const QStringList drawn_names = {
+      QStringLiteral("ribbonPanelCaption"), QStringLiteral("ribbonTabs"),
+      QStringLiteral("ribbonStyleButton"), QStringLiteral("ribbonCollapsedPanel")};
+  for (QWidget* widget : findChildren<QWidget*>()) {
+    if (qobject_cast<qelmor::gui::RibbonCategory*>(widget) ||
+        qobject_cast<qelmor::gui::RibbonPanel*>(widget) ||
+        drawn_names.contains(widget->objectName()))
+      widget->setStyle(paint_style.get());
+  }
+
   SetCheckedLook(0);
   // Alt held anywhere in the window shows the key tips.
   qApp->installEventFilter(this);
+}
+
+RibbonBar::~RibbonBar() {
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void RibbonBar::SetColours(const qelmor::gui::RibbonColours& colours) {
+  paint_style->SetColours(colours);
+  // Labels on the panels, and the captions' own colour.
+  QPalette labels;
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    labels.setColor(group, QPalette::WindowText, colours.element_text);
+  labels.setColor(QPalette::Disabled, QPalette::WindowText, colours.panel_border);
+  category->setPalette(labels);
+  QPalette captions;
+  captions.setColor(QPalette::WindowText, colours.caption_text);
+  for (QLabel* caption : category->findChildren<QLabel*>(QStringLiteral("ribbonPanelCaption")))
+    caption->setPalette(captions);
+  update();
+}
+
+void RibbonBar::paintEvent(QPaintEvent*) {
+  const qelmor::gui::RibbonColours& colours = paint_style->Colours();
+  if (!colours.frame_top.isValid()) return;
+  QLinearGradient behind(0, 0, 0, height());
+  behind.setColorAt(0, colours.frame_top);
+  behind.setColorAt(1, colours.frame_bottom);
+  QPainter(this).fillRect(rect(), behind);
 }
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {

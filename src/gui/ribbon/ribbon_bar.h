@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+#include "gui/ribbon/ribbon_style.h"
+
 class QAbstractButton;
 class QAction;
 class QActionGroup;
@@ -27,7 +31,8 @@ class RibbonBar : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RibbonBar(QWidget* parent = nullptr, const QString& style_sheet = {});
+  explicit RibbonBar(QWidget* parent = nullptr);
+  ~RibbonBar() override;
 
   // The combo box 32774 to 32778, or null for another id.
   QComboBox* Combo(int id) const;
@@ -68,6 +73,9 @@ class RibbonBar : public QWidget {
   // marked for any other value.
   void SetCheckedLook(unsigned look_id);
   unsigned CheckedLook() const { return checked_look; }
+  // The look's colours; until the first, the ribbon draws as plain Fusion.
+  void SetColours(const qelmor::gui::RibbonColours& colours);
+  const qelmor::gui::RibbonColours& Colours() const { return paint_style->Colours(); }
   void SetWindows7Look(bool on);
   bool Windows7Look() const { return windows7_look; }
 
@@ -84,6 +92,7 @@ class RibbonBar : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ShowKeyTips(bool show);
@@ -101,6 +110,9 @@ class RibbonBar : public QWidget {
   void UseKeyTip(int id);
   void ShowStyleMenu();
 
+  // Draws the category, panels, captions, tabs and buttons; the widgets it
+  // is given to are deleted before it.
+  std::unique_ptr<qelmor::gui::RibbonStyle> paint_style;
   RibbonApplicationButton* app_button = nullptr;
   QToolButton* style_button = nullptr;
   QActionGroup* look_group = nullptr;

@@ -15,6 +15,7 @@ RibbonCategory::RibbonCategory(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("ribbonCategory"));
   setAttribute(Qt::WA_StyledBackground);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setContentsMargins(1, 1, 1, 1);  // inside the border the look draws
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(3, 3, 3, 3);
   row->setSpacing(2);
@@ -152,10 +153,11 @@ void RibbonCategory::resizeEvent(QResizeEvent* event) {
 void RibbonCategory::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
   if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
-    // The elements take the new style after this event: measure once they have.
     widths.clear();
     tallest = 0;
-    RefitSoon();
+    // The elements take the new style after this event: measure once they
+    // have. Before the first polish nothing has been measured or fitted.
+    if (testAttribute(Qt::WA_WState_Polished)) RefitSoon();
   }
 }
 

@@ -27,6 +27,7 @@ RibbonPanel::RibbonPanel(const QString& caption, QWidget* parent) : QFrame(paren
   setAttribute(Qt::WA_StyledBackground);
   setAccessibleName(caption);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  setContentsMargins(1, 1, 1, 1);  // inside the border the look draws
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 3, 4, 1);
   column->setSpacing(2);
@@ -57,6 +58,8 @@ RibbonPanel::RibbonPanel(const QString& caption, QWidget* parent) : QFrame(paren
 
   caption_label = new QLabel(caption, this);
   caption_label->setObjectName(QStringLiteral("ribbonPanelCaption"));
+  caption_label->setAttribute(Qt::WA_StyledBackground);  // a band in the look's colour
+  caption_label->setContentsMargins(6, 5, 6, 4);
   caption_label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   column->addWidget(caption_label);
 }

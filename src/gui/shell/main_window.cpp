@@ -162,7 +162,7 @@ void MainWindow::OnCreateClient() {
 }
 
 void MainWindow::CreateRibbon() {
-  ribbon = new RibbonBar(this, RibbonLookSheet(app_look));
+  ribbon = new RibbonBar(this);
   // The ribbon takes the place of the menu bar.
   setMenuWidget(ribbon);
   connect(ribbon, &RibbonBar::commandTriggered, this, &MainWindow::OnCommand);

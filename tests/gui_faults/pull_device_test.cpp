@@ -137,7 +137,7 @@ class PullDeviceTest : public QObject {
         for (const auto& m : messages) {
           QCOMPARE(m.text, kTransmissionFailed);
           QCOMPARE(m.caption, kHint);
-          QVERIFY(m.icon == qelmor::gui::MessageIcon::Information);
+          QVERIFY(m.icon == qelmor::gui::MessageIcon::kInformation);
         }
         port->Close();
         QVERIFY(!port->opened);

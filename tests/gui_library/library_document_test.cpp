@@ -116,7 +116,7 @@ class QelmorDocTest : public QObject {
       QCOMPARE(int(w.messages.size()), 1);
       QCOMPARE(w.messages[0].text, refused);
       QCOMPARE(w.messages[0].caption, kHint);
-      QCOMPARE(w.messages[0].icon, qelmor::gui::MessageIcon::Information);
+      QCOMPARE(w.messages[0].icon, qelmor::gui::MessageIcon::kInformation);
     }
     LibraryWindow w;
     w.Offer(Mixed(), "lower.cfl");

@@ -193,7 +193,7 @@ class PortTest : public QObject {
     const qelmor::gui::Message& m = messages.shown.front();
     QCOMPARE(m.text, QStringLiteral("串口打开失败/Failed to open serial port"));
     QCOMPARE(m.caption, QStringLiteral("提示/Hint"));
-    QCOMPARE(m.icon, qelmor::gui::MessageIcon::None);
+    QCOMPARE(m.icon, qelmor::gui::MessageIcon::kNone);
     QVERIFY2(m.informative.startsWith(informative), qPrintable(m.informative));
     QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     CheckLocked(window, false);

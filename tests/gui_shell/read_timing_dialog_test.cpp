@@ -134,7 +134,7 @@ class ReadTimingDialogTest : public QObject {
       QVERIFY(dialog->isVisible());
       QCOMPARE(messages.shown.size(), std::size_t{1});
       QCOMPARE(messages.shown.front().text, warning);
-      QCOMPARE(messages.shown.front().icon, qelmor::gui::MessageIcon::Warning);
+      QCOMPARE(messages.shown.front().icon, qelmor::gui::MessageIcon::kWarning);
       QCOMPARE(dialog->focusWidget(), edits[bad_field]);
       // The user's text stays for correction.
       QCOMPARE(edits[bad_field]->text(),
@@ -207,7 +207,7 @@ class ReadTimingDialogTest : public QObject {
     bool number = false;
     QVERIFY(box.text.toInt(&number) >= 1 && number);
     QCOMPARE(box.caption, QStringLiteral("提示"));
-    QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
+    QCOMPARE(box.icon, qelmor::gui::MessageIcon::kInformation);
   }
 
   // Off by default; ticked with a time-out, it is in force at once and for

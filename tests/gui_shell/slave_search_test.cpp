@@ -58,7 +58,7 @@ class SlaveSearchTest : public QObject {
     QCOMPARE(t.window->TreeView().slave_address, value);
     for (const auto& box : messages.shown) {
       QCOMPARE(box.caption, QStringLiteral("提示"));
-      QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
+      QCOMPARE(box.icon, qelmor::gui::MessageIcon::kInformation);
     }
     QCOMPARE(messages.Count(QStringLiteral("数据非法")), boxes);
     // An empty or too large address has no character to blame: its problem is the box.

@@ -57,7 +57,7 @@ void LibraryDocument::SetInitialFolder(const QString& folder) {
 
 void LibraryDocument::ReportNoView() {
   ShowMessage(main_window,
-              Message{QStringLiteral("no"), QStringLiteral("qelmor"), MessageIcon::None, {}});
+              Message{QStringLiteral("no"), QStringLiteral("qelmor"), MessageIcon::kNone, {}});
 }
 
 void LibraryDocument::OnLoadLibrary() {

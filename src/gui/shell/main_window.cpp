@@ -354,14 +354,14 @@ void MainWindow::ParseSlaveId(bool report_invalid) {
     for (int i = 0; i < parsed.invalid_count; ++i) {
       ShowMessage(this, Message{ToQString(qelmor::kInvalidSlaveId),
                                 ToQString(qelmor::kSlaveIdCaption),
-                                MessageIcon::Information,
+                                MessageIcon::kInformation,
                                 {}});
     }
     // An empty or too large address has no character to blame.
     if (parsed.invalid_count == 0 && !parsed.problem.empty()) {
       ShowMessage(this, Message{ToQString(parsed.problem),
                                 ToQString(qelmor::kSlaveIdCaption),
-                                MessageIcon::Information,
+                                MessageIcon::kInformation,
                                 {}});
     }
   }
@@ -447,7 +447,7 @@ void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
   // The reply, and under it the address it was found at.
   ShowMessage(
       this,
-      Message{ToQString(result.reply), ToQString(qelmor::kHintCaption), MessageIcon::Information,
+      Message{ToQString(result.reply), ToQString(qelmor::kHintCaption), MessageIcon::kInformation,
               QStringLiteral("找到的地址/Address found: %1").arg(ToQString(result.candidate))});
 }
 

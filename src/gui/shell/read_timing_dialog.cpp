@@ -43,8 +43,8 @@ struct Placed {
 };
 
 void Warn(QWidget* owner, const QString& text) {
-  qelmor::gui::ShowMessage(owner,
-                           {text, QStringLiteral("qelmor"), qelmor::gui::MessageIcon::Warning, {}});
+  qelmor::gui::ShowMessage(
+      owner, {text, QStringLiteral("qelmor"), qelmor::gui::MessageIcon::kWarning, {}});
 }
 
 }  // namespace

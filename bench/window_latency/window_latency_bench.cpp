@@ -38,6 +38,8 @@
 #include "gui/shell/main_window.h"
 #include "sim/simulated_line.h"
 
+using qelmor::gui::LibraryDocument;
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -257,15 +259,17 @@ int main(int argc, char** argv) {
       qelmor::LineResult result;
       const double through = ThroughWorker(window.port, inbox, hex, result);
       const Steady::time_point start = Steady::now();
-      const qelmor::LineResult direct = hex ? qelmor::SendHexOnLine(window.port, kFrame)
-                                            : qelmor::SendTextOnLine(window.port, kCommand);
+      const qelmor::LineResult direct =
+          hex ? qelmor::SendHexOnLine(window.port, kFrame)
+              : qelmor::SendTextOnLine(window.port, kCommand);
       const double at_once = MsSince(start);
       if (i < 2) continue;  // warm-up
       worker_ms += through;
       direct_ms += at_once;
       const auto wait_of = [&](const qelmor::LineResult& r) {
         return hex ? double(qelmor::SerialPort::kHexReplyWait)
-                   : window.port.first_wait_ms + window.port.poll_interval_ms * (r.polls + 1.0);
+                   : window.port.first_wait_ms +
+                         window.port.poll_interval_ms * (r.polls + 1.0);
       };
       waits += (wait_of(result) + wait_of(direct)) / 2;
     }

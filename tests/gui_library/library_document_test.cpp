@@ -8,6 +8,9 @@
 #include "captured_messages.h"
 #include "gui_library_fixture.h"
 
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryTreeView;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示/Hint");

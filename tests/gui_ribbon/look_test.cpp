@@ -15,6 +15,10 @@
 #include "gui/looks/look.h"
 #include "gui/ribbon/ribbon_bar.h"
 
+using qelmor::gui::ApplyLookVisuals;
+using qelmor::gui::ReadStoredLook;
+using qelmor::gui::WriteStoredLook;
+
 namespace {
 
 // What tells one look from another on the screen.

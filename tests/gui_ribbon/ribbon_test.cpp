@@ -26,6 +26,8 @@
 #include "gui/ribbon/ribbon_images.h"
 #include "gui/ribbon/ribbon_panel.h"
 
+using qelmor::gui::RibbonApplicationButton;
+
 namespace {
 
 QStringList Items(const QComboBox* combo) {

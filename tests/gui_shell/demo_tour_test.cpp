@@ -35,7 +35,9 @@
 namespace id = qelmor::gui::ribbon_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::AboutDialog;
 using qelmor::gui::ControlName;
+using qelmor::gui::ReadTimingDialog;
 
 namespace {
 

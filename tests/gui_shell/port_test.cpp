@@ -216,7 +216,8 @@ class PortTest : public QObject {
     QCOMPARE(window.Ribbon().SmallImage(id::kPortScan), 3);
     QCOMPARE(ports->count(), 2);
     QCOMPARE(ports->currentText(), QStringLiteral("USB Serial [FTDI] (ttyUSB0)"));
-    QVERIFY(window.port.ports.GetDevicePath(u"USB Serial [FTDI] (ttyUSB0)") == u"/dev/ttyUSB0");
+    QVERIFY(window.port.ports.GetDevicePath(u"USB Serial [FTDI] (ttyUSB0)") ==
+            u"/dev/ttyUSB0");
     ports->setCurrentIndex(1);
 
     window.Ribbon().Button(id::kPortScan)->click();

@@ -17,6 +17,7 @@
 
 namespace character_control = qelmor::gui::character_control;
 using qelmor::gui::ControlName;
+using qelmor::gui::ReadTimingDialog;
 
 class ReadTimingDialogTest : public QObject {
   Q_OBJECT

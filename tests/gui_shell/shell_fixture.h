@@ -85,7 +85,7 @@ struct WindowUnderTest {
     QVERIFY2(QTest::qWaitForWindowActive(window.get()), "window not active");
   }
   unsigned app_look = 0;
-  LibraryDocument doc;
+  qelmor::gui::LibraryDocument doc;
   std::unique_ptr<MainWindow> window;
 };
 

@@ -13,6 +13,7 @@
 #include "sim/simulated_line.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::LibraryTreeView;
 
 class SlaveSearchTest : public QObject {
   Q_OBJECT

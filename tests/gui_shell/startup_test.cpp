@@ -18,6 +18,8 @@
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::ConsoleSplitter;
+using qelmor::gui::LibraryTreeView;
 
 class StartupTest : public QObject {
   Q_OBJECT

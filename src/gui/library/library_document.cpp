@@ -11,10 +11,7 @@
 #include "library/library_folder.h"
 #include "library/library_reader.h"
 
-using qelmor::gui::HintMessage;
-using qelmor::gui::Message;
-using qelmor::gui::MessageIcon;
-using qelmor::gui::ShowMessage;
+namespace qelmor::gui {
 
 namespace {
 
@@ -123,3 +120,5 @@ QString LibraryDocument::LibraryFolder() {
   }
   return beside;
 }
+
+}  // namespace qelmor::gui

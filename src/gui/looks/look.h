@@ -7,6 +7,8 @@
 
 class RibbonBar;
 
+namespace qelmor::gui {
+
 // The stored "Workspace/ApplicationLook"; 210 when there is none (or it is
 // not a number). Any other number comes back as stored, even one that names
 // no look.
@@ -23,3 +25,5 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon);
 // widgets are built, they are styled once instead of twice (a combo box
 // restyled builds its drop-down list at once).
 QString RibbonLookSheet(unsigned look_id);
+
+}  // namespace qelmor::gui

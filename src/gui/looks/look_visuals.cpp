@@ -12,6 +12,8 @@
 #include "gui/looks/look.h"
 #include "gui/ribbon/ribbon_bar.h"
 
+namespace qelmor::gui {
+
 namespace {
 
 // Everything that makes one look: the Qt style, the application palette and
@@ -243,7 +245,7 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
   if (look_id >= kOffice2007Blue && look_id <= kOffice2007Aqua) current_office_look = look_id;
   const LookVisual& look = Visual(look_id);
   SetApplicationStyle(look.style);
-  qelmor::gui::PreloadStylePictures();
+  PreloadStylePictures();
   QApplication::setPalette(Palette(look));
   // A ribbon built with its look's sheet keeps it: setting it again would
   // restyle every widget in it.
@@ -256,3 +258,5 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
 QString RibbonLookSheet(unsigned look_id) {
   return RibbonStyleSheet(Visual(look_id));
 }
+
+}  // namespace qelmor::gui

@@ -32,6 +32,7 @@
 #include "gui/ribbon/ribbon_panel.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::RibbonApplicationButton;
 
 namespace {
 

@@ -39,11 +39,19 @@
 
 namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
+using qelmor::gui::ApplyLookVisuals;
+using qelmor::gui::ConsoleSplitter;
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryTreeView;
 using qelmor::gui::Message;
 using qelmor::gui::MessageIcon;
+using qelmor::gui::ReadStoredLook;
+using qelmor::gui::ReadTimingDialog;
+using qelmor::gui::RibbonLookSheet;
 using qelmor::gui::ShowHint;
 using qelmor::gui::ShowMessage;
 using qelmor::gui::ToQString;
+using qelmor::gui::WriteStoredLook;
 
 namespace {
 
@@ -342,7 +350,7 @@ void MainWindow::CheckLook() {
 }
 
 void MainWindow::ShowAbout() {
-  ::ShowAbout(this);
+  qelmor::gui::ShowAbout(this);
 }
 
 // --- slave address and address search ---

@@ -13,16 +13,19 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "../serial/loopback_server.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/slave_scan_dialog.h"
 #include "serial/serial_port.h"
 #include "shell_fixture.h"
-#include "../serial/loopback_server.h"
 
 namespace id = qelmor::gui::ribbon_id;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 namespace {
 
@@ -61,20 +64,21 @@ class ModbusTcpTest : public QObject {
     window.OnCommand(id::kModbusProtocol);
     ModbusConsoleView& modbus = window.ModbusConsole();
     modbus.ShowRequest(1, 3, 2, 2, u"", u"16进制");
-    QPlainTextEdit* command = Control<QPlainTextEdit>(modbus, 1013);
+    QPlainTextEdit* command = Control<QPlainTextEdit>(modbus, modbus_control::kCommandEdit);
     QCOMPARE(command->toPlainText(), QStringLiteral("01 03 00 02 00 02 "));
     modbus.SetReplyFormat(1);
-    Control<QPushButton>(modbus, 1015)->click();
-    QPlainTextEdit* response = Control<QPlainTextEdit>(modbus, 1025);
+    Control<QPushButton>(modbus, modbus_control::kSendButton)->click();
+    QPlainTextEdit* response = Control<QPlainTextEdit>(modbus, modbus_control::kResponseEdit);
     QTRY_COMPARE_WITH_TIMEOUT(response->toPlainText(), QStringLiteral("0002 0003 "), 10000);
-    const QString record = Control<QPlainTextEdit>(modbus, 1023)->toPlainText();
+    const QString record =
+        Control<QPlainTextEdit>(modbus, modbus_control::kRecordEdit)->toPlainText();
     QVERIFY2(record.contains(
                  QStringLiteral("发送/Send：00 01 00 00 00 06 01 03 00 02 00 02  回复/Reply：0002 0003 ")),
              qPrintable(record));
 
     // A frame typed with an RTU CRC is refused with the reason.
     command->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a"));
-    Control<QPushButton>(modbus, 1015)->click();
+    Control<QPushButton>(modbus, modbus_control::kSendButton)->click();
     QTRY_COMPARE(messages.shown.size(), std::size_t{1});
     QVERIFY(messages.shown.back().text.contains(QStringLiteral("A Modbus TCP request has no CRC")));
 
@@ -82,15 +86,16 @@ class ModbusTcpTest : public QObject {
     modbus.ShowRequest(0, 3, 7, 1, u"", u"16进制");
     QCOMPARE(command->toPlainText(), QStringLiteral("00 03 00 07 00 01 "));
     modbus.SetReplyFormat(0);
-    Control<QPushButton>(modbus, 1015)->click();
+    Control<QPushButton>(modbus, modbus_control::kSendButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(response->toPlainText(),
                               QStringLiteral("00 02 00 00 00 05 00 03 02 00 07 "), 10000);
 
     // The character console and the address search send nothing.
     window.OnCommand(id::kCharProtocol);
     CharacterConsoleView& characters = window.CharConsole();
-    Control<QLineEdit>(characters, 1000)->setText(QStringLiteral("$01M"));
-    Control<QPushButton>(characters, 1001)->click();
+    Control<QLineEdit>(characters, character_control::kCommandEdit)
+        ->setText(QStringLiteral("$01M"));
+    Control<QPushButton>(characters, character_control::kSendButton)->click();
     QTRY_COMPARE(messages.shown.size(), std::size_t{2});
     QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
     window.StartSearch();

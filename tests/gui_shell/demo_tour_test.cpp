@@ -96,7 +96,7 @@ class DemoTourTest : public QObject {
     // Open the simulated line and load the demo library from the file dialog.
     ribbon.Button(id::kPortToggle)->click();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     const QString demo_library = QDir(QStringLiteral(QELMOR_DEMO_LIBRARY_DIR))
                                      .filePath(QStringLiteral("demo.cfl"));
     QVERIFY2(QFileInfo::exists(demo_library), qPrintable(demo_library));
@@ -115,7 +115,7 @@ class DemoTourTest : public QObject {
     QVERIFY(app->Document()->loaded);
 
     // The search finds the module at 01 and shows its answer.
-    window.port.first_wait_ms = 100;
+    window.session.port().first_wait_ms = 100;
     QString found;
     shell_test::AnswerNextModal(
         [&](QWidget* modal) {
@@ -227,7 +227,7 @@ class DemoTourTest : public QObject {
     ribbon.Button(id::kPortToggle)->click();
 
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(!window.port.opened);
+    QVERIFY(!window.session.port().opened);
     QVERIFY(window.close());
   }
 };

@@ -234,11 +234,11 @@ class LayoutTest : public QObject {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.first_wait_ms = 100;
+    window.session.port().first_wait_ms = 100;
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
 
     CharacterConsoleView& console = window.CharConsole();
     console.findChild<QLineEdit*>(ControlName(character_control::kCommandEdit))

@@ -51,14 +51,14 @@ class ModbusTcpTest : public QObject {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.response_timeout_ms = 2000;  // Python on a loaded machine
-    window.port.fast_read = true;
+    window.session.port().response_timeout_ms = 2000;  // Python on a loaded machine
+    window.session.port().fast_read = true;
     const QString url = QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(tcp);
     window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(url);
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
-    QVERIFY(window.port.modbus_tcp());
+    QVERIFY2(window.session.port().opened, window.session.port().last_open_detail().c_str());
+    QVERIFY(window.session.port().modbus_tcp());
 
     // The library tree's request: unit id and PDU, no CRC.
     window.OnCommand(id::kModbusProtocol);
@@ -101,7 +101,7 @@ class ModbusTcpTest : public QObject {
     window.StartSearch();
     QTRY_COMPARE(messages.shown.size(), std::size_t{3});
     QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     window.OnPortToggle();
     shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }
@@ -118,7 +118,7 @@ class ModbusTcpTest : public QObject {
         ->setText(QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(tcp));
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
+    QVERIFY2(window.session.port().opened, window.session.port().last_open_detail().c_str());
     const int baud_index = window.Ribbon().Combo(id::kBaudCombo)->currentIndex();
 
     window.OnCommand(id::kScanSlaves);
@@ -153,7 +153,7 @@ class ModbusTcpTest : public QObject {
     QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("C8"));
     QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentIndex(), baud_index);
     QVERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(window.findChild<qelmor::gui::SlaveScanDialog*>() == nullptr);
     window.OnPortToggle();

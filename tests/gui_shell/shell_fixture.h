@@ -71,7 +71,7 @@ inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
 // `first_wait_ms` after each write.
 inline void OpenPortOn(MainWindow& window, const qelmor::sim::SimulatedLine& line,
                        int first_wait_ms) {
-  window.port.first_wait_ms = first_wait_ms;
+  window.session.port().first_wait_ms = first_wait_ms;
   window.AddPermanentPort(SimulatedName(line));
   window.OnPortToggle();
   QTRY_VERIFY(!window.PortOpening());

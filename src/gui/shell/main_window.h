@@ -127,8 +127,6 @@ class MainWindow : public QMainWindow {
   const qelmor::AddressSearch& Search() const { return search; }
 
   qelmor::PortSession session;
-  // The session's port: its lists, its read timing, and for tests.
-  qelmor::SerialPort& port;
   // 1 the character console is shown, 2 the Modbus console.
   qelmor::ConsoleProtocol current_protocol = qelmor::ConsoleProtocol::kCharacter;
 
@@ -138,6 +136,8 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The session's port, as the window's own code names it.
+  qelmor::SerialPort& port;
   // The ribbon's Log and Chart marks follow the shown console or table.
   void ShowDataState();
   QString save_record_tip;  // the Save button's help, while it is on

@@ -24,7 +24,7 @@ class ReadTimingDialogTest : public QObject {
 
  private slots:
   void showsThePortsValues() {
-    ReadTimingDialog dialog(200, 18, 250, 0);
+    ReadTimingDialog dialog(200, 18, 250, false);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("串口的高级设置"));
     QCOMPARE(dialog.FirstWaitEdit()->text(), QStringLiteral("200"));
     QCOMPARE(dialog.PollIntervalEdit()->text(), QStringLiteral("18"));
@@ -32,12 +32,12 @@ class ReadTimingDialogTest : public QObject {
     QVERIFY(!dialog.ShowPollCountCheck()->isChecked());
     QCOMPARE(dialog.ShowPollCountCheck()->text(), QStringLiteral("显示 i"));
     QCOMPARE(dialog.FirstWaitEdit()->accessibleName(), QStringLiteral("time1:"));
-    ReadTimingDialog ticked(200, 18, 250, 1);
+    ReadTimingDialog ticked(200, 18, 250, true);
     QVERIFY(ticked.ShowPollCountCheck()->isChecked());
   }
 
   void thePictureOfTheReadLoopStaysInsideItsFrame() {
-    ReadTimingDialog dialog(200, 18, 250, 0);
+    ReadTimingDialog dialog(200, 18, 250, false);
     dialog.show();
     QGroupBox* info = nullptr;
     for (QGroupBox* box : dialog.findChildren<QGroupBox*>())

@@ -11,6 +11,9 @@
 #include "gui/library/library_tree_view.h"
 #include "library_timing.h"
 
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryTreeView;
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -38,6 +38,8 @@
 #include "gui/shell/main_window.h"
 #include "sim/simulated_line.h"
 
+using qelmor::gui::LibraryDocument;
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -182,10 +184,10 @@ int main(int argc, char** argv) {
   window.OnPortToggle();
   // The port opens on its worker; the window hears of it through its events.
   const Steady::time_point opening = Steady::now();
-  while (!window.port.opened && MsSince(opening) < 10000) {
+  while (!window.session.port().opened && MsSince(opening) < 10000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  if (!window.port.opened) {
+  if (!window.session.port().opened) {
     std::fprintf(stderr, "cannot open %s\n", line.device_path().c_str());
     return 1;
   }
@@ -247,7 +249,7 @@ int main(int argc, char** argv) {
   std::printf("\n%-34s %6s %9s %9s %9s %8s %8s %8s\n", "exchange", "rounds", "worker ms",
               "direct ms", "waits ms", "ratio", "direct", "w/d");
   qelmor::gui::WindowInbox inbox(&window);
-  window.port.show_poll_count = true;
+  window.session.port().show_poll_count = true;
   for (const bool hex : {false, true}) {
     const int rounds = 20;
     double worker_ms = 0;
@@ -255,17 +257,19 @@ int main(int argc, char** argv) {
     double waits = 0;
     for (int i = 0; i < rounds + 2; ++i) {
       qelmor::LineResult result;
-      const double through = ThroughWorker(window.port, inbox, hex, result);
+      const double through = ThroughWorker(window.session.port(), inbox, hex, result);
       const Steady::time_point start = Steady::now();
-      const qelmor::LineResult direct = hex ? qelmor::SendHexOnLine(window.port, kFrame)
-                                            : qelmor::SendTextOnLine(window.port, kCommand);
+      const qelmor::LineResult direct =
+          hex ? qelmor::SendHexOnLine(window.session.port(), kFrame)
+              : qelmor::SendTextOnLine(window.session.port(), kCommand);
       const double at_once = MsSince(start);
       if (i < 2) continue;  // warm-up
       worker_ms += through;
       direct_ms += at_once;
       const auto wait_of = [&](const qelmor::LineResult& r) {
         return hex ? double(qelmor::SerialPort::kHexReplyWait)
-                   : window.port.first_wait_ms + window.port.poll_interval_ms * (r.polls + 1.0);
+                   : window.session.port().first_wait_ms +
+                         window.session.port().poll_interval_ms * (r.polls + 1.0);
       };
       waits += (wait_of(result) + wait_of(direct)) / 2;
     }
@@ -274,6 +278,6 @@ int main(int argc, char** argv) {
                 worker_ms / rounds, direct_ms / rounds, waits / rounds, worker_ms / waits,
                 direct_ms / waits, worker_ms / direct_ms);
   }
-  window.port.Close();
+  window.session.port().Close();
   return 0;
 }

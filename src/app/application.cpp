@@ -7,6 +7,8 @@
 #include "gui/library/library_document.h"
 #include "gui/shell/main_window.h"
 
+using qelmor::gui::LibraryDocument;
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The settings live under this organisation and application name (the
   // registry key on Windows, ~/.config elsewhere).

@@ -9,8 +9,10 @@
 #include <memory>
 
 class MainWindow;
-class LibraryDocument;
 
+namespace qelmor::gui {
+class LibraryDocument;
+}
 namespace qelmor::app {
 class DemoMode;
 }
@@ -29,7 +31,7 @@ class Application : public QApplication {
   bool InitInstance(bool demo, const QString& library = {});
 
   MainWindow* Window() const { return window.get(); }
-  LibraryDocument* Document() const { return doc.get(); }
+  qelmor::gui::LibraryDocument* Document() const { return doc.get(); }
 
   // Id of the look in force (205 to 219, or whatever was stored).
   unsigned app_look = 0;
@@ -38,6 +40,6 @@ class Application : public QApplication {
   // Destroyed in reverse: the window before the document, both before the
   // simulated line the port may still hold open.
   std::unique_ptr<qelmor::app::DemoMode> demo_mode;
-  std::unique_ptr<LibraryDocument> doc;
+  std::unique_ptr<qelmor::gui::LibraryDocument> doc;
   std::unique_ptr<MainWindow> window;
 };

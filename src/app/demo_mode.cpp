@@ -38,7 +38,7 @@ void DemoMode::Attach(MainWindow& window) {
     const QString why = QString::fromStdString(line->sim.error().message());
     gui::ShowMessage(
         &window, gui::Message{QStringLiteral("模拟设备无法启动/The simulated device cannot start"),
-                              QStringLiteral("提示/Hint"), gui::MessageIcon::Information, why});
+                              QStringLiteral("提示/Hint"), gui::MessageIcon::kInformation, why});
     return;
   }
   // "/dev/pts/3" is listed as "(pts/3)": the port list puts "/dev/" in front

@@ -46,7 +46,7 @@ struct ConsoleBench {
   }
   bool AllHints() const {
     for (const auto& m : messages) {
-      if (m.caption != QStringLiteral("提示/Hint") || m.icon != gui::MessageIcon::Information) {
+      if (m.caption != QStringLiteral("提示/Hint") || m.icon != gui::MessageIcon::kInformation) {
         return false;
       }
     }

@@ -16,6 +16,8 @@
 #include "gui/library/library_document.h"
 #include "gui/library/library_tree_view.h"
 
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryTreeView;
 using qelmor::testing::Damage;
 
 namespace {

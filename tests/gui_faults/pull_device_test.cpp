@@ -22,8 +22,11 @@
 #include "fault_support.h"
 #include "gui/common/message_box.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
 using qelmor::testing::OpenDescriptors;
 using qelmor::testing::ProcessCpuSeconds;
 
@@ -71,13 +74,15 @@ class PullDeviceTest : public QObject {
     CharacterConsoleView char_view(session);
     ModbusConsoleView modbus_view(session);
     char_view.ShowCommand(u"$01M");
-    Control<QPlainTextEdit>(modbus_view, 1013)
+    Control<QPlainTextEdit>(modbus_view, modbus_control::kCommandEdit)
         ->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a "));
     Loop loops[] = {
-        {Control<QPushButton>(char_view, 1005), Control<QLineEdit>(char_view, 1007),
-         Control<QPlainTextEdit>(char_view, 1003), 200},
-        {Control<QPushButton>(modbus_view, 1017), Control<QLineEdit>(modbus_view, 1020),
-         Control<QPlainTextEdit>(modbus_view, 1023), 300},
+        {Control<QPushButton>(char_view, character_control::kContinueButton),
+         Control<QLineEdit>(char_view, character_control::kPeriodEdit),
+         Control<QPlainTextEdit>(char_view, character_control::kRecordEdit), 200},
+        {Control<QPushButton>(modbus_view, modbus_control::kContinueButton),
+         Control<QLineEdit>(modbus_view, modbus_control::kPeriodEdit),
+         Control<QPlainTextEdit>(modbus_view, modbus_control::kRecordEdit), 300},
     };
 
     int descriptors = -1;
@@ -137,7 +142,7 @@ class PullDeviceTest : public QObject {
         for (const auto& m : messages) {
           QCOMPARE(m.text, kTransmissionFailed);
           QCOMPARE(m.caption, kHint);
-          QVERIFY(m.icon == qelmor::gui::MessageIcon::Information);
+          QVERIFY(m.icon == qelmor::gui::MessageIcon::kInformation);
         }
         port->Close();
         QVERIFY(!port->opened);

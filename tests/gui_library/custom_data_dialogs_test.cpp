@@ -17,6 +17,11 @@
 #include "gui/library/value_dialog.h"
 #include "library/prepare_command.h"
 
+using qelmor::gui::AddressBaudDialog;
+using qelmor::gui::ChoiceDialog;
+using qelmor::gui::CloseUpComboBox;
+using qelmor::gui::ValueDialog;
+
 namespace {
 
 QStringList Entries(const QComboBox* combo) {

@@ -48,8 +48,8 @@ struct LibraryWindow {
   QWidget main_window;
   // Nothing opens here: the session hands nothing back.
   qelmor::PortSession session{[](std::function<void()>) {}, {}};
-  LibraryDocument doc;
-  LibraryTreeView tree;
+  qelmor::gui::LibraryDocument doc;
+  qelmor::gui::LibraryTreeView tree;
   CharacterConsoleView char_view;
   ModbusConsoleView modbus_view;
   int protocol = 1;

@@ -8,6 +8,9 @@
 #include "captured_messages.h"
 #include "gui_library_fixture.h"
 
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryTreeView;
+
 namespace {
 
 const QString kHint = QStringLiteral("提示/Hint");
@@ -116,7 +119,7 @@ class QelmorDocTest : public QObject {
       QCOMPARE(int(w.messages.size()), 1);
       QCOMPARE(w.messages[0].text, refused);
       QCOMPARE(w.messages[0].caption, kHint);
-      QCOMPARE(w.messages[0].icon, qelmor::gui::MessageIcon::Information);
+      QCOMPARE(w.messages[0].icon, qelmor::gui::MessageIcon::kInformation);
     }
     LibraryWindow w;
     w.Offer(Mixed(), "lower.cfl");

@@ -17,6 +17,12 @@
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui_library_fixture.h"
 
+using qelmor::gui::AddressBaudDialog;
+using qelmor::gui::ApplyLookVisuals;
+using qelmor::gui::ChoiceDialog;
+using qelmor::gui::LibraryTreeView;
+using qelmor::gui::ValueDialog;
+
 namespace {
 
 qelmor::LibraryRecord Command(int id, int protocol, int parent, const std::u16string& label,

@@ -16,6 +16,9 @@
 #include "gui/shell/main_window.h"
 #include "library/library_writer.h"
 
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryPathForCore;
+
 namespace {
 
 qelmor::LibraryFile OneModule() {

@@ -240,7 +240,7 @@ class RegisterTableTest : public QObject {
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
     shell_test::OpenPortOn(window, line, 100);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     RegisterTableView& view = ShowTable(window);
 
     Poll coils;
@@ -293,7 +293,7 @@ class RegisterTableTest : public QObject {
 
     // Closing the port stops the polls.
     window.OnPortToggle();
-    QVERIFY(!window.port.opened);
+    QVERIFY(!window.session.port().opened);
     QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
     QVERIFY(!view.run_action->isChecked());
     QVERIFY(view.RunState()->text().contains(QStringLiteral("Stopped")));
@@ -487,14 +487,14 @@ class RegisterTableTest : public QObject {
       line.HangUp();
       if (!reconnect) {
         // As the consoles: the port closes with a message, the polls stop.
-        QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.session.port().opened, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!view.Running(), kWaitMs);
         QVERIFY(!view.run_action->isChecked());
         QCOMPARE(messages.shown.size(), size_t{1});
         QCOMPARE(messages.shown[0].text, QStringLiteral("串口已断开/The port has gone"));
       } else {
         // The device is waited for: the polls pause, nothing is said.
-        QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.session.port().waiting_for_device(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(view.RunState()->text().contains(QStringLiteral("Paused")),
                                  kWaitMs);
         QVERIFY(view.Running());
@@ -588,7 +588,7 @@ class RegisterTableTest : public QObject {
     QCOMPARE(window.Ribbon().Combo(id::kDataBitsCombo)->currentIndex(), 1);
     QCOMPARE(window.Ribbon().Combo(id::kStopBitsCombo)->currentIndex(), 1);
     QCOMPARE(window.Ribbon().Combo(id::kPortCombo)->currentText(), QStringLiteral("/dev/ttyUSB7"));
-    QCOMPARE(window.port.response_timeout_ms.load(), 250);
+    QCOMPARE(window.session.port().response_timeout_ms.load(), 250);
     QVERIFY(view.recent_button->isEnabled());
     QCOMPARE(view.recent_button->menu()->actions().value(0)->toolTip(), good);
 
@@ -687,7 +687,7 @@ class RegisterTableTest : public QObject {
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
     shell_test::OpenPortOn(window, line, 100);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     RegisterTableView& view = ShowTable(window);
     Poll poll = HoldingPoll(1, 20, 3, 50);
     poll.name = u"Pump";
@@ -758,7 +758,7 @@ class RegisterTableTest : public QObject {
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
     shell_test::OpenPortOn(window, line, 100);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     RegisterTableView& view = ShowTable(window);
     // As fast as a poll may run: several replies come between two repaints.
     view.AddPoll(HoldingPoll(1, 30, 2, qelmor::kMinPollPeriodMs));

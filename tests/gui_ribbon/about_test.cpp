@@ -11,6 +11,9 @@
 #include "gui/about/about_dialog.h"
 #include "gui/common/dialog_units.h"
 
+using qelmor::gui::AboutDialog;
+using qelmor::gui::ShowAbout;
+
 namespace {
 
 QLabel* LabelWithText(const QWidget& dialog, const QString& text) {

@@ -17,6 +17,10 @@
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 
+using qelmor::gui::ApplyLookVisuals;
+using qelmor::gui::ReadStoredLook;
+using qelmor::gui::WriteStoredLook;
+
 namespace {
 
 // What tells one look from another on the screen.

@@ -20,6 +20,7 @@
 namespace id = qelmor::gui::ribbon_id;
 using qelmor::gui::RibbonPanel;
 using Size = RibbonPanel::Size;
+using qelmor::gui::ApplyLookVisuals;
 
 namespace {
 

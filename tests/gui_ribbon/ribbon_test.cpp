@@ -23,8 +23,14 @@
 
 #include "gui/ribbon/ribbon_application_button.h"
 #include "gui/ribbon/ribbon_bar.h"
+#include "gui/ribbon/ribbon_ids.h"
 #include "gui/ribbon/ribbon_images.h"
 #include "gui/ribbon/ribbon_panel.h"
+#include "gui/shell/window_commands.h"
+
+namespace id = qelmor::gui::ribbon_id;
+namespace window_id = qelmor::gui::window_id;
+using qelmor::gui::RibbonApplicationButton;
 
 namespace {
 
@@ -81,21 +87,21 @@ class RibbonTest : public QObject {
       int selected;
     };
     const QList<Expected> table = {
-        {32774, QStringLiteral("串口号/Port："), {}, -1},
-        {32775,
+        {id::kPortCombo, QStringLiteral("串口号/Port："), {}, -1},
+        {id::kBaudCombo,
          QStringLiteral("波特率/Baud："),
          {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600",
           "115200", "128000", "256000"},
          5},
-        {32776,
+        {id::kParityCombo,
          QStringLiteral("校验位/Parity："),
          {QStringLiteral("偶校验：E"), QStringLiteral("奇校验：O"), QStringLiteral("无校验：N")},
          2},
-        {32777,
+        {id::kDataBitsCombo,
          QStringLiteral("数据位/DataB："),
          {QStringLiteral("6位"), QStringLiteral("7位"), QStringLiteral("8位")},
          2},
-        {32778,
+        {id::kStopBitsCombo,
          QStringLiteral("停止位/StopB："),
          {QStringLiteral("1位"), QStringLiteral("2位")},
          0},
@@ -116,7 +122,7 @@ class RibbonTest : public QObject {
       QVERIFY(label != labels.end());
       QCOMPARE((*label)->buddy(), combo);
     }
-    QCOMPARE(ribbon.Combo(32779), nullptr);
+    QCOMPARE(ribbon.Combo(window_id::kTreeToggle), nullptr);
   }
 
   void PortComboFitsItsLongestItemWhateverIsShown() {
@@ -124,7 +130,7 @@ class RibbonTest : public QObject {
     ribbon.resize(1600, ribbon.sizeHint().height());
     ribbon.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
-    QComboBox* ports = ribbon.Combo(32774);
+    QComboBox* ports = ribbon.Combo(id::kPortCombo);
     const int usual = ports->width();
     QVERIFY(usual >= 77);
     const auto text_room = [ports] {
@@ -154,17 +160,17 @@ class RibbonTest : public QObject {
       int small;
     };
     const QList<Expected> table = {
-        {32812, QStringLiteral("扫描/scan"), -1, 2},
-        {32813, QStringLiteral("自动重连/Reconnect"), -1, 4},
-        {32771, QStringLiteral("打开/ON"), 7, -1},
-        {32797, QStringLiteral("搜索/Search address"), -1, 0},
-        {32791, QStringLiteral("加载/Loading"), 4, -1},
-        {32793, QStringLiteral("关闭/Purging"), 3, -1},
-        {32780, QStringLiteral("字符协议/ASCII"), 2, -1},
-        {32781, QStringLiteral("modbus协议"), 1, -1},
-        {32820, QStringLiteral("保存/Save"), 9, -1},
-        {32821, QStringLiteral("日志/Log"), 10, -1},
-        {32822, QStringLiteral("图表/Chart"), 11, -1},
+        {id::kPortScan, QStringLiteral("扫描/scan"), -1, 2},
+        {id::kReconnect, QStringLiteral("自动重连/Reconnect"), -1, 4},
+        {id::kPortToggle, QStringLiteral("打开/ON"), 7, -1},
+        {id::kSearchAddress, QStringLiteral("搜索/Search address"), -1, 0},
+        {id::kLoadLibrary, QStringLiteral("加载/Loading"), 4, -1},
+        {id::kCloseLibrary, QStringLiteral("关闭/Purging"), 3, -1},
+        {id::kCharProtocol, QStringLiteral("字符协议/ASCII"), 2, -1},
+        {id::kModbusProtocol, QStringLiteral("modbus协议"), 1, -1},
+        {id::kSaveRecord, QStringLiteral("保存/Save"), 9, -1},
+        {id::kLogRecord, QStringLiteral("日志/Log"), 10, -1},
+        {id::kShowChart, QStringLiteral("图表/Chart"), 11, -1},
     };
     for (const Expected& row : table) {
       QAbstractButton* button = ribbon.Button(row.id);
@@ -176,7 +182,7 @@ class RibbonTest : public QObject {
       QCOMPARE(ribbon.SmallImage(row.id), row.small);
       QVERIFY(!button->icon().isNull());
     }
-    QCOMPARE(ribbon.Button(32774), nullptr);
+    QCOMPARE(ribbon.Button(id::kPortCombo), nullptr);
   }
 
   void PanelsComeInTheDefinitionsOrder() {
@@ -217,14 +223,16 @@ class RibbonTest : public QObject {
     RibbonBar ribbon;
     ribbon.show();
     QSignalSpy spy(&ribbon, &RibbonBar::commandTriggered);
-    const QList<int> ids = {32812, 32813, 32771, 32797, 32791, 32793, 32780, 32781};
-    for (const int id : ids) QTest::mouseClick(ribbon.Button(id), Qt::LeftButton);
+    const QList<int> ids = {id::kPortScan,      id::kReconnect,     id::kPortToggle,
+                            id::kSearchAddress, id::kLoadLibrary,   id::kCloseLibrary,
+                            id::kCharProtocol,  id::kModbusProtocol};
+    for (const int command : ids) QTest::mouseClick(ribbon.Button(command), Qt::LeftButton);
     QCOMPARE(spy.count(), ids.size());
     for (int i = 0; i < ids.size(); ++i) QCOMPARE(spy.at(i).at(0).toInt(), ids.at(i));
     // Keyboard: Space on the focused button.
-    ribbon.Button(32771)->setFocus();
-    QTest::keyClick(ribbon.Button(32771), Qt::Key_Space);
-    QCOMPARE(spy.last().at(0).toInt(), 32771);
+    ribbon.Button(id::kPortToggle)->setFocus();
+    QTest::keyClick(ribbon.Button(id::kPortToggle), Qt::Key_Space);
+    QCOMPARE(spy.last().at(0).toInt(), id::kPortToggle);
   }
 
   void TabReachesEveryElementInPanelOrder() {
@@ -247,37 +255,39 @@ class RibbonTest : public QObject {
   void DisabledElementsSendNothingAndTheirLabelsGrey() {
     RibbonBar ribbon;
     ribbon.show();
-    for (const int id : {32774, 32775, 32776, 32777, 32778, 32812})
-      ribbon.SetCommandEnabled(id, false);
-    for (const int id : {32774, 32775, 32776, 32777, 32778})
-      QVERIFY(!ribbon.Combo(id)->isEnabled());
+    for (const int command : {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo,
+                              id::kStopBitsCombo, id::kPortScan})
+      ribbon.SetCommandEnabled(command, false);
+    for (const int command :
+         {id::kPortCombo, id::kBaudCombo, id::kParityCombo, id::kDataBitsCombo, id::kStopBitsCombo})
+      QVERIFY(!ribbon.Combo(command)->isEnabled());
     for (QLabel* label : ribbon.findChildren<QLabel*>())
       if (label->buddy() && qobject_cast<QComboBox*>(label->buddy())) QVERIFY(!label->isEnabled());
     QSignalSpy spy(&ribbon, &RibbonBar::commandTriggered);
-    QTest::mouseClick(ribbon.Button(32812), Qt::LeftButton);
+    QTest::mouseClick(ribbon.Button(id::kPortScan), Qt::LeftButton);
     QCOMPARE(spy.count(), 0);
-    ribbon.SetCommandEnabled(32812, true);
-    ribbon.SetCommandEnabled(32775, true);
-    QVERIFY(ribbon.Combo(32775)->isEnabled());
-    QCOMPARE(ribbon.Combo(32775)->currentText(), QStringLiteral("9600"));
-    QTest::mouseClick(ribbon.Button(32812), Qt::LeftButton);
+    ribbon.SetCommandEnabled(id::kPortScan, true);
+    ribbon.SetCommandEnabled(id::kBaudCombo, true);
+    QVERIFY(ribbon.Combo(id::kBaudCombo)->isEnabled());
+    QCOMPARE(ribbon.Combo(id::kBaudCombo)->currentText(), QStringLiteral("9600"));
+    QTest::mouseClick(ribbon.Button(id::kPortScan), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
-    ribbon.SetCommandEnabled(32796, false);
+    ribbon.SetCommandEnabled(id::kSlaveEdit, false);
     QVERIFY(!ribbon.SlaveEdit()->isEnabled());
   }
 
   void TextsAndImagesFollowTheFrame() {
     RibbonBar ribbon;
-    ribbon.SetButtonText(32771, QStringLiteral("关闭/OFF"));
-    ribbon.SetLargeImage(32771, 8);
-    QCOMPARE(ribbon.Button(32771)->text(), QStringLiteral("关闭/OFF"));
-    QCOMPARE(ribbon.Button(32771)->accessibleName(), QStringLiteral("关闭/OFF"));
-    QCOMPARE(ribbon.LargeImage(32771), 8);
-    ribbon.SetSmallImage(32812, 3);
-    QCOMPARE(ribbon.SmallImage(32812), 3);
-    QVERIFY(!ribbon.Button(32812)->icon().isNull());
-    ribbon.SetLargeImage(32771, qelmor::gui::kLargeImageCount);
-    QVERIFY(ribbon.Button(32771)->icon().isNull());
+    ribbon.SetButtonText(id::kPortToggle, QStringLiteral("关闭/OFF"));
+    ribbon.SetLargeImage(id::kPortToggle, 8);
+    QCOMPARE(ribbon.Button(id::kPortToggle)->text(), QStringLiteral("关闭/OFF"));
+    QCOMPARE(ribbon.Button(id::kPortToggle)->accessibleName(), QStringLiteral("关闭/OFF"));
+    QCOMPARE(ribbon.LargeImage(id::kPortToggle), 8);
+    ribbon.SetSmallImage(id::kPortScan, 3);
+    QCOMPARE(ribbon.SmallImage(id::kPortScan), 3);
+    QVERIFY(!ribbon.Button(id::kPortScan)->icon().isNull());
+    ribbon.SetLargeImage(id::kPortToggle, qelmor::gui::kLargeImageCount);
+    QVERIFY(ribbon.Button(id::kPortToggle)->icon().isNull());
   }
 
   void EveryImageOfTheStripsDrawsAtBothScales() {

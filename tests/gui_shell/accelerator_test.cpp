@@ -22,6 +22,7 @@ namespace id = qelmor::gui::ribbon_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
 using qelmor::gui::ControlName;
+using qelmor::gui::ReadTimingDialog;
 
 class AcceleratorTest : public QObject {
   Q_OBJECT
@@ -52,7 +53,7 @@ class AcceleratorTest : public QObject {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.first_wait_ms = 100;
+    window.session.port().first_wait_ms = 100;
     window.AddPermanentPort(shell_test::SimulatedName(line));
     QLineEdit* edit = FocusCommandEdit(window);
 
@@ -91,14 +92,14 @@ class AcceleratorTest : public QObject {
     QCOMPARE(messages.Count(QStringLiteral("串口没有打开/Serial port not open")), 1);
     Press(Qt::Key_O);
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     Press(Qt::Key_S);
     QVERIFY(window.SearchTimer().isActive());
     QTRY_VERIFY_WITH_TIMEOUT(window.Search().idle(), 10000);
     QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("01"));
     edit = FocusCommandEdit(window);
     Press(Qt::Key_O);
-    QVERIFY(!window.port.opened);
+    QVERIFY(!window.session.port().opened);
 
     // Ctrl+L asks for a library file; Ctrl+P closes the loaded one.
     int asked = 0;

@@ -35,7 +35,9 @@
 namespace id = qelmor::gui::ribbon_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::AboutDialog;
 using qelmor::gui::ControlName;
+using qelmor::gui::ReadTimingDialog;
 
 namespace {
 
@@ -94,7 +96,7 @@ class DemoTourTest : public QObject {
     // Open the simulated line and load the demo library from the file dialog.
     ribbon.Button(id::kPortToggle)->click();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     const QString demo_library = QDir(QStringLiteral(QELMOR_DEMO_LIBRARY_DIR))
                                      .filePath(QStringLiteral("demo.cfl"));
     QVERIFY2(QFileInfo::exists(demo_library), qPrintable(demo_library));
@@ -113,7 +115,7 @@ class DemoTourTest : public QObject {
     QVERIFY(app->Document()->loaded);
 
     // The search finds the module at 01 and shows its answer.
-    window.port.first_wait_ms = 100;
+    window.session.port().first_wait_ms = 100;
     QString found;
     shell_test::AnswerNextModal(
         [&](QWidget* modal) {
@@ -225,7 +227,7 @@ class DemoTourTest : public QObject {
     ribbon.Button(id::kPortToggle)->click();
 
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(!window.port.opened);
+    QVERIFY(!window.session.port().opened);
     QVERIFY(window.close());
   }
 };

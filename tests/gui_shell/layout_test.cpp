@@ -22,7 +22,9 @@ namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::ConsoleSplitter;
 using qelmor::gui::ControlName;
+using qelmor::gui::LibraryTreeView;
 
 namespace {
 
@@ -232,11 +234,11 @@ class LayoutTest : public QObject {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.first_wait_ms = 100;
+    window.session.port().first_wait_ms = 100;
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
 
     CharacterConsoleView& console = window.CharConsole();
     console.findChild<QLineEdit*>(ControlName(character_control::kCommandEdit))

@@ -10,6 +10,8 @@
 #include "gui/ribbon/ribbon_bar.h"
 #include "shell_fixture.h"
 
+using qelmor::gui::AboutDialog;
+
 namespace {
 
 const QString kLookKey = QStringLiteral("Workspace/ApplicationLook");

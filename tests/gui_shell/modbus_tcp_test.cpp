@@ -13,16 +13,19 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "../serial/loopback_server.h"
 #include "gui/consoles/character_console_view.h"
+#include "gui/consoles/control_ids.h"
 #include "gui/consoles/modbus_console_view.h"
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_ids.h"
 #include "gui/shell/slave_scan_dialog.h"
 #include "serial/serial_port.h"
 #include "shell_fixture.h"
-#include "../serial/loopback_server.h"
 
 namespace id = qelmor::gui::ribbon_id;
+namespace character_control = qelmor::gui::character_control;
+namespace modbus_control = qelmor::gui::modbus_control;
 
 namespace {
 
@@ -48,33 +51,34 @@ class ModbusTcpTest : public QObject {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.response_timeout_ms = 2000;  // Python on a loaded machine
-    window.port.fast_read = true;
+    window.session.port().response_timeout_ms = 2000;  // Python on a loaded machine
+    window.session.port().fast_read = true;
     const QString url = QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(tcp);
     window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(url);
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
-    QVERIFY(window.port.modbus_tcp());
+    QVERIFY2(window.session.port().opened, window.session.port().last_open_detail().c_str());
+    QVERIFY(window.session.port().modbus_tcp());
 
     // The library tree's request: unit id and PDU, no CRC.
     window.OnCommand(id::kModbusProtocol);
     ModbusConsoleView& modbus = window.ModbusConsole();
     modbus.ShowRequest(1, 3, 2, 2, u"", u"16进制");
-    QPlainTextEdit* command = Control<QPlainTextEdit>(modbus, 1013);
+    QPlainTextEdit* command = Control<QPlainTextEdit>(modbus, modbus_control::kCommandEdit);
     QCOMPARE(command->toPlainText(), QStringLiteral("01 03 00 02 00 02 "));
     modbus.SetReplyFormat(1);
-    Control<QPushButton>(modbus, 1015)->click();
-    QPlainTextEdit* response = Control<QPlainTextEdit>(modbus, 1025);
+    Control<QPushButton>(modbus, modbus_control::kSendButton)->click();
+    QPlainTextEdit* response = Control<QPlainTextEdit>(modbus, modbus_control::kResponseEdit);
     QTRY_COMPARE_WITH_TIMEOUT(response->toPlainText(), QStringLiteral("0002 0003 "), 10000);
-    const QString record = Control<QPlainTextEdit>(modbus, 1023)->toPlainText();
+    const QString record =
+        Control<QPlainTextEdit>(modbus, modbus_control::kRecordEdit)->toPlainText();
     QVERIFY2(record.contains(
                  QStringLiteral("发送/Send：00 01 00 00 00 06 01 03 00 02 00 02  回复/Reply：0002 0003 ")),
              qPrintable(record));
 
     // A frame typed with an RTU CRC is refused with the reason.
     command->setPlainText(QStringLiteral("01 03 00 00 00 01 84 0a"));
-    Control<QPushButton>(modbus, 1015)->click();
+    Control<QPushButton>(modbus, modbus_control::kSendButton)->click();
     QTRY_COMPARE(messages.shown.size(), std::size_t{1});
     QVERIFY(messages.shown.back().text.contains(QStringLiteral("A Modbus TCP request has no CRC")));
 
@@ -82,21 +86,22 @@ class ModbusTcpTest : public QObject {
     modbus.ShowRequest(0, 3, 7, 1, u"", u"16进制");
     QCOMPARE(command->toPlainText(), QStringLiteral("00 03 00 07 00 01 "));
     modbus.SetReplyFormat(0);
-    Control<QPushButton>(modbus, 1015)->click();
+    Control<QPushButton>(modbus, modbus_control::kSendButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(response->toPlainText(),
                               QStringLiteral("00 02 00 00 00 05 00 03 02 00 07 "), 10000);
 
     // The character console and the address search send nothing.
     window.OnCommand(id::kCharProtocol);
     CharacterConsoleView& characters = window.CharConsole();
-    Control<QLineEdit>(characters, 1000)->setText(QStringLiteral("$01M"));
-    Control<QPushButton>(characters, 1001)->click();
+    Control<QLineEdit>(characters, character_control::kCommandEdit)
+        ->setText(QStringLiteral("$01M"));
+    Control<QPushButton>(characters, character_control::kSendButton)->click();
     QTRY_COMPARE(messages.shown.size(), std::size_t{2});
     QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
     window.StartSearch();
     QTRY_COMPARE(messages.shown.size(), std::size_t{3});
     QCOMPARE(messages.shown.back().text, kNeedsSerialLine);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     window.OnPortToggle();
     shell_test::LookSettings().remove(QStringLiteral("Ports/Recent"));
   }
@@ -113,7 +118,7 @@ class ModbusTcpTest : public QObject {
         ->setText(QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(tcp));
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
+    QVERIFY2(window.session.port().opened, window.session.port().last_open_detail().c_str());
     const int baud_index = window.Ribbon().Combo(id::kBaudCombo)->currentIndex();
 
     window.OnCommand(id::kScanSlaves);
@@ -148,7 +153,7 @@ class ModbusTcpTest : public QObject {
     QCOMPARE(window.Ribbon().SlaveEdit()->text(), QStringLiteral("C8"));
     QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentIndex(), baud_index);
     QVERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(window.findChild<qelmor::gui::SlaveScanDialog*>() == nullptr);
     window.OnPortToggle();

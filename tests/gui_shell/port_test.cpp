@@ -108,7 +108,7 @@ class PortTest : public QObject {
     ribbon.Button(id::kPortToggle)->click();
 
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     QCOMPARE(ribbon.Button(id::kPortToggle)->text(), QStringLiteral("关闭/OFF"));
     QCOMPARE(ribbon.LargeImage(id::kPortToggle), 8);
     CheckLocked(window, true);
@@ -118,13 +118,13 @@ class PortTest : public QObject {
 
     // The open port talks to the device.
     std::u16string reply;
-    QCOMPARE(window.port.SendText(u"$01M", reply), qelmor::TextResult::kReply);
+    QCOMPARE(window.session.port().SendText(u"$01M", reply), qelmor::TextResult::kReply);
     QVERIFY(reply.find(u"!017017") != std::u16string::npos);
 
     ribbon.Button(id::kPortToggle)->click();
 
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(!window.port.opened);
+    QVERIFY(!window.session.port().opened);
     QCOMPARE(ribbon.Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     QCOMPARE(ribbon.LargeImage(id::kPortToggle), 7);
     CheckLocked(window, false);
@@ -188,12 +188,12 @@ class PortTest : public QObject {
     window.OnCommand(id::kPortToggle);
 
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(!window.port.opened);
+    QVERIFY(!window.session.port().opened);
     QCOMPARE(messages.shown.size(), std::size_t{1});
     const qelmor::gui::Message& m = messages.shown.front();
     QCOMPARE(m.text, QStringLiteral("串口打开失败/Failed to open serial port"));
     QCOMPARE(m.caption, QStringLiteral("提示/Hint"));
-    QCOMPARE(m.icon, qelmor::gui::MessageIcon::None);
+    QCOMPARE(m.icon, qelmor::gui::MessageIcon::kNone);
     QVERIFY2(m.informative.startsWith(informative), qPrintable(m.informative));
     QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     CheckLocked(window, false);
@@ -216,7 +216,8 @@ class PortTest : public QObject {
     QCOMPARE(window.Ribbon().SmallImage(id::kPortScan), 3);
     QCOMPARE(ports->count(), 2);
     QCOMPARE(ports->currentText(), QStringLiteral("USB Serial [FTDI] (ttyUSB0)"));
-    QVERIFY(window.port.ports.GetDevicePath(u"USB Serial [FTDI] (ttyUSB0)") == u"/dev/ttyUSB0");
+    QVERIFY(window.session.port().ports.GetDevicePath(u"USB Serial [FTDI] (ttyUSB0)") ==
+            u"/dev/ttyUSB0");
     ports->setCurrentIndex(1);
 
     window.Ribbon().Button(id::kPortScan)->click();
@@ -274,9 +275,9 @@ class PortTest : public QObject {
       QCOMPARE(combo->itemText(combo->currentIndex()), path);
       t.window->OnCommand(id::kPortToggle);
       QTRY_VERIFY(!t.window->PortOpening());
-      QVERIFY(t.window->port.opened);
+      QVERIFY(t.window->session.port().opened);
       std::u16string reply;
-      QCOMPARE(t.window->port.SendText(u"$01M", reply), qelmor::TextResult::kReply);
+      QCOMPARE(t.window->session.port().SendText(u"$01M", reply), qelmor::TextResult::kReply);
       t.window->OnCommand(id::kPortToggle);
     }
     {
@@ -290,7 +291,7 @@ class PortTest : public QObject {
       combo->lineEdit()->setText(QStringLiteral("/dev/qelmor-typed-nowhere"));
       t.window->OnCommand(id::kPortToggle);
       QTRY_VERIFY(!t.window->PortOpening());
-      QVERIFY(!t.window->port.opened);
+      QVERIFY(!t.window->session.port().opened);
       QCOMPARE(messages.shown.size(), std::size_t{1});
       QVERIFY2(
           messages.shown.front().informative.contains(QStringLiteral("/dev/qelmor-typed-nowhere")),
@@ -319,7 +320,7 @@ class PortTest : public QObject {
     // What opens is what was typed.
     t.window->OnCommand(id::kPortToggle);
     QTRY_VERIFY(!t.window->PortOpening());
-    QVERIFY(!t.window->port.opened);
+    QVERIFY(!t.window->session.port().opened);
     QCOMPARE(messages.shown.size(), std::size_t{1});
     const QString why = messages.shown.front().informative;
     QVERIFY2(why.contains(QStringLiteral("/dev/qelmor-nowhere1")) &&
@@ -354,7 +355,7 @@ class PortTest : public QObject {
     QTRY_COMPARE(Items(combo),
                  (QStringList{QStringLiteral("C (ttyACM0)"), QStringLiteral("B (ttyUSB1)")}));
     QCOMPARE(combo->currentText(), QStringLiteral("B (ttyUSB1)"));
-    QCOMPARE(window.port.ports.GetDevicePath(u"B (ttyUSB1)"), u"/dev/ttyUSB1");
+    QCOMPARE(window.session.port().ports.GetDevicePath(u"B (ttyUSB1)"), u"/dev/ttyUSB1");
 
     // An open port whose device goes is closed, and the user is told.
     qelmor::sim::SimulatedLine line;
@@ -363,13 +364,13 @@ class PortTest : public QObject {
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnCommand(id::kPortToggle);
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     watcher->Notify();  // a notice about another port changes nothing
     QTest::qWait(300);  // past the settling of notices and the look on the worker
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     line.HangUp();
     watcher->Notify();
-    QTRY_VERIFY(!window.port.opened);
+    QTRY_VERIFY(!window.session.port().opened);
     QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("打开/ON"));
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QCOMPARE(messages.shown.front().text, QStringLiteral("串口已断开/The port has gone"));
@@ -401,11 +402,11 @@ class PortTest : public QObject {
       reconnect->click();
       QVERIFY(reconnect->isChecked() && window.Reconnect());
 
-      window.port.first_wait_ms = 100;
+      window.session.port().first_wait_ms = 100;
       window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(QString::fromStdString(adapter));
       window.OnPortToggle();
       QTRY_VERIFY(!window.PortOpening());
-      QVERIFY(window.port.opened);
+      QVERIFY(window.session.port().opened);
       CharacterConsoleView& console = window.CharConsole();
       QPlainTextEdit* record = StartLoop(console);
       QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().count(QStringLiteral("!017017")) >= 2, 10000);
@@ -419,8 +420,8 @@ class PortTest : public QObject {
                                        .section(QLatin1Char('\n'), 0, 0)
                                        .contains(QStringLiteral("串口已断开，等待重连")),
                                10000);
-      QVERIFY(window.port.opened);
-      QVERIFY(window.port.waiting_for_device());
+      QVERIFY(window.session.port().opened);
+      QVERIFY(window.session.port().waiting_for_device());
       QVERIFY(console.Binding().loop_running());
       QCOMPARE(window.Ribbon().Button(id::kPortToggle)->text(), QStringLiteral("关闭/OFF"));
       QTest::qWait(600);  // ticks in the gap write nothing and say nothing
@@ -432,7 +433,7 @@ class PortTest : public QObject {
       QVERIFY(second.Start());
       fs::create_symlink(second.device_path(), adapter);
       watcher->Notify();
-      QTRY_VERIFY_WITH_TIMEOUT(!window.port.waiting_for_device(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(!window.session.port().waiting_for_device(), 10000);
       // The loop goes on above the note of the gap.
       QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText()
                                    .section(QLatin1Char('\n'), 0, 0)
@@ -448,16 +449,16 @@ class PortTest : public QObject {
       second.HangUp();
       fs::remove(adapter);
       watcher->Notify();
-      QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.session.port().waiting_for_device(), 10000);
       console.findChild<QPushButton*>(QStringLiteral("1006"))->click();
       window.OnPortToggle();
-      QVERIFY(!window.port.opened);
+      QVERIFY(!window.session.port().opened);
       qelmor::sim::SimulatedLine third;
       QVERIFY(third.Start());
       fs::create_symlink(third.device_path(), adapter);
       watcher->Notify();
       QTest::qWait(1500);
-      QVERIFY(!window.port.opened);
+      QVERIFY(!window.session.port().opened);
     }
     {
       // Remembered, and switched off again from the keyboard.
@@ -484,14 +485,14 @@ class PortTest : public QObject {
     line.AddCharacterDevice(0x01);
     QVERIFY(line.Start());
     shell_test::OpenPortOn(window, line, 100);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     CharacterConsoleView& console = window.CharConsole();
     QPlainTextEdit* record = StartLoop(console);
     QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().contains(QStringLiteral("!017017")), 10000);
 
     // No notice: the loop's own exchange finds the device gone.
     line.HangUp();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.session.port().opened, 10000);
     QVERIFY(!console.Binding().loop_running());
     QTest::qWait(500);
     QCOMPARE(messages.shown.size(), std::size_t{2});
@@ -515,18 +516,18 @@ class PortTest : public QObject {
       shell_test::WindowUnderTest t;
       MainWindow& window = *t.window;
       if (window.Reconnect() != reconnect) window.OnCommand(id::kReconnect);
-      window.port.first_wait_ms = 100;
+      window.session.port().first_wait_ms = 100;
       window.Ribbon().Combo(id::kPortCombo)->lineEdit()->setText(url);
       window.OnPortToggle();
       QTRY_VERIFY(!window.PortOpening());
-      QVERIFY2(window.port.opened, window.port.last_open_detail().c_str());
+      QVERIFY2(window.session.port().opened, window.session.port().last_open_detail().c_str());
       CharacterConsoleView& console = window.CharConsole();
       QPlainTextEdit* record = StartLoop(console);
       QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText().contains(QStringLiteral("!017017")), 10000);
 
       server->Kill();
       if (!reconnect) {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.port.opened, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.session.port().opened, 10000);
         QVERIFY(!console.Binding().loop_running());
         QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty() &&
                                      messages.shown.back().text ==
@@ -538,11 +539,11 @@ class PortTest : public QObject {
         messages.shown.clear();
         continue;
       }
-      QTRY_VERIFY_WITH_TIMEOUT(window.port.waiting_for_device(), 10000);
-      QVERIFY(window.port.opened);
+      QTRY_VERIFY_WITH_TIMEOUT(window.session.port().waiting_for_device(), 10000);
+      QVERIFY(window.session.port().opened);
       QVERIFY(console.Binding().loop_running());
       server = qelmor::test::RawTcpServer(tcp, line.device_path());
-      QTRY_VERIFY_WITH_TIMEOUT(!window.port.waiting_for_device(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(!window.session.port().waiting_for_device(), 10000);
       QTRY_VERIFY_WITH_TIMEOUT(record->toPlainText()
                                    .section(QLatin1Char('\n'), 0, 0)
                                    .contains(QStringLiteral("!017017")),
@@ -577,7 +578,7 @@ void PortTest::closingCutsAPendingWriteShort() {
   window.AddPermanentPort(shell_test::SimulatedName(line.slave_path()));
   window.OnPortToggle();
   QTRY_VERIFY(!window.PortOpening());
-  QVERIFY(window.port.opened);
+  QVERIFY(window.session.port().opened);
   auto* console = window.findChild<CharacterConsoleView*>();
   QVERIFY(console);
   console->findChild<QLineEdit*>(QStringLiteral("1000"))->setText(QString(30000, u'A'));
@@ -595,7 +596,7 @@ void PortTest::closingCutsAPendingWriteShort() {
   qInfo("[ figure ] %s with a write pending: %lld ms", end ? "window closed" : "OFF",
         static_cast<long long>(ms));
   QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
-  if (!end) QVERIFY(!window.port.opened);
+  if (!end) QVERIFY(!window.session.port().opened);
   QVERIFY(messages.shown.empty());
 }
 

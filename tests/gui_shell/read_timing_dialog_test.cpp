@@ -17,13 +17,14 @@
 
 namespace character_control = qelmor::gui::character_control;
 using qelmor::gui::ControlName;
+using qelmor::gui::ReadTimingDialog;
 
 class ReadTimingDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
   void showsThePortsValues() {
-    ReadTimingDialog dialog(200, 18, 250, 0);
+    ReadTimingDialog dialog(200, 18, 250, false);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("串口的高级设置"));
     QCOMPARE(dialog.FirstWaitEdit()->text(), QStringLiteral("200"));
     QCOMPARE(dialog.PollIntervalEdit()->text(), QStringLiteral("18"));
@@ -31,12 +32,12 @@ class ReadTimingDialogTest : public QObject {
     QVERIFY(!dialog.ShowPollCountCheck()->isChecked());
     QCOMPARE(dialog.ShowPollCountCheck()->text(), QStringLiteral("显示 i"));
     QCOMPARE(dialog.FirstWaitEdit()->accessibleName(), QStringLiteral("time1:"));
-    ReadTimingDialog ticked(200, 18, 250, 1);
+    ReadTimingDialog ticked(200, 18, 250, true);
     QVERIFY(ticked.ShowPollCountCheck()->isChecked());
   }
 
   void thePictureOfTheReadLoopStaysInsideItsFrame() {
-    ReadTimingDialog dialog(200, 18, 250, 0);
+    ReadTimingDialog dialog(200, 18, 250, false);
     dialog.show();
     QGroupBox* info = nullptr;
     for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
@@ -134,7 +135,7 @@ class ReadTimingDialogTest : public QObject {
       QVERIFY(dialog->isVisible());
       QCOMPARE(messages.shown.size(), std::size_t{1});
       QCOMPARE(messages.shown.front().text, warning);
-      QCOMPARE(messages.shown.front().icon, qelmor::gui::MessageIcon::Warning);
+      QCOMPARE(messages.shown.front().icon, qelmor::gui::MessageIcon::kWarning);
       QCOMPARE(dialog->focusWidget(), edits[bad_field]);
       // The user's text stays for correction.
       QCOMPARE(edits[bad_field]->text(),
@@ -143,15 +144,15 @@ class ReadTimingDialogTest : public QObject {
     window.OnReadTiming();
 
     if (warning.isEmpty()) {
-      QCOMPARE(window.port.first_wait_ms, first_wait_ms.toInt());
-      QCOMPARE(window.port.poll_interval_ms, poll_interval_ms.toInt());
-      QCOMPARE(window.port.max_polls, max_polls.toInt());
-      QVERIFY(window.port.show_poll_count);
+      QCOMPARE(window.session.port().first_wait_ms, first_wait_ms.toInt());
+      QCOMPARE(window.session.port().poll_interval_ms, poll_interval_ms.toInt());
+      QCOMPARE(window.session.port().max_polls, max_polls.toInt());
+      QVERIFY(window.session.port().show_poll_count);
     } else {
-      QCOMPARE(window.port.first_wait_ms, 200);
-      QCOMPARE(window.port.poll_interval_ms, 18);
-      QCOMPARE(window.port.max_polls, 250);
-      QVERIFY(!window.port.show_poll_count);
+      QCOMPARE(window.session.port().first_wait_ms, 200);
+      QCOMPARE(window.session.port().poll_interval_ms, 18);
+      QCOMPARE(window.session.port().max_polls, 250);
+      QVERIFY(!window.session.port().show_poll_count);
     }
   }
 
@@ -173,8 +174,8 @@ class ReadTimingDialogTest : public QObject {
         }
       });
       window.OnReadTiming();
-      QCOMPARE(window.port.first_wait_ms, 200);
-      QVERIFY(!window.port.show_poll_count);
+      QCOMPARE(window.session.port().first_wait_ms, 200);
+      QVERIFY(!window.session.port().show_poll_count);
     }
   }
 
@@ -194,10 +195,10 @@ class ReadTimingDialogTest : public QObject {
       dialog->accept();
     });
     window.OnReadTiming();
-    QVERIFY(window.port.show_poll_count);
+    QVERIFY(window.session.port().show_poll_count);
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     CharacterConsoleView& console = window.CharConsole();
     console.ShowCommand(u"$01M");
     QVERIFY(
@@ -207,7 +208,7 @@ class ReadTimingDialogTest : public QObject {
     bool number = false;
     QVERIFY(box.text.toInt(&number) >= 1 && number);
     QCOMPARE(box.caption, QStringLiteral("提示"));
-    QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
+    QCOMPARE(box.icon, qelmor::gui::MessageIcon::kInformation);
   }
 
   // Off by default; ticked with a time-out, it is in force at once and for
@@ -217,7 +218,7 @@ class ReadTimingDialogTest : public QObject {
     {
       shell_test::WindowUnderTest t;
       MainWindow& window = *t.window;
-      QVERIFY(!window.port.fast_read);
+      QVERIFY(!window.session.port().fast_read);
       shell_test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<ReadTimingDialog*>(modal);
         QVERIFY(dialog);
@@ -237,12 +238,12 @@ class ReadTimingDialogTest : public QObject {
       QCOMPARE(messages.shown.size(), std::size_t{1});
       QCOMPARE(messages.shown.front().text,
                QStringLiteral("请输入一个介于 10 和 5000 之间的整数。"));
-      QVERIFY(window.port.fast_read);
-      QCOMPARE(window.port.response_timeout_ms, 40);
+      QVERIFY(window.session.port().fast_read);
+      QCOMPARE(window.session.port().response_timeout_ms, 40);
     }
     shell_test::WindowUnderTest again;
-    QVERIFY(again.window->port.fast_read);
-    QCOMPARE(again.window->port.response_timeout_ms, 40);
+    QVERIFY(again.window->session.port().fast_read);
+    QCOMPARE(again.window->session.port().response_timeout_ms, 40);
   }
 };
 

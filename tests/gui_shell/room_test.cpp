@@ -281,7 +281,7 @@ class RoomTest : public QObject {
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
     shell_test::OpenPortOn(window, line, 50);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     qelmor::gui::DataPanel& data = window.ShownDataPanel();
     const QString path = folder.filePath(QStringLiteral("loop.txt"));
     data.files().SetFileChooser([path](QWidget*, const QString&, const QString&) { return path; });

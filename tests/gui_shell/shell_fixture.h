@@ -71,7 +71,7 @@ inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
 // `first_wait_ms` after each write.
 inline void OpenPortOn(MainWindow& window, const qelmor::sim::SimulatedLine& line,
                        int first_wait_ms) {
-  window.port.first_wait_ms = first_wait_ms;
+  window.session.port().first_wait_ms = first_wait_ms;
   window.AddPermanentPort(SimulatedName(line));
   window.OnPortToggle();
   QTRY_VERIFY(!window.PortOpening());
@@ -85,7 +85,7 @@ struct WindowUnderTest {
     QVERIFY2(QTest::qWaitForWindowActive(window.get()), "window not active");
   }
   unsigned app_look = 0;
-  LibraryDocument doc;
+  qelmor::gui::LibraryDocument doc;
   std::unique_ptr<MainWindow> window;
 };
 

@@ -49,7 +49,7 @@ class SlaveScanDialogTest : public QObject {
     Scene scene;
     SlaveScanDialog* dialog = scene.dialog;
     QVERIFY(dialog);
-    QVERIFY(scene.w.window->port.opened);
+    QVERIFY(scene.w.window->session.port().opened);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("扫描从站/Scan slaves"));
     dialog->IdsEdit()->setText(QStringLiteral("1-8"));
     dialog->BaudsEdit()->setText(QStringLiteral("9600,19200"));
@@ -81,7 +81,7 @@ class SlaveScanDialogTest : public QObject {
     QCOMPARE(window.Ribbon().Combo(id::kStopBitsCombo)->currentIndex(), 0);
     // Open again on the device's line.
     QTRY_VERIFY_WITH_TIMEOUT(!window.PortOpening(), 10000);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
   }
 
   void escCancelsTheScanThenClosesTheDialog() {
@@ -99,7 +99,7 @@ class SlaveScanDialogTest : public QObject {
     QVERIFY(dialog->Progress()->value() < dialog->Progress()->maximum());
     QVERIFY(dialog->IdsEdit()->isEnabled());
     // The port is the window's again, on its own line.
-    QVERIFY(scene.w.window->port.opened);
+    QVERIFY(scene.w.window->session.port().opened);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(scene.w.window->findChild<SlaveScanDialog*>() == nullptr);
   }
@@ -151,7 +151,7 @@ class SlaveScanDialogTest : public QObject {
     QCOMPARE(window.Ribbon().Combo(id::kBaudCombo)->currentText(), QStringLiteral("9600"));
     QCOMPARE(window.Ribbon().Combo(id::kParityCombo)->currentIndex(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!window.PortOpening(), 10000);
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
 
     // Esc cancels a module search too, and the window's port is its own again.
     dialog->Start();
@@ -160,7 +160,7 @@ class SlaveScanDialogTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), 10000);
     QVERIFY(dialog->Status()->text().contains(QStringLiteral("已取消/Cancelled")));
     QVERIFY(dialog->isVisible());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
   }
 
   void namesABadListOrAClosedPort() {
@@ -178,7 +178,7 @@ class SlaveScanDialogTest : public QObject {
     QVERIFY(dialog->Status()->text().contains(QStringLiteral("\"7E1\"")));
     dialog->FormatsEdit()->setText(QStringLiteral("8N1"));
     scene.w.window->OnPortToggle();
-    QVERIFY(!scene.w.window->port.opened);
+    QVERIFY(!scene.w.window->session.port().opened);
     dialog->Start();
     QVERIFY(!dialog->running());
     QCOMPARE(dialog->Status()->text(), QStringLiteral("串口没有打开/Serial port not open"));

@@ -13,6 +13,7 @@
 #include "sim/simulated_line.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::LibraryTreeView;
 
 class SlaveSearchTest : public QObject {
   Q_OBJECT
@@ -58,7 +59,7 @@ class SlaveSearchTest : public QObject {
     QCOMPARE(t.window->TreeView().slave_address, value);
     for (const auto& box : messages.shown) {
       QCOMPARE(box.caption, QStringLiteral("提示"));
-      QCOMPARE(box.icon, qelmor::gui::MessageIcon::Information);
+      QCOMPARE(box.icon, qelmor::gui::MessageIcon::kInformation);
     }
     QCOMPARE(messages.Count(QStringLiteral("数据非法")), boxes);
     // An empty or too large address has no character to blame: its problem is the box.
@@ -74,11 +75,11 @@ class SlaveSearchTest : public QObject {
     shell_test::Messages messages;
     shell_test::WindowUnderTest t;
     MainWindow& window = *t.window;
-    window.port.first_wait_ms = 100;
+    window.session.port().first_wait_ms = 100;
     window.AddPermanentPort(shell_test::SimulatedName(line));
     window.OnPortToggle();
     QTRY_VERIFY(!window.PortOpening());
-    QVERIFY(window.port.opened);
+    QVERIFY(window.session.port().opened);
     line.ClearReceived();
 
     const int ribbon_height = window.Ribbon().height();

@@ -18,6 +18,8 @@
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::ConsoleSplitter;
+using qelmor::gui::LibraryTreeView;
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -84,10 +86,10 @@ class StartupTest : public QObject {
     for (unsigned look = 215; look <= 219; ++look) QVERIFY(!ribbon.LookAction(look)->isChecked());
 
     // The port's read timing starts at its defaults.
-    QCOMPARE(window->port.first_wait_ms, 200);
-    QCOMPARE(window->port.poll_interval_ms, 18);
-    QCOMPARE(window->port.max_polls, 250);
-    QVERIFY(!window->port.show_poll_count);
+    QCOMPARE(window->session.port().first_wait_ms, 200);
+    QCOMPARE(window->session.port().poll_interval_ms, 18);
+    QCOMPARE(window->session.port().max_polls, 250);
+    QVERIFY(!window->session.port().show_poll_count);
 
     // Closing asks nothing.
     shell_test::Messages messages;

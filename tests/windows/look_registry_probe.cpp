@@ -9,6 +9,9 @@
 
 #include "gui/looks/look.h"
 
+using qelmor::gui::ReadStoredLook;
+using qelmor::gui::WriteStoredLook;
+
 int main(int argc, char* argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "read") == 0) {
     std::printf("%u\n", ReadStoredLook());

@@ -20,7 +20,7 @@ void DemoMode::Attach(MainWindow& window) {
       &window,
       gui::Message{
           QStringLiteral("模拟设备只能在 Linux 上运行/The simulated device runs on Linux only"),
-          QStringLiteral("提示/Hint"), gui::MessageIcon::Information,
+          QStringLiteral("提示/Hint"), gui::MessageIcon::kInformation,
           QStringLiteral("qelmor-sim 在 Linux 上提供模拟设备。/qelmor-sim serves simulated "
                          "devices on Linux.")});
 }

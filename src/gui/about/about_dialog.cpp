@@ -10,6 +10,8 @@
 #include "gui/common/dialog_units.h"
 #include "gui/ribbon/ribbon_images.h"
 
+namespace qelmor::gui {
+
 namespace {
 
 // Positions and sizes in dialog units.
@@ -66,7 +68,7 @@ QPixmap RenderPicture(const QString& file, QSize size, qreal scale) {
   return pixmap;
 }
 
-QLabel* AddLabel(QWidget* dialog, const qelmor::gui::DialogUnits& units, const Item& item) {
+QLabel* AddLabel(QWidget* dialog, const DialogUnits& units, const Item& item) {
   auto* label = new QLabel(QString::fromUtf16(item.text), dialog);
   label->setAccessibleName(label->text());
   units.Place(label, item.x, item.y, item.width, item.height);
@@ -79,7 +81,7 @@ QLabel* AddLabel(QWidget* dialog, const qelmor::gui::DialogUnits& units, const I
 // wider than the form allows (the bilingual maker's name does), so the
 // frame still holds it; the pictures' column keeps clear of it.
 template <std::size_t N>
-void GrowAround(QGroupBox* frame, const qelmor::gui::DialogUnits& units, const Item (&items)[N]) {
+void GrowAround(QGroupBox* frame, const DialogUnits& units, const Item (&items)[N]) {
   int right = frame->geometry().right();
   for (const Item& item : items) {
     const QLabel* label = AddLabel(frame->parentWidget(), units, item);
@@ -93,11 +95,11 @@ void GrowAround(QGroupBox* frame, const qelmor::gui::DialogUnits& units, const I
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  qelmor::gui::EnsureRibbonResources();
+  EnsureRibbonResources();
   setWindowTitle(QStringLiteral("关于软件"));
   setAccessibleName(QStringLiteral("关于软件"));
   setObjectName(QStringLiteral("AboutDialog"));
-  const qelmor::gui::DialogUnits units(font());
+  const DialogUnits units(font());
   setFixedSize(units.Size(317, 194));
 
   // The frames first, so the labels stack above them.
@@ -148,3 +150,5 @@ void ShowAbout(QWidget* owner) {
   AboutDialog dialog(owner);
   dialog.exec();
 }
+
+}  // namespace qelmor::gui

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace qelmor::gui {
+
 class AboutDialog : public QDialog {
   Q_OBJECT
 
@@ -18,3 +20,5 @@ class AboutDialog : public QDialog {
 // Runs the about dialog modally, owned by `owner`, and returns when the user
 // closes it.
 void ShowAbout(QWidget* owner);
+
+}  // namespace qelmor::gui

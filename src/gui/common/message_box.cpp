@@ -20,11 +20,11 @@ MessageInterceptor& Interceptor() {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information:
+    case MessageIcon::kInformation:
       return QMessageBox::Information;
-    case MessageIcon::Warning:
+    case MessageIcon::kWarning:
       return QMessageBox::Warning;
-    case MessageIcon::None:
+    case MessageIcon::kNone:
       break;
   }
   return QMessageBox::NoIcon;
@@ -32,7 +32,7 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
 }  // namespace
 
 Message HintMessage(const QString& text) {
-  return Message{text, QString::fromUtf16(kHintCaption), MessageIcon::Information, {}};
+  return Message{text, QString::fromUtf16(kHintCaption), MessageIcon::kInformation, {}};
 }
 
 void ShowMessage(QWidget* owner, const Message& message) {
@@ -55,7 +55,7 @@ void ShowMessage(QWidget* owner, const Message& message) {
 void ShowPollCount(int polls) {
   ShowMessage(
       nullptr,
-      Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::Information, {}});
+      Message{QString::number(polls), QStringLiteral("提示"), MessageIcon::kInformation, {}});
 }
 
 void SetMessageInterceptor(MessageInterceptor interceptor) {

@@ -11,12 +11,12 @@ class QWidget;
 
 namespace qelmor::gui {
 
-enum class MessageIcon { None, Information, Warning };
+enum class MessageIcon { kNone, kInformation, kWarning };
 
 struct Message {
   QString text;
   QString caption;
-  MessageIcon icon = MessageIcon::Information;
+  MessageIcon icon = MessageIcon::kInformation;
   QString informative;  // extra detail under the text, may be empty
 };
 

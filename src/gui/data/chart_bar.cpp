@@ -133,7 +133,7 @@ void ChartBar::SaveImage(const QString& path) {
         emit Saved(path);
       } else {
         ShowMessage(this, {QStringLiteral("无法写入文件/Cannot write the file"),
-                           QStringLiteral("提示/Hint"), MessageIcon::Warning, path});
+                           QStringLiteral("提示/Hint"), MessageIcon::kWarning, path});
       }
     });
   });

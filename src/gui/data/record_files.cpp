@@ -22,7 +22,7 @@ const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 
 Message CannotWrite(const QString& error) {
   return {QStringLiteral("无法写入文件/Cannot write the file"), QStringLiteral("提示/Hint"),
-          MessageIcon::Warning, error};
+          MessageIcon::kWarning, error};
 }
 
 // The log's own note where lines are missing.

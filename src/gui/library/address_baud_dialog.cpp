@@ -9,7 +9,7 @@
 #include "gui/library/custom_data_dialog_parts.h"
 #include "library/prepare_command.h"
 
-using namespace qelmor::gui;
+namespace qelmor::gui {
 
 AddressBaudDialog::AddressBaudDialog(QWidget* parent) : QDialog(parent) {
   const DialogUnits du(font());
@@ -62,3 +62,5 @@ void AddressBaudDialog::accept() {
   new_address = address_edit->text();
   QDialog::accept();
 }
+
+}  // namespace qelmor::gui

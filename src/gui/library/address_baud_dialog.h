@@ -5,8 +5,11 @@
 #include <QDialog>
 #include <QString>
 
-class CloseUpComboBox;
 class QLineEdit;
+
+namespace qelmor::gui {
+
+class CloseUpComboBox;
 
 class AddressBaudDialog : public QDialog {
   Q_OBJECT
@@ -33,3 +36,5 @@ class AddressBaudDialog : public QDialog {
   CloseUpComboBox* baud_list;
   bool initialised = false;
 };
+
+}  // namespace qelmor::gui

@@ -8,7 +8,7 @@
 #include "gui/library/custom_data_dialog_parts.h"
 #include "library/option_list.h"
 
-using namespace qelmor::gui;
+namespace qelmor::gui {
 
 ChoiceDialog::ChoiceDialog(QWidget* parent) : QDialog(parent) {
   const DialogUnits du(font());
@@ -45,3 +45,5 @@ void ChoiceDialog::OnInitDialog() {
 void ChoiceDialog::OnCbnCloseupCombo() {
   choice = QString::fromStdU16String(qelmor::OptionCodeAt(entries, option_list->currentIndex()));
 }
+
+}  // namespace qelmor::gui

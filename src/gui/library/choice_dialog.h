@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-class CloseUpComboBox;
 class QLabel;
+
+namespace qelmor::gui {
+
+class CloseUpComboBox;
 
 class ChoiceDialog : public QDialog {
   Q_OBJECT
@@ -37,3 +40,5 @@ class ChoiceDialog : public QDialog {
   std::vector<std::u16string> entries;
   bool initialised = false;
 };
+
+}  // namespace qelmor::gui

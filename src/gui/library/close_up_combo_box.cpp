@@ -3,6 +3,8 @@
 
 #include <QAbstractItemView>
 
+namespace qelmor::gui {
+
 void CloseUpComboBox::hidePopup() {
   // Qt also calls this when the box itself is hidden or destroyed; only a
   // list that was open closes up.
@@ -12,3 +14,5 @@ void CloseUpComboBox::hidePopup() {
   // the event that closed it is fully handled.
   if (was_open) QMetaObject::invokeMethod(this, &CloseUpComboBox::closedUp, Qt::QueuedConnection);
 }
+
+}  // namespace qelmor::gui

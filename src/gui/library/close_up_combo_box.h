@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+namespace qelmor::gui {
+
 class CloseUpComboBox : public QComboBox {
   Q_OBJECT
 
@@ -18,3 +20,5 @@ class CloseUpComboBox : public QComboBox {
   // After the list closed, with the entry picked in it (if any) selected.
   void closedUp();
 };
+
+}  // namespace qelmor::gui

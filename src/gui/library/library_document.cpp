@@ -11,10 +11,7 @@
 #include "library/library_folder.h"
 #include "library/library_reader.h"
 
-using qelmor::gui::HintMessage;
-using qelmor::gui::Message;
-using qelmor::gui::MessageIcon;
-using qelmor::gui::ShowMessage;
+namespace qelmor::gui {
 
 namespace {
 
@@ -57,7 +54,7 @@ void LibraryDocument::SetInitialFolder(const QString& folder) {
 
 void LibraryDocument::ReportNoView() {
   ShowMessage(main_window,
-              Message{QStringLiteral("no"), QStringLiteral("qelmor"), MessageIcon::None, {}});
+              Message{QStringLiteral("no"), QStringLiteral("qelmor"), MessageIcon::kNone, {}});
 }
 
 void LibraryDocument::OnLoadLibrary() {
@@ -123,3 +120,5 @@ QString LibraryDocument::LibraryFolder() {
   }
   return beside;
 }
+
+}  // namespace qelmor::gui

@@ -16,6 +16,8 @@
 
 class QWidget;
 
+namespace qelmor::gui {
+
 // A path as the core's file functions take it: UTF-8 on Windows (opened by
 // its wide form there), the file system's bytes elsewhere.
 std::string LibraryPathForCore(const QString& path);
@@ -74,3 +76,5 @@ class LibraryDocument : public QObject {
   FileChooser choose_file;
   QString initial_folder;  // empty: LibraryFolder()
 };
+
+}  // namespace qelmor::gui

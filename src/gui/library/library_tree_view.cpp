@@ -24,15 +24,16 @@ static void InitLibraryTreeResources() {
   Q_INIT_RESOURCE(library_tree);
 }
 
+namespace qelmor::gui {
+
 namespace {
 
 constexpr int kImageSide = 32;
 
 // Drawn when a row first shows it, not when the tree is built.
 QIcon LevelImage(int level) {
-  return qelmor::gui::SvgStripIcon(
-      QStringLiteral(":/library_tree/level%1.svg").arg(level), 0, 1,
-      {QSize(kImageSide, kImageSide), QSize(2 * kImageSide, 2 * kImageSide)});
+  return SvgStripIcon(QStringLiteral(":/library_tree/level%1.svg").arg(level), 0, 1,
+                      {QSize(kImageSide, kImageSide), QSize(2 * kImageSide, 2 * kImageSide)});
 }
 
 }  // namespace
@@ -81,8 +82,7 @@ void LibraryTreeView::PrepareSlots() {
   slot_count = doc.record_count;
   item_slots.assign(static_cast<size_t>(slot_count), nullptr);
   if (doc.records.empty()) {
-    qelmor::gui::ShowMessage(
-        this, qelmor::gui::HintMessage(QStringLiteral("文件打开失败/Failed to open file")));
+    ShowMessage(this, HintMessage(QStringLiteral("文件打开失败/Failed to open file")));
   }
 }
 
@@ -217,8 +217,7 @@ void LibraryTreeView::RunLibraryCommand(int id) {
   const qelmor::PreparedCommand prepared = qelmor::PrepareCommand(record, slave_address, answer);
   if (!prepared.refusal.empty()) {
     // Nothing is put into a console: the user mends the slave ID or the value.
-    qelmor::gui::ShowMessage(this,
-                             qelmor::gui::HintMessage(QString::fromStdU16String(prepared.refusal)));
+    ShowMessage(this, HintMessage(QString::fromStdU16String(prepared.refusal)));
     return;
   }
   if (prepared.kind == qelmor::PreparedCommand::Kind::Character) {
@@ -240,3 +239,5 @@ void LibraryTreeView::RunLibraryCommand(int id) {
     }
   }
 }
+
+}  // namespace qelmor::gui

@@ -12,6 +12,8 @@
 
 #include "library/library_record.h"
 
+namespace qelmor::gui {
+
 class LibraryDocument;
 
 class LibraryTreeView : public QTreeWidget {
@@ -64,3 +66,5 @@ class LibraryTreeView : public QTreeWidget {
   int slot_count = 0;
   QHash<int, QSet<int>> expanded_ids;  // per protocol, the record ids expanded
 };
+
+}  // namespace qelmor::gui

@@ -7,7 +7,7 @@
 #include "gui/common/dialog_units.h"
 #include "gui/library/custom_data_dialog_parts.h"
 
-using namespace qelmor::gui;
+namespace qelmor::gui {
 
 ValueDialog::ValueDialog(QWidget* parent) : QDialog(parent) {
   const DialogUnits du(font());
@@ -40,3 +40,5 @@ void ValueDialog::accept() {
   value_text = value_edit->text();
   QDialog::accept();
 }
+
+}  // namespace qelmor::gui

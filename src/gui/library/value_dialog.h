@@ -11,6 +11,8 @@
 class QLabel;
 class QLineEdit;
 
+namespace qelmor::gui {
+
 class ValueDialog : public QDialog {
   Q_OBJECT
 
@@ -36,3 +38,5 @@ class ValueDialog : public QDialog {
   QLineEdit* value_edit;
   bool initialised = false;
 };
+
+}  // namespace qelmor::gui

@@ -7,6 +7,8 @@
 
 class RibbonBar;
 
+namespace qelmor::gui {
+
 // The stored "Workspace/ApplicationLook"; 210 when there is none (or it is
 // not a number). Any other number comes back as stored, even one that names
 // no look.
@@ -19,3 +21,5 @@ void WriteStoredLook(unsigned look_id);
 // 2007 look in the colour applied last (blue until another was chosen). Only
 // 219 turns the ribbon's Windows 7 look on. Shows the wait cursor meanwhile.
 void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon);
+
+}  // namespace qelmor::gui

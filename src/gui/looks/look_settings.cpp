@@ -5,6 +5,8 @@
 #include "gui/common/profile.h"
 #include "gui/looks/look.h"
 
+namespace qelmor::gui {
+
 namespace {
 
 constexpr unsigned kDefaultLook = 210;  // Visual Studio 2008
@@ -17,7 +19,7 @@ const QString& LookKey() {
 }  // namespace
 
 unsigned ReadStoredLook() {
-  const QVariant stored = qelmor::gui::ApplicationProfile().value(LookKey());
+  const QVariant stored = ApplicationProfile().value(LookKey());
   bool ok = false;
   // A 32-bit value: the registry keeps it as a DWORD, which may read back
   // signed; the cast keeps its bits.
@@ -29,10 +31,12 @@ unsigned ReadStoredLook() {
 void WriteStoredLook(unsigned look_id) {
   // As a signed 32-bit integer, which every settings back-end stores as a
   // plain number (a DWORD in the registry).
-  QSettings profile = qelmor::gui::ApplicationProfile();
+  QSettings profile = ApplicationProfile();
   const QVariant stored = profile.value(LookKey());
   bool ok = false;
   // Every start applies the stored look: no rewrite of an unchanged file.
   if (stored.isValid() && stored.toLongLong(&ok) == static_cast<int>(look_id) && ok) return;
   profile.setValue(LookKey(), static_cast<int>(look_id));
 }
+
+}  // namespace qelmor::gui

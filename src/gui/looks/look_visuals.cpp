@@ -12,6 +12,8 @@
 #include "gui/looks/look.h"
 #include "gui/ribbon/ribbon_bar.h"
 
+namespace qelmor::gui {
+
 namespace {
 
 // Everything that makes one look: the Qt style, the application palette and
@@ -176,9 +178,9 @@ QPalette Palette(const LookVisual& look) {
   return palette;
 }
 
-qelmor::gui::RibbonColours RibbonColoursOf(const LookVisual& look) {
+RibbonColours RibbonColoursOf(const LookVisual& look) {
   const auto c = [](const char* name) { return QColor(name); };
-  qelmor::gui::RibbonColours colours;
+  RibbonColours colours;
   colours.frame_top = c(look.frame_top);
   colours.frame_bottom = c(look.frame_bottom);
   colours.tab_text = c(look.tab_text);
@@ -225,9 +227,11 @@ void ApplyLookVisuals(unsigned look_id, RibbonBar& ribbon) {
   if (look_id >= kOffice2007Blue && look_id <= kOffice2007Aqua) current_office_look = look_id;
   const LookVisual& look = Visual(look_id);
   SetApplicationStyle(look.style);
-  qelmor::gui::PreloadStylePictures();
+  PreloadStylePictures();
   QApplication::setPalette(Palette(look));
   ribbon.SetColours(RibbonColoursOf(look));
   ribbon.SetWindows7Look(look_id == kWindows7);
   if (QWidget* window = ribbon.window()) window->update();
 }
+
+}  // namespace qelmor::gui

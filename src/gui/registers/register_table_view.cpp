@@ -99,7 +99,7 @@ RegisterTableView::RegisterTableView(PortSession& port_session, QWidget* parent)
     StopLog();
     ShowMessage(this, Message{QStringLiteral("日志写入失败，已停止/The log could not be written; "
                                              "it has stopped"),
-                              QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
+                              QStringLiteral("日志/Log"), MessageIcon::kWarning, problem});
   };
   CreateActions();
   model->pick_tip = pick_action->toolTip();
@@ -292,7 +292,7 @@ void RegisterTableView::SaveWorkspace(const QString& path) {
 bool RegisterTableView::Settle(const QString& failure, const QString& path,
                                const QString& problem) {
   if (!problem.isEmpty()) {
-    ShowMessage(this, Message{failure + path, WorkspaceCaption(), MessageIcon::Warning, problem});
+    ShowMessage(this, Message{failure + path, WorkspaceCaption(), MessageIcon::kWarning, problem});
     return false;
   }
   workspace_path = path;
@@ -478,7 +478,7 @@ void RegisterTableView::WriteRow(size_t poll, size_t row, const QString& text) {
         write_state->setText(QStringLiteral("写入失败/Write failed：") + Q(outcome.message));
         ShowMessage(this, Message{Q(outcome.message),
                                   QStringLiteral("写入失败/Write failed"),
-                                  MessageIcon::Warning,
+                                  MessageIcon::kWarning,
                                   {}});
         return;
       }
@@ -509,7 +509,7 @@ void RegisterTableView::StartLog(const QString& path) {
     if (problem.isEmpty()) return;
     StopLog();
     ShowMessage(this, Message{QStringLiteral("无法打开日志/Cannot open the log：") + path,
-                              QStringLiteral("日志/Log"), MessageIcon::Warning, problem});
+                              QStringLiteral("日志/Log"), MessageIcon::kWarning, problem});
   });
   driver->SetCycleListener(log->Listener());
   log_action->setChecked(true);

@@ -9,6 +9,8 @@
 
 #include "gui/ribbon/ribbon_images.h"
 
+namespace qelmor::gui {
+
 namespace {
 constexpr int kSide = 45;   // size on the ribbon, in pixels
 constexpr int kImage = 26;  // the picture inside it
@@ -65,7 +67,7 @@ void RibbonApplicationButton::paintEvent(QPaintEvent*) {
   }
   const QRect target((width() - kImage) / 2, (height() - kImage) / 2, kImage, kImage);
   if (image.isNull() || image.devicePixelRatio() != devicePixelRatioF())
-    image = qelmor::gui::ApplicationButtonImage(devicePixelRatioF());
+    image = ApplicationButtonImage(devicePixelRatioF());
   painter.drawPixmap(target, image);
   if (hasFocus()) {
     QStyleOptionFocusRect option;
@@ -112,3 +114,5 @@ void RibbonApplicationButton::keyPressEvent(QKeyEvent* event) {
       QAbstractButton::keyPressEvent(event);
   }
 }
+
+}  // namespace qelmor::gui

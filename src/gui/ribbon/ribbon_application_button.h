@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
+namespace qelmor::gui {
+
 class RibbonApplicationButton : public QAbstractButton {
   Q_OBJECT
 
@@ -32,3 +34,5 @@ class RibbonApplicationButton : public QAbstractButton {
   bool windows7_look = false;
   QPixmap image;  // drawn once per screen scale, not on every repaint
 };
+
+}  // namespace qelmor::gui

@@ -37,6 +37,7 @@
 #include "gui/ribbon/ribbon_panel.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::RibbonApplicationButton;
 
 namespace {
 

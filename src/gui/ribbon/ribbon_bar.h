@@ -21,9 +21,9 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QToolButton;
-class RibbonApplicationButton;
 
 namespace qelmor::gui {
+class RibbonApplicationButton;
 class RibbonCategory;
 }
 
@@ -49,7 +49,7 @@ class RibbonBar : public QWidget {
   // The buttons 32771, 32812, 32813, 32797, 32791, 32793, 32780, 32781 and
   // the Data panel's 32820 to 32822, or null.
   QAbstractButton* Button(int id) const;
-  RibbonApplicationButton* ApplicationButton() const { return app_button; }
+  qelmor::gui::RibbonApplicationButton* ApplicationButton() const { return app_button; }
   QToolButton* StyleButton() const { return style_button; }
   // The "样式/Style" entry of a look id 215 to 219, or null.
   QAction* LookAction(unsigned look_id) const;
@@ -113,7 +113,7 @@ class RibbonBar : public QWidget {
   // Draws the category, panels, captions, tabs and buttons; the widgets it
   // is given to are deleted before it.
   std::unique_ptr<qelmor::gui::RibbonStyle> paint_style;
-  RibbonApplicationButton* app_button = nullptr;
+  qelmor::gui::RibbonApplicationButton* app_button = nullptr;
   QToolButton* style_button = nullptr;
   QActionGroup* look_group = nullptr;
   QAction* current_look = nullptr;  // a look the drop-down does not offer, when in force

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/shell/console_splitter.h"
 
+namespace qelmor::gui {
+
 ConsoleSplitter::ConsoleSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
   setObjectName(QStringLiteral("splitter"));
   setAccessibleName(QStringLiteral("指令库和控制台/Library and console"));
@@ -92,3 +94,5 @@ void ConsoleSplitter::Relayout(QWidget* shown_console) {
   }
   setSizes(widths);
 }
+
+}  // namespace qelmor::gui

@@ -9,6 +9,8 @@
 
 #include "library/library_record.h"
 
+namespace qelmor::gui {
+
 class ConsoleSplitter : public QSplitter {
   Q_OBJECT
 
@@ -49,3 +51,5 @@ class ConsoleSplitter : public QSplitter {
   QWidget* instead = nullptr;  // shown in place of the consoles, when set
   int tree_ideal_width = 0;
 };
+
+}  // namespace qelmor::gui

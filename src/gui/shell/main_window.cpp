@@ -39,11 +39,18 @@
 
 namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
+using qelmor::gui::ApplyLookVisuals;
+using qelmor::gui::ConsoleSplitter;
+using qelmor::gui::LibraryDocument;
+using qelmor::gui::LibraryTreeView;
 using qelmor::gui::Message;
 using qelmor::gui::MessageIcon;
+using qelmor::gui::ReadStoredLook;
+using qelmor::gui::ReadTimingDialog;
 using qelmor::gui::ShowHint;
 using qelmor::gui::ShowMessage;
 using qelmor::gui::ToQString;
+using qelmor::gui::WriteStoredLook;
 
 namespace {
 
@@ -342,7 +349,7 @@ void MainWindow::CheckLook() {
 }
 
 void MainWindow::ShowAbout() {
-  ::ShowAbout(this);
+  qelmor::gui::ShowAbout(this);
 }
 
 // --- slave address and address search ---
@@ -354,14 +361,14 @@ void MainWindow::ParseSlaveId(bool report_invalid) {
     for (int i = 0; i < parsed.invalid_count; ++i) {
       ShowMessage(this, Message{ToQString(qelmor::kInvalidSlaveId),
                                 ToQString(qelmor::kSlaveIdCaption),
-                                MessageIcon::Information,
+                                MessageIcon::kInformation,
                                 {}});
     }
     // An empty or too large address has no character to blame.
     if (parsed.invalid_count == 0 && !parsed.problem.empty()) {
       ShowMessage(this, Message{ToQString(parsed.problem),
                                 ToQString(qelmor::kSlaveIdCaption),
-                                MessageIcon::Information,
+                                MessageIcon::kInformation,
                                 {}});
     }
   }
@@ -447,7 +454,7 @@ void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
   // The reply, and under it the address it was found at.
   ShowMessage(
       this,
-      Message{ToQString(result.reply), ToQString(qelmor::kHintCaption), MessageIcon::Information,
+      Message{ToQString(result.reply), ToQString(qelmor::kHintCaption), MessageIcon::kInformation,
               QStringLiteral("找到的地址/Address found: %1").arg(ToQString(result.candidate))});
 }
 

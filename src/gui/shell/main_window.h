@@ -25,11 +25,8 @@
 #include "serial/serial_port.h"
 
 class RibbonBar;
-class ConsoleSplitter;
-class LibraryTreeView;
 class CharacterConsoleView;
 class ModbusConsoleView;
-class LibraryDocument;
 class QShortcut;
 
 namespace qelmor {
@@ -37,7 +34,10 @@ class PortEnumerator;
 class PortWatcher;
 }  // namespace qelmor
 namespace qelmor::gui {
+class ConsoleSplitter;
 class DataPanel;
+class LibraryDocument;
+class LibraryTreeView;
 class RegisterTableView;
 class WindowInbox;
 }  // namespace qelmor::gui
@@ -49,7 +49,7 @@ class MainWindow : public QMainWindow {
   // Reads the stored look into `app_look`, then builds the window: client
   // area, ribbon, the look, the slave address "01", the accelerators and the
   // standard port list with COM1 selected.
-  MainWindow(LibraryDocument& doc, unsigned& app_look, QWidget* parent = nullptr);
+  MainWindow(qelmor::gui::LibraryDocument& doc, unsigned& app_look, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Runs a command as its ribbon element or accelerator does; a command whose
@@ -119,16 +119,14 @@ class MainWindow : public QMainWindow {
   void AddPermanentPort(const QString& friendly_name);
 
   RibbonBar& Ribbon() const { return *ribbon; }
-  ConsoleSplitter& Splitter() const { return *splitter; }
-  LibraryTreeView& TreeView() const { return *tree_view; }
+  qelmor::gui::ConsoleSplitter& Splitter() const { return *splitter; }
+  qelmor::gui::LibraryTreeView& TreeView() const { return *tree_view; }
   CharacterConsoleView& CharConsole() const { return *char_view; }
   ModbusConsoleView& ModbusConsole() const { return *modbus_view; }
   const QTimer& SearchTimer() const { return search_timer; }
   const qelmor::AddressSearch& Search() const { return search; }
 
   qelmor::PortSession session;
-  // The session's port: its lists, its read timing, and for tests.
-  qelmor::SerialPort& port;
   // 1 the character console is shown, 2 the Modbus console.
   qelmor::ConsoleProtocol current_protocol = qelmor::ConsoleProtocol::kCharacter;
 
@@ -138,6 +136,8 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The session's port, as the window's own code names it.
+  qelmor::SerialPort& port;
   // The ribbon's Log and Chart marks follow the shown console or table.
   void ShowDataState();
   QString save_record_tip;  // the Save button's help, while it is on
@@ -170,11 +170,11 @@ class MainWindow : public QMainWindow {
   // and any whose loop runs.
   void NoteGap(const std::u16string& text);
 
-  LibraryDocument& doc;
+  qelmor::gui::LibraryDocument& doc;
   unsigned& app_look;
-  ConsoleSplitter* splitter = nullptr;
+  qelmor::gui::ConsoleSplitter* splitter = nullptr;
   RibbonBar* ribbon = nullptr;
-  LibraryTreeView* tree_view = nullptr;
+  qelmor::gui::LibraryTreeView* tree_view = nullptr;
   CharacterConsoleView* char_view = nullptr;
   ModbusConsoleView* modbus_view = nullptr;
   qelmor::gui::RegisterTableView* register_view = nullptr;

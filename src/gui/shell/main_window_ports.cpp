@@ -86,7 +86,7 @@ void MainWindow::FinishOpen(bool ok) {
 void MainWindow::ShowOpenFailure(const std::u16string& path, qelmor::OpenError why,
                                  const std::string& detail) {
   ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
-                            QStringLiteral("提示/Hint"), MessageIcon::None,
+                            QStringLiteral("提示/Hint"), MessageIcon::kNone,
                             qelmor::gui::OpenErrorText(why, ToQString(path), detail)});
 }
 
@@ -230,7 +230,7 @@ void MainWindow::OnClosedAsGone(const std::string& detail) {
           : QStringLiteral("设备已拔出或断开，串口已关闭/The device was unplugged or "
                            "disconnected; the port is closed：%1");
   ShowMessage(this, Message{ToQString(qelmor::kPortGone), QStringLiteral("提示/Hint"),
-                            MessageIcon::None, why.arg(name)});
+                            MessageIcon::kNone, why.arg(name)});
 }
 
 void MainWindow::NoteGap(const std::u16string& text) {

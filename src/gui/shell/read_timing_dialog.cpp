@@ -11,9 +11,9 @@
 #include "gui/common/dialog_units.h"
 #include "gui/common/message_box.h"
 
-namespace {
+namespace qelmor::gui {
 
-using qelmor::gui::DialogUnits;
+namespace {
 
 // The template in dialog units, widened as a whole when this font's texts
 // are wider than the template's font allowed for, so no text is cut.
@@ -43,8 +43,7 @@ struct Placed {
 };
 
 void Warn(QWidget* owner, const QString& text) {
-  qelmor::gui::ShowMessage(owner,
-                           {text, QStringLiteral("qelmor"), qelmor::gui::MessageIcon::Warning, {}});
+  ShowMessage(owner, {text, QStringLiteral("qelmor"), MessageIcon::kWarning, {}});
 }
 
 }  // namespace
@@ -202,3 +201,5 @@ void ReadTimingDialog::accept() {
   show_poll_count = show_poll_count_check->isChecked();
   QDialog::accept();
 }
+
+}  // namespace qelmor::gui

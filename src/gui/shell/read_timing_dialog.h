@@ -11,6 +11,8 @@
 class QCheckBox;
 class QLineEdit;
 
+namespace qelmor::gui {
+
 class ReadTimingDialog : public QDialog {
   Q_OBJECT
 
@@ -52,3 +54,5 @@ class ReadTimingDialog : public QDialog {
   QCheckBox* fast_read_check;
   QLineEdit* response_timeout_edit;
 };
+
+}  // namespace qelmor::gui

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,23 +52,18 @@ constexpr int kNarrowComboMaxWidth = 160;
 constexpr int kEditWidth = 50;
 constexpr int kApplicationButtonSide = 45;
 
-// Widths of texts in one widget's font, each measured once: the ribbon's
-// layout asks its elements for their sizes many times while it is built and
-// fitted, and shaping mixed Chinese and Latin text is not cheap.
-class TextWidths {
- public:
-  int Of(const QWidget& widget, const QString& text) const {
-    auto known = widths.constFind(text);
-    if (known == widths.constEnd())
-      known = widths.insert(text, widget.fontMetrics().horizontalAdvance(text));
-    return known.value();
-  }
-  // After a change of font or style.
-  void Forget() { widths.clear(); }
-
- private:
-  mutable QHash<QString, int> widths;
-};
+// Widths of texts in a font, each measured once a run: the ribbon's layout
+// asks its elements for their sizes many times while it is built and fitted,
+// its five lists fit the same texts, and shaping mixed Chinese and Latin text
+// is not cheap.
+int TextWidth(const QWidget& widget, const QString& text) {
+  static QHash<QFont, QHash<QString, int>> widths_by_font;
+  QHash<QString, int>& widths = widths_by_font[widget.font()];
+  auto known = widths.constFind(text);
+  if (known == widths.constEnd())
+    known = widths.insert(text, widget.fontMetrics().horizontalAdvance(text));
+  return known.value();
+}
 
 // A drop-down list sized once for the longest of its items (and of the
 // usual items of its neighbours, so the column lines up), never for the text
@@ -102,9 +98,9 @@ class RibbonComboBox : public QComboBox {
   QSize sizeHint() const override {
     if (fit_width < 0) {
       fit_width = 0;
-      for (const QString& text : fit_texts) fit_width = std::max(fit_width, widths.Of(*this, text));
+      for (const QString& text : fit_texts) fit_width = std::max(fit_width, TextWidth(*this, text));
       for (int i = 0; i < count(); ++i)
-        fit_width = std::max(fit_width, widths.Of(*this, itemText(i)));
+        fit_width = std::max(fit_width, TextWidth(*this, itemText(i)));
     }
     // The height QComboBox gives a box without item icons, reckoned here:
     // its own sizeHint measures every item's text a second time.
@@ -127,10 +123,7 @@ class RibbonComboBox : public QComboBox {
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-      fit_width = -1;
-      widths.Forget();
-    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit_width = -1;
     QComboBox::changeEvent(event);
   }
 
@@ -152,7 +145,6 @@ class RibbonComboBox : public QComboBox {
 
  private:
   QStringList fit_texts;
-  TextWidths widths;
   mutable int fit_width = -1;  // widest text in the current font, -1 until measured
   int width_limit = kComboMaxWidth;
 };
@@ -168,21 +160,13 @@ class RibbonButton : public QToolButton {
     QSize hint = QToolButton::sizeHint();
     if (toolButtonStyle() == Qt::ToolButtonIconOnly) return hint;
     int widest = 0;
-    for (const QString& text : all_texts) widest = std::max(widest, widths.Of(*this, text));
-    hint.rwidth() += std::max(0, widest - widths.Of(*this, text()));
+    for (const QString& text : all_texts) widest = std::max(widest, TextWidth(*this, text));
+    hint.rwidth() += std::max(0, widest - TextWidth(*this, text()));
     return hint;
-  }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-      widths.Forget();
-    QToolButton::changeEvent(event);
   }
 
  private:
   QStringList all_texts;
-  TextWidths widths;
 };
 
 // What each element's tooltip says after its caption, and its shortcuts:

@@ -22,7 +22,7 @@ constexpr int kTabEdgeX = 1 + 14;
 constexpr int kTabMargin = 2;                // above the tab
 constexpr int kTabTop = kTabMargin + 1 + 3;  // and its border and padding
 constexpr int kTabBottom = 3;                // padding; no border below
-// QToolButton's contents exclude a few pixels that every style adds back.
+// And 3 pixels more each way, which the ribbon's buttons have always had.
 constexpr int kToolButtonSlack = 3;
 
 bool Named(const QWidget* widget, QLatin1String name) {
@@ -37,9 +37,9 @@ QLinearGradient Vertical(const QRectF& rect, const QColor& top, const QColor& bo
 }
 
 // A box filled edge to edge, its 1-pixel border (if any) drawn over the fill.
-// Only the corners are filled through a rounded clip: a gradient filling
-// plain rectangles goes line by line, through a clip pixel by pixel, and the
-// category's body is most of the ribbon.
+// Only the corners go through a rounded clip: a rounded shape as large as
+// the category's body, filled or stroked antialiased, cost more than all the
+// rest the ribbon paints.
 void Box(QPainter* painter, const QRect& rect, const QBrush& fill, const QColor& border,
          int radius) {
   if (radius > 0) {
@@ -68,8 +68,7 @@ void Box(QPainter* painter, const QRect& rect, const QBrush& fill, const QColor&
     painter->restore();
     return;
   }
-  // Straight edges as lines of pixels, only the corners' arcs antialiased:
-  // stroking the whole outline antialiased costs as much as its area.
+  // Straight edges as lines of pixels, only the corners' arcs antialiased.
   const int r = std::min({radius, rect.width() / 2, rect.height() / 2});
   painter->fillRect(QRect(rect.left() + r, rect.top(), rect.width() - 2 * r, 1), border);
   painter->fillRect(QRect(rect.left() + r, rect.bottom(), rect.width() - 2 * r, 1), border);

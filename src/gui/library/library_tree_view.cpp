@@ -54,6 +54,9 @@ void LibraryTreeView::OnInitialUpdate() {
   // sideways, so no label is ever cut.
   header()->setStretchLastSection(false);
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // The hidden header asks for no room of its own: measuring its label (in
+  // bold) loaded a bold font at every start only to be outgrown by the rows.
+  headerItem()->setSizeHint(0, QSize(0, 0));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   FollowTextColour();
   setFrameShape(QFrame::StyledPanel);

@@ -8,6 +8,7 @@
 #include "gui/shell/main_window.h"
 
 using qelmor::gui::LibraryDocument;
+using qelmor::gui::MainWindow;
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The settings live under this organisation and application name (the

@@ -8,10 +8,9 @@
 
 #include <memory>
 
-class MainWindow;
-
 namespace qelmor::gui {
 class LibraryDocument;
+class MainWindow;
 }
 namespace qelmor::app {
 class DemoMode;
@@ -30,7 +29,7 @@ class Application : public QApplication {
   // cannot start.
   bool InitInstance(bool demo, const QString& library = {});
 
-  MainWindow* Window() const { return window.get(); }
+  qelmor::gui::MainWindow* Window() const { return window.get(); }
   qelmor::gui::LibraryDocument* Document() const { return doc.get(); }
 
   // Id of the look in force (205 to 219, or whatever was stored).
@@ -41,5 +40,5 @@ class Application : public QApplication {
   // simulated line the port may still hold open.
   std::unique_ptr<qelmor::app::DemoMode> demo_mode;
   std::unique_ptr<qelmor::gui::LibraryDocument> doc;
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<qelmor::gui::MainWindow> window;
 };

@@ -20,6 +20,9 @@
 namespace id = qelmor::gui::ribbon_id;
 using qelmor::gui::ConsoleSplitter;
 using qelmor::gui::LibraryTreeView;
+using qelmor::gui::MainWindow;
+using qelmor::gui::ModbusConsoleView;
+using qelmor::gui::RibbonBar;
 
 class StartupTest : public QObject {
   Q_OBJECT

@@ -93,10 +93,10 @@ struct WindowUnderTest {
 
 // Each test program runs with the real application object, settings kept
 // in a temporary folder.
-#define QELMOR_SHELL_TEST_MAIN(TestClass)   \
-  int main(int argc, char* argv[]) {        \
-    shell_test::IsolateSettings();          \
-    Application app(argc, argv);            \
-    TestClass test;                         \
-    return QTest::qExec(&test, argc, argv); \
+#define QELMOR_SHELL_TEST_MAIN(TestClass)     \
+  int main(int argc, char* argv[]) {          \
+    shell_test::IsolateSettings();            \
+    qelmor::app::Application app(argc, argv); \
+    TestClass test;                           \
+    return QTest::qExec(&test, argc, argv);   \
   }

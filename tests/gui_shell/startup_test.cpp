@@ -18,6 +18,7 @@
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::app::Application;
 using qelmor::gui::ConsoleSplitter;
 using qelmor::gui::LibraryTreeView;
 using qelmor::gui::MainWindow;

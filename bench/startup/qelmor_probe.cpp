@@ -4,5 +4,5 @@
 #include "app/qelmor_main.h"
 
 int main(int argc, char* argv[]) {
-  return QelmorMain(argc, argv);
+  return qelmor::app::QelmorMain(argc, argv);
 }

@@ -38,7 +38,10 @@
 #include "gui/shell/main_window.h"
 #include "sim/simulated_line.h"
 
+using qelmor::gui::CharacterConsoleView;
 using qelmor::gui::LibraryDocument;
+using qelmor::gui::MainWindow;
+using qelmor::gui::ModbusConsoleView;
 
 namespace {
 

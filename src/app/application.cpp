@@ -7,7 +7,10 @@
 #include "gui/library/library_document.h"
 #include "gui/shell/main_window.h"
 
-using qelmor::gui::LibraryDocument;
+namespace qelmor::app {
+
+using gui::LibraryDocument;
+using gui::MainWindow;
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The settings live under this organisation and application name (the
@@ -21,16 +24,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 Application::~Application() = default;
 
 bool Application::InitInstance(bool demo, const QString& library) {
-  if (demo) demo_mode = std::make_unique<qelmor::app::DemoMode>();
+  if (demo) demo_mode = std::make_unique<DemoMode>();
   doc = std::make_unique<LibraryDocument>();
   window = std::make_unique<MainWindow>(*doc, app_look);
   if (demo_mode) demo_mode->Attach(*window);
   // The window manager takes the icon at each of its sizes: drawn once the
   // window is on the screen, they do not hold it back.
-  qelmor::gui::RunAfterFirstPaint(window.get(), [] {
-    setWindowIcon(qelmor::gui::SvgStripIcon(QStringLiteral(":/qelmor/qelmor.svg"), 0, 1,
-                                            {QSize(16, 16), QSize(32, 32), QSize(64, 64),
-                                             QSize(128, 128)}));
+  gui::RunAfterFirstPaint(window.get(), [] {
+    setWindowIcon(
+        gui::SvgStripIcon(QStringLiteral(":/qelmor/qelmor.svg"), 0, 1,
+                          {QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
   });
   window->show();
   // A library that cannot be read says so in its message box over the
@@ -43,3 +46,5 @@ bool Application::InitInstance(bool demo, const QString& library) {
   }
   return true;
 }
+
+}  // namespace qelmor::app

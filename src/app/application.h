@@ -8,14 +8,13 @@
 
 #include <memory>
 
-class MainWindow;
-
 namespace qelmor::gui {
 class LibraryDocument;
+class MainWindow;
 }
 namespace qelmor::app {
+
 class DemoMode;
-}
 
 class Application : public QApplication {
   Q_OBJECT
@@ -30,8 +29,8 @@ class Application : public QApplication {
   // cannot start.
   bool InitInstance(bool demo, const QString& library = {});
 
-  MainWindow* Window() const { return window.get(); }
-  qelmor::gui::LibraryDocument* Document() const { return doc.get(); }
+  gui::MainWindow* Window() const { return window.get(); }
+  gui::LibraryDocument* Document() const { return doc.get(); }
 
   // Id of the look in force (205 to 219, or whatever was stored).
   unsigned app_look = 0;
@@ -39,7 +38,9 @@ class Application : public QApplication {
  private:
   // Destroyed in reverse: the window before the document, both before the
   // simulated line the port may still hold open.
-  std::unique_ptr<qelmor::app::DemoMode> demo_mode;
-  std::unique_ptr<qelmor::gui::LibraryDocument> doc;
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<DemoMode> demo_mode;
+  std::unique_ptr<gui::LibraryDocument> doc;
+  std::unique_ptr<gui::MainWindow> window;
 };
+
+}  // namespace qelmor::app

@@ -33,7 +33,7 @@ const sim::SimulatedLine& DemoMode::simulated_line() const {
   return line->sim;
 }
 
-void DemoMode::Attach(MainWindow& window) {
+void DemoMode::Attach(gui::MainWindow& window) {
   if (!line->sim.running()) {
     const QString why = QString::fromStdString(line->sim.error().message());
     gui::ShowMessage(

@@ -7,8 +7,9 @@
 
 #include <memory>
 
+namespace qelmor::gui {
 class MainWindow;
-
+}
 namespace qelmor::sim {
 class SimulatedLine;
 }
@@ -25,7 +26,7 @@ class DemoMode {
 
   // Puts the line into the window's port list and selects it; when the line
   // could not start, says why and leaves the program as it is.
-  void Attach(MainWindow& window);
+  void Attach(gui::MainWindow& window);
 
   // The line the demo serves (tests look at what it keeps); there is none,
   // and no definition, on Windows.

@@ -8,6 +8,8 @@
 
 #include "app/application.h"
 
+namespace qelmor::app {
+
 namespace {
 
 struct Options {
@@ -70,3 +72,5 @@ int QelmorMain(int argc, char* argv[]) {
   if (!app.InitInstance(parser.isSet(options.demo), libraries.value(0))) return 1;
   return Application::exec();
 }
+
+}  // namespace qelmor::app

@@ -4,4 +4,8 @@
 // main window and the event loop. main() is only this call, so a benchmark
 // can start the program exactly as a user does.
 
+namespace qelmor::app {
+
 int QelmorMain(int argc, char* argv[]);
+
+}  // namespace qelmor::app

@@ -20,6 +20,7 @@
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
 namespace character_control = qelmor::gui::character_control;
+using qelmor::gui::CharacterConsoleView;
 
 namespace {
 

@@ -21,6 +21,7 @@
 using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::ModbusConsoleView;
 
 namespace {
 

@@ -47,6 +47,8 @@ using qelmor::testing::ConsoleBench;
 using qelmor::testing::Control;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::CharacterConsoleView;
+using qelmor::gui::ModbusConsoleView;
 
 namespace {
 

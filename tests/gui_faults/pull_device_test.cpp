@@ -27,6 +27,8 @@
 
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::CharacterConsoleView;
+using qelmor::gui::ModbusConsoleView;
 using qelmor::testing::OpenDescriptors;
 using qelmor::testing::ProcessCpuSeconds;
 

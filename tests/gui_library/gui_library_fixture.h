@@ -50,8 +50,8 @@ struct LibraryWindow {
   qelmor::PortSession session{[](std::function<void()>) {}, {}};
   qelmor::gui::LibraryDocument doc;
   qelmor::gui::LibraryTreeView tree;
-  CharacterConsoleView char_view;
-  ModbusConsoleView modbus_view;
+  qelmor::gui::CharacterConsoleView char_view;
+  qelmor::gui::ModbusConsoleView modbus_view;
   int protocol = 1;
   QTemporaryDir folder;
   QString chosen;

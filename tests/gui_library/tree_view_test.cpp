@@ -21,6 +21,7 @@ using qelmor::gui::AddressBaudDialog;
 using qelmor::gui::ApplyLookVisuals;
 using qelmor::gui::ChoiceDialog;
 using qelmor::gui::LibraryTreeView;
+using qelmor::gui::RibbonBar;
 using qelmor::gui::ValueDialog;
 
 namespace {

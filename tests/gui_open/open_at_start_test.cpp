@@ -16,6 +16,7 @@
 #include "gui/shell/main_window.h"
 #include "library/library_writer.h"
 
+using qelmor::app::Application;
 using qelmor::gui::LibraryDocument;
 using qelmor::gui::LibraryPathForCore;
 

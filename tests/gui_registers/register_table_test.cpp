@@ -50,7 +50,10 @@ namespace modbus_control = qelmor::gui::modbus_control;
 using qelmor::Poll;
 using qelmor::PollRow;
 using qelmor::ValueType;
+using qelmor::gui::MainWindow;
+using qelmor::gui::ModbusConsoleView;
 using qelmor::gui::RegisterTableView;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 using qelmor::gui::ApplyLookVisuals;
 using qelmor::gui::ReadStoredLook;
+using qelmor::gui::RibbonBar;
 using qelmor::gui::WriteStoredLook;
 
 namespace {

@@ -21,6 +21,7 @@ namespace id = qelmor::gui::ribbon_id;
 using qelmor::gui::RibbonPanel;
 using Size = RibbonPanel::Size;
 using qelmor::gui::ApplyLookVisuals;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include "gui/ribbon/ribbon_bar.h"
 #include "gui/ribbon/ribbon_images.h"
 
+using qelmor::gui::RibbonBar;
+
 namespace {
 
 // The largest difference of any channel of any pixel, 255 for another size.

@@ -31,6 +31,7 @@
 namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
 using qelmor::gui::RibbonApplicationButton;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

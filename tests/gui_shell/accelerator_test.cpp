@@ -22,6 +22,7 @@ namespace id = qelmor::gui::ribbon_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
 using qelmor::gui::ControlName;
+using qelmor::gui::MainWindow;
 using qelmor::gui::ReadTimingDialog;
 
 class AcceleratorTest : public QObject {

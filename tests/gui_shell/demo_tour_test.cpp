@@ -35,9 +35,14 @@
 namespace id = qelmor::gui::ribbon_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::app::Application;
 using qelmor::gui::AboutDialog;
+using qelmor::gui::CharacterConsoleView;
 using qelmor::gui::ControlName;
+using qelmor::gui::MainWindow;
+using qelmor::gui::ModbusConsoleView;
 using qelmor::gui::ReadTimingDialog;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

@@ -22,9 +22,11 @@ namespace id = qelmor::gui::ribbon_id;
 namespace window_id = qelmor::gui::window_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::CharacterConsoleView;
 using qelmor::gui::ConsoleSplitter;
 using qelmor::gui::ControlName;
 using qelmor::gui::LibraryTreeView;
+using qelmor::gui::MainWindow;
 
 namespace {
 

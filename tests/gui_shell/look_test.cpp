@@ -11,6 +11,7 @@
 #include "shell_fixture.h"
 
 using qelmor::gui::AboutDialog;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

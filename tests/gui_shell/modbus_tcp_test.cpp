@@ -26,6 +26,9 @@
 namespace id = qelmor::gui::ribbon_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::CharacterConsoleView;
+using qelmor::gui::MainWindow;
+using qelmor::gui::ModbusConsoleView;
 
 namespace {
 

@@ -33,6 +33,9 @@
 #include "../serial/loopback_server.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::CharacterConsoleView;
+using qelmor::gui::MainWindow;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

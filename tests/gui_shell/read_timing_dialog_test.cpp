@@ -16,7 +16,9 @@
 #include "sim/simulated_line.h"
 
 namespace character_control = qelmor::gui::character_control;
+using qelmor::gui::CharacterConsoleView;
 using qelmor::gui::ControlName;
+using qelmor::gui::MainWindow;
 using qelmor::gui::ReadTimingDialog;
 
 class ReadTimingDialogTest : public QObject {

@@ -34,6 +34,8 @@ namespace window_id = qelmor::gui::window_id;
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
 using qelmor::gui::ControlName;
+using qelmor::gui::MainWindow;
+using qelmor::gui::RibbonBar;
 
 namespace {
 

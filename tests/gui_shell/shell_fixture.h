@@ -69,7 +69,7 @@ inline QString SimulatedName(const qelmor::sim::SimulatedLine& line) {
 
 // Opens the window's port on `line`, the character exchange waiting
 // `first_wait_ms` after each write.
-inline void OpenPortOn(MainWindow& window, const qelmor::sim::SimulatedLine& line,
+inline void OpenPortOn(qelmor::gui::MainWindow& window, const qelmor::sim::SimulatedLine& line,
                        int first_wait_ms) {
   window.session.port().first_wait_ms = first_wait_ms;
   window.AddPermanentPort(SimulatedName(line));
@@ -79,24 +79,24 @@ inline void OpenPortOn(MainWindow& window, const qelmor::sim::SimulatedLine& lin
 
 // A document and a window built as the program builds them, shown.
 struct WindowUnderTest {
-  WindowUnderTest() : window(std::make_unique<MainWindow>(doc, app_look)) {
+  WindowUnderTest() : window(std::make_unique<qelmor::gui::MainWindow>(doc, app_look)) {
     window->show();
     window->activateWindow();
     QVERIFY2(QTest::qWaitForWindowActive(window.get()), "window not active");
   }
   unsigned app_look = 0;
   qelmor::gui::LibraryDocument doc;
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<qelmor::gui::MainWindow> window;
 };
 
 }  // namespace shell_test
 
 // Each test program runs with the real application object, settings kept
 // in a temporary folder.
-#define QELMOR_SHELL_TEST_MAIN(TestClass)   \
-  int main(int argc, char* argv[]) {        \
-    shell_test::IsolateSettings();          \
-    Application app(argc, argv);            \
-    TestClass test;                         \
-    return QTest::qExec(&test, argc, argv); \
+#define QELMOR_SHELL_TEST_MAIN(TestClass)     \
+  int main(int argc, char* argv[]) {          \
+    shell_test::IsolateSettings();            \
+    qelmor::app::Application app(argc, argv); \
+    TestClass test;                           \
+    return QTest::qExec(&test, argc, argv);   \
   }

@@ -20,6 +20,7 @@
 #include "sim/simulated_line.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::gui::MainWindow;
 using qelmor::gui::SlaveScanDialog;
 using qelmor::sim::DeviceLine;
 using qelmor::sim::LineParity;

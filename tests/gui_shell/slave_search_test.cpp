@@ -14,6 +14,7 @@
 
 namespace id = qelmor::gui::ribbon_id;
 using qelmor::gui::LibraryTreeView;
+using qelmor::gui::MainWindow;
 
 class SlaveSearchTest : public QObject {
   Q_OBJECT

@@ -18,8 +18,12 @@
 #include "shell_fixture.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::app::Application;
 using qelmor::gui::ConsoleSplitter;
 using qelmor::gui::LibraryTreeView;
+using qelmor::gui::MainWindow;
+using qelmor::gui::ModbusConsoleView;
+using qelmor::gui::RibbonBar;
 
 class StartupTest : public QObject {
   Q_OBJECT

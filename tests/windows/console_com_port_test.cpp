@@ -19,6 +19,8 @@
 
 namespace character_control = qelmor::gui::character_control;
 namespace modbus_control = qelmor::gui::modbus_control;
+using qelmor::gui::CharacterConsoleView;
+using qelmor::gui::ModbusConsoleView;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "gui/shell/main_window.h"
 
 namespace id = qelmor::gui::ribbon_id;
+using qelmor::app::Application;
+using qelmor::gui::MainWindow;
 
 namespace {
 

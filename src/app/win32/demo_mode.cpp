@@ -15,7 +15,7 @@ DemoMode::DemoMode() = default;
 
 DemoMode::~DemoMode() = default;
 
-void DemoMode::Attach(MainWindow& window) {
+void DemoMode::Attach(gui::MainWindow& window) {
   gui::ShowMessage(
       &window,
       gui::Message{

@@ -17,9 +17,7 @@
 #include "gui/consoles/form_controls.h"
 #include "gui/data/data_panel.h"
 
-using qelmor::gui::Identify;
-using qelmor::gui::ToQString;
-namespace character_control = qelmor::gui::character_control;
+namespace qelmor::gui {
 
 CharacterConsoleView::CharacterConsoleView(qelmor::PortSession& session, QWidget* parent)
     : QWidget(parent),
@@ -63,11 +61,10 @@ CharacterConsoleView::CharacterConsoleView(qelmor::PortSession& session, QWidget
   period_group->lower();
 
   // Save, log and chart under the form.
-  qelmor::gui::PutFormInView(this, scroll, form,
-                             new qelmor::gui::DataPanel(console, record_edit, this));
+  PutFormInView(this, scroll, form, new DataPanel(console, record_edit, this));
   scroll->viewport()->installEventFilter(this);
 
-  binding = new qelmor::gui::ConsoleBinding(
+  binding = new ConsoleBinding(
       console, session,
       {send_button, clear_button, continue_button, stop_button, period_edit, record_edit,
        response_edit},
@@ -82,35 +79,34 @@ CharacterConsoleView::CharacterConsoleView(qelmor::PortSession& session, QWidget
 }
 
 void CharacterConsoleView::InitialUpdate() {
-  const qelmor::gui::DialogUnits units(font());
+  const DialogUnits units(font());
   form->setMinimumWidth(units.X(374));
   command_edit->clear();
   // The template's sizes at the fixed pixel positions the console moves them to.
-  qelmor::gui::PlaceForm(units,
-                         {
-                             {command_label, 30, 30, 70, 8},
-                             {command_edit, 30, 60, 93, 12},
-                             {response_label, 30, 120, 85, 8},
-                             {response_edit, 30, 150, 93, 12},
-                             {send_button, 40, 220, 60, 18},
-                             {clear_button, 40, 277, 60, 18},
-                             {continue_button, 175, 220, 60, 18},
-                             {stop_button, 175, 277, 60, 18},
-                             {period_group, 310, 220, 60, 48},
-                             {period_edit, 317, 259, 34, 15},
-                             {unit_label, 384, 265, 15, 8},
-                             {record_label, 30, 339, 88, 8},
-                             {record_edit, 30, 369, 336, 52},
-                         },
-                         qelmor::gui::FormPositions::kPixels);
+  PlaceForm(units,
+            {
+                {command_label, 30, 30, 70, 8},
+                {command_edit, 30, 60, 93, 12},
+                {response_label, 30, 120, 85, 8},
+                {response_edit, 30, 150, 93, 12},
+                {send_button, 40, 220, 60, 18},
+                {clear_button, 40, 277, 60, 18},
+                {continue_button, 175, 220, 60, 18},
+                {stop_button, 175, 277, 60, 18},
+                {period_group, 310, 220, 60, 48},
+                {period_edit, 317, 259, 34, 15},
+                {unit_label, 384, 265, 15, 8},
+                {record_label, 30, 339, 88, 8},
+                {record_edit, 30, 369, 336, 52},
+            },
+            FormPositions::kPixels);
   period_group->resize(105, 89);
-  qelmor::gui::KeepCaptionsWhole({command_label, response_label, record_label, unit_label});
-  qelmor::gui::SetUpPeriodEdit(period_edit);
+  KeepCaptionsWhole({command_label, response_label, record_label, unit_label});
+  SetUpPeriodEdit(period_edit);
   SizeEdits();
 }
 
 void CharacterConsoleView::SizeEdits() {
-  using qelmor::gui::Between;
   const QSize client = scroll->viewport()->size();
   const int width = std::max(client.width(), 415) - 60;
   command_edit->resize(width, 25);
@@ -131,9 +127,8 @@ void CharacterConsoleView::SizeEdits() {
   const int record_short =
       record_label_short + std::max(label, binding ? binding->StatisticsLineHeight() : 0) + 2;
   const int margin = 10;
-  const int record_lines = qelmor::gui::RecordHeightFor(record_edit, qelmor::gui::kRecordLines);
-  const double open =
-      qelmor::gui::Openness(client.height() - margin, 369, record_short, record_lines);
+  const int record_lines = RecordHeightFor(record_edit, kRecordLines);
+  const double open = Openness(client.height() - margin, 369, record_short, record_lines);
   struct Spot {
     QWidget* control;
     int tall_y, short_y;  // pixels
@@ -174,3 +169,5 @@ void CharacterConsoleView::ShowCommand(const std::u16string& command) {
   response_edit->clear();
   binding->ResponseCleared();
 }
+
+}  // namespace qelmor::gui

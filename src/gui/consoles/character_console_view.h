@@ -21,6 +21,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
+namespace qelmor::gui {
+
 class CharacterConsoleView : public QWidget {
   Q_OBJECT
 
@@ -33,7 +35,7 @@ class CharacterConsoleView : public QWidget {
   // sends nothing and leaves the record alone.
   void ShowCommand(const std::u16string& command);
   // Send, the loop and the record of the form.
-  qelmor::gui::ConsoleBinding& Binding() const { return *binding; }
+  ConsoleBinding& Binding() const { return *binding; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,5 +61,7 @@ class CharacterConsoleView : public QWidget {
   QLineEdit* period_edit;
   QGroupBox* period_group;
   QLabel* unit_label;
-  qelmor::gui::ConsoleBinding* binding = nullptr;
+  ConsoleBinding* binding = nullptr;
 };
+
+}  // namespace qelmor::gui

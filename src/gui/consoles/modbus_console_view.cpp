@@ -20,9 +20,7 @@
 #include "gui/data/data_panel.h"
 #include "serial/serial_port.h"
 
-using qelmor::gui::Identify;
-using qelmor::gui::ToQString;
-namespace modbus_control = qelmor::gui::modbus_control;
+namespace qelmor::gui {
 
 namespace {
 
@@ -85,12 +83,11 @@ ModbusConsoleView::ModbusConsoleView(qelmor::PortSession& session, QWidget* pare
   }
 
   // Save, log and chart under the form.
-  qelmor::gui::PutFormInView(this, scroll, form,
-                             new qelmor::gui::DataPanel(console, record_edit, this));
+  PutFormInView(this, scroll, form, new DataPanel(console, record_edit, this));
   // The form closes up when the data panel's strip takes room from it.
   scroll->viewport()->installEventFilter(this);
 
-  binding = new qelmor::gui::ConsoleBinding(
+  binding = new ConsoleBinding(
       console, session,
       {send_button, clear_button, continue_button, stop_button, period_edit, record_edit,
        response_edit},
@@ -113,36 +110,34 @@ ModbusConsoleView::ModbusConsoleView(qelmor::PortSession& session, QWidget* pare
 }
 
 void ModbusConsoleView::InitialUpdate() {
-  const qelmor::gui::DialogUnits units(font());
+  const DialogUnits units(font());
   form->setMinimumWidth(units.X(402));
-  qelmor::gui::PlaceForm(units,
-                         {
-                             {command_label, 21, 14, 80, 8},
-                             {command_edit, 21, 27, 143, 62},
-                             {send_button, 335, 17, 60, 18},
-                             {clear_button, 335, 37, 60, 18},
-                             {continue_button, 335, 58, 60, 18},
-                             {stop_button, 335, 79, 60, 18},
-                             {period_edit, 339, 119, 34, 12},
-                             {period_group, 335, 99, 60, 40},
-                             {unit_label, 377, 122, 11, 8},
-                             {record_edit, 23, 174, 329, 34},
-                             {record_label, 26, 162, 88, 8},
-                             {response_label, 21, 91, 80, 8},
-                             {response_edit, 21, 114, 143, 38},
-                             {format_list, 21, 100, 88, 12},
-                         },
-                         qelmor::gui::FormPositions::kDialogUnits);
-  qelmor::gui::KeepCaptionsWhole(
-      {command_label, response_label, record_label, unit_label, period_group});
-  qelmor::gui::SetUpPeriodEdit(period_edit);
+  PlaceForm(units,
+            {
+                {command_label, 21, 14, 80, 8},
+                {command_edit, 21, 27, 143, 62},
+                {send_button, 335, 17, 60, 18},
+                {clear_button, 335, 37, 60, 18},
+                {continue_button, 335, 58, 60, 18},
+                {stop_button, 335, 79, 60, 18},
+                {period_edit, 339, 119, 34, 12},
+                {period_group, 335, 99, 60, 40},
+                {unit_label, 377, 122, 11, 8},
+                {record_edit, 23, 174, 329, 34},
+                {record_label, 26, 162, 88, 8},
+                {response_label, 21, 91, 80, 8},
+                {response_edit, 21, 114, 143, 38},
+                {format_list, 21, 100, 88, 12},
+            },
+            FormPositions::kDialogUnits);
+  KeepCaptionsWhole({command_label, response_label, record_label, unit_label, period_group});
+  SetUpPeriodEdit(period_edit);
   format_list->setCurrentIndex(0);
   LayOut();
 }
 
 void ModbusConsoleView::LayOut() {
-  using qelmor::gui::Between;
-  const qelmor::gui::DialogUnits units(font());
+  const DialogUnits units(font());
   // The whole view's width, scroll bars included; the height the form is shown in.
   const int width = std::max(this->width(), 415);
   const int room = scroll->viewport()->height();
@@ -162,9 +157,8 @@ void ModbusConsoleView::LayOut() {
   const int record_short =
       record_label_short + std::max(label, binding ? binding->StatisticsLineHeight() : 0) + 2;
   const int margin = 22;  // under the record, as the template leaves it
-  const int record_lines = qelmor::gui::RecordHeightFor(record_edit, qelmor::gui::kRecordLines);
-  const double open =
-      qelmor::gui::Openness(room - margin, units.Y(174), record_short, record_lines);
+  const int record_lines = RecordHeightFor(record_edit, kRecordLines);
+  const double open = Openness(room - margin, units.Y(174), record_short, record_lines);
   const auto place_y = [open](QWidget* control, int short_y, int tall_y) {
     control->move(control->x(), Between(short_y, tall_y, open));
   };
@@ -222,10 +216,12 @@ void ModbusConsoleView::ShowRequest(int slave, int function, int address, int qu
   console.ForgetReply();
   binding->ResponseCleared();
   if (built.problem != qelmor::RequestProblem::kNone) {
-    qelmor::gui::ShowHint(this, qelmor::RequestProblemText(built.problem, function));
+    ShowHint(this, qelmor::RequestProblemText(built.problem, function));
   }
 }
 
 void ModbusConsoleView::SetReplyFormat(int index) {
   format_list->setCurrentIndex(index >= 0 && index < format_list->count() ? index : -1);
 }
+
+}  // namespace qelmor::gui

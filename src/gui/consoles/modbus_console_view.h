@@ -22,6 +22,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
+namespace qelmor::gui {
+
 class ModbusConsoleView : public QWidget {
   Q_OBJECT
 
@@ -38,7 +40,7 @@ class ModbusConsoleView : public QWidget {
   // Selects a reply format; an index outside the list leaves none selected.
   void SetReplyFormat(int index);
   // Send, the loop and the record of the form.
-  qelmor::gui::ConsoleBinding& Binding() const { return *binding; }
+  ConsoleBinding& Binding() const { return *binding; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -68,5 +70,7 @@ class ModbusConsoleView : public QWidget {
   QLabel* response_label;
   QPlainTextEdit* response_edit;
   QComboBox* format_list;
-  qelmor::gui::ConsoleBinding* binding = nullptr;
+  ConsoleBinding* binding = nullptr;
 };
+
+}  // namespace qelmor::gui

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-class RibbonBar;
-
 namespace qelmor::gui {
+
+class RibbonBar;
 
 // The stored "Workspace/ApplicationLook"; 210 when there is none (or it is
 // not a number). Any other number comes back as stored, even one that names

@@ -37,8 +37,9 @@
 #include "gui/ribbon/ribbon_images.h"
 #include "gui/ribbon/ribbon_panel.h"
 
-namespace id = qelmor::gui::ribbon_id;
-using qelmor::gui::RibbonApplicationButton;
+namespace qelmor::gui {
+
+namespace id = ribbon_id;
 
 namespace {
 
@@ -299,8 +300,8 @@ constexpr LookEntry kOtherLooks[] = {
 }  // namespace
 
 RibbonBar::RibbonBar(QWidget* parent)
-    : QWidget(parent), paint_style(std::make_unique<qelmor::gui::RibbonStyle>()) {
-  qelmor::gui::EnsureRibbonResources();
+    : QWidget(parent), paint_style(std::make_unique<RibbonStyle>()) {
+  EnsureRibbonResources();
   setObjectName(QStringLiteral("ribbon"));
   setAccessibleName(QStringLiteral("功能区/Ribbon"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -330,8 +331,7 @@ RibbonBar::RibbonBar(QWidget* parent)
       QStringLiteral("ribbonPanelCaption"), QStringLiteral("ribbonTabs"),
       QStringLiteral("ribbonStyleButton"), QStringLiteral("ribbonCollapsedPanel")};
   for (QWidget* widget : findChildren<QWidget*>()) {
-    if (qobject_cast<qelmor::gui::RibbonCategory*>(widget) ||
-        qobject_cast<qelmor::gui::RibbonPanel*>(widget) ||
+    if (qobject_cast<RibbonCategory*>(widget) || qobject_cast<RibbonPanel*>(widget) ||
         drawn_names.contains(widget->objectName()))
       widget->setStyle(paint_style.get());
   }
@@ -345,7 +345,7 @@ RibbonBar::~RibbonBar() {
   qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
-void RibbonBar::SetColours(const qelmor::gui::RibbonColours& colours) {
+void RibbonBar::SetColours(const RibbonColours& colours) {
   paint_style->SetColours(colours);
   // Labels on the panels, and the captions' own colour.
   QPalette labels;
@@ -361,7 +361,7 @@ void RibbonBar::SetColours(const qelmor::gui::RibbonColours& colours) {
 }
 
 void RibbonBar::paintEvent(QPaintEvent*) {
-  const qelmor::gui::RibbonColours& colours = paint_style->Colours();
+  const RibbonColours& colours = paint_style->Colours();
   if (!colours.frame_top.isValid()) return;
   QLinearGradient behind(0, 0, 0, height());
   behind.setColorAt(0, colours.frame_top);
@@ -496,13 +496,11 @@ QWidget* RibbonBar::BuildTabRow() {
 }
 
 QWidget* RibbonBar::BuildPanels() {
-  category = new qelmor::gui::RibbonCategory(this);
+  category = new RibbonCategory(this);
   category->setAccessibleName(QStringLiteral("连接/Connection"));
 
-  using qelmor::gui::RibbonPanel;
   using Size = RibbonPanel::Size;
-  using qelmor::gui::SetButtonSize;
-  const QIcon setup_icon = qelmor::gui::RibbonSmallImage(2);
+  const QIcon setup_icon = RibbonSmallImage(2);
 
   auto* setup = new RibbonPanel(QStringLiteral("串口设置/Setup"), category);
   QStringList fit = BaudItems() + ParityItems() + DataBitsItems() + StopBitsItems();
@@ -635,7 +633,7 @@ QWidget* RibbonBar::BuildPanels() {
         }
         grid->setRowStretch(4, 1);
       },
-      qelmor::gui::RibbonSmallImage(0));
+      RibbonSmallImage(0));
   category->AddPanel(slave);
 
   // Two large buttons side by side, or stacked small ones.
@@ -766,7 +764,7 @@ void RibbonBar::UseKeyTip(int command_id) {
     return;
   }
   // An edit or a list in a collapsed panel: open the panel first.
-  if (qelmor::gui::RibbonPanel* panel = qelmor::gui::PanelOf(element)) panel->OpenPopup();
+  if (RibbonPanel* panel = PanelOf(element)) panel->OpenPopup();
   element->setFocus(Qt::ShortcutFocusReason);
 }
 
@@ -797,11 +795,11 @@ QToolButton* RibbonBar::AddButton(int command_id, const QString& text, bool larg
   button->setToolTip(ToolTip(command_id, text));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::TabFocus);
-  using Size = qelmor::gui::RibbonPanel::Size;
-  qelmor::gui::SetButtonSize(button, large ? Size::kLarge : Size::kSmallWithText);
+  using Size = RibbonPanel::Size;
+  SetButtonSize(button, large ? Size::kLarge : Size::kSmallWithText);
   connect(button, &QToolButton::clicked, this, [this, button, command_id] {
     // A command chosen from a collapsed panel's pop-up closes it.
-    if (qelmor::gui::RibbonPanel* panel = qelmor::gui::PanelOf(button)) panel->ClosePopup();
+    if (RibbonPanel* panel = PanelOf(button)) panel->ClosePopup();
     emit commandTriggered(command_id);
   });
   buttons.insert(command_id, button);
@@ -848,14 +846,14 @@ void RibbonBar::SetButtonText(int command_id, const QString& text) {
 void RibbonBar::SetLargeImage(int command_id, int index) {
   QToolButton* button = buttons.value(command_id);
   if (!button) return;
-  button->setIcon(qelmor::gui::RibbonLargeImage(index));
+  button->setIcon(RibbonLargeImage(index));
   large_images.insert(command_id, index);
 }
 
 void RibbonBar::SetSmallImage(int command_id, int index) {
   QToolButton* button = buttons.value(command_id);
   if (!button) return;
-  button->setIcon(qelmor::gui::RibbonSmallImage(index));
+  button->setIcon(RibbonSmallImage(index));
   small_images.insert(command_id, index);
 }
 
@@ -892,3 +890,5 @@ void RibbonBar::SetWindows7Look(bool on) {
 void RibbonBar::ShowStyleMenu() {
   if (style_button->isEnabled() && style_button->isVisible()) style_button->showMenu();
 }
+
+}  // namespace qelmor::gui

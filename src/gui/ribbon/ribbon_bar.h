@@ -23,9 +23,9 @@ class QProgressBar;
 class QToolButton;
 
 namespace qelmor::gui {
+
 class RibbonApplicationButton;
 class RibbonCategory;
-}
 
 class RibbonBar : public QWidget {
   Q_OBJECT
@@ -43,13 +43,13 @@ class RibbonBar : public QWidget {
   void SetSlaveIdProblem(const QString& problem);
   QString SlaveIdProblem() const;
   // The panels' row, which shrinks them when the ribbon is narrow.
-  qelmor::gui::RibbonCategory* Category() const { return category; }
+  RibbonCategory* Category() const { return category; }
   // Under the search button; shown while a search runs.
   QProgressBar* SearchProgress() const { return search_progress; }
   // The buttons 32771, 32812, 32813, 32797, 32791, 32793, 32780, 32781 and
   // the Data panel's 32820 to 32822, or null.
   QAbstractButton* Button(int id) const;
-  qelmor::gui::RibbonApplicationButton* ApplicationButton() const { return app_button; }
+  RibbonApplicationButton* ApplicationButton() const { return app_button; }
   QToolButton* StyleButton() const { return style_button; }
   // The "样式/Style" entry of a look id 215 to 219, or null.
   QAction* LookAction(unsigned look_id) const;
@@ -74,8 +74,8 @@ class RibbonBar : public QWidget {
   void SetCheckedLook(unsigned look_id);
   unsigned CheckedLook() const { return checked_look; }
   // The look's colours; until the first, the ribbon draws as plain Fusion.
-  void SetColours(const qelmor::gui::RibbonColours& colours);
-  const qelmor::gui::RibbonColours& Colours() const { return paint_style->Colours(); }
+  void SetColours(const RibbonColours& colours);
+  const RibbonColours& Colours() const { return paint_style->Colours(); }
   void SetWindows7Look(bool on);
   bool Windows7Look() const { return windows7_look; }
 
@@ -112,14 +112,14 @@ class RibbonBar : public QWidget {
 
   // Draws the category, panels, captions, tabs and buttons; the widgets it
   // is given to are deleted before it.
-  std::unique_ptr<qelmor::gui::RibbonStyle> paint_style;
-  qelmor::gui::RibbonApplicationButton* app_button = nullptr;
+  std::unique_ptr<RibbonStyle> paint_style;
+  RibbonApplicationButton* app_button = nullptr;
   QToolButton* style_button = nullptr;
   QActionGroup* look_group = nullptr;
   QAction* current_look = nullptr;  // a look the drop-down does not offer, when in force
   QLineEdit* slave_edit = nullptr;
   QAction* slave_problem = nullptr;
-  qelmor::gui::RibbonCategory* category = nullptr;
+  RibbonCategory* category = nullptr;
   QProgressBar* search_progress = nullptr;
   QHash<int, QComboBox*> combos;
   QHash<int, QLabel*> combo_labels;
@@ -131,3 +131,5 @@ class RibbonBar : public QWidget {
   QHash<int, QLabel*> key_tip_badges;  // made when Alt is first held
   bool key_tips_shown = false;
 };
+
+}  // namespace qelmor::gui

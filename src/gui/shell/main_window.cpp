@@ -37,20 +37,9 @@
 #include "serial/port_enumerator.h"
 #include "serial/port_watcher.h"
 
-namespace id = qelmor::gui::ribbon_id;
-namespace window_id = qelmor::gui::window_id;
-using qelmor::gui::ApplyLookVisuals;
-using qelmor::gui::ConsoleSplitter;
-using qelmor::gui::LibraryDocument;
-using qelmor::gui::LibraryTreeView;
-using qelmor::gui::Message;
-using qelmor::gui::MessageIcon;
-using qelmor::gui::ReadStoredLook;
-using qelmor::gui::ReadTimingDialog;
-using qelmor::gui::ShowHint;
-using qelmor::gui::ShowMessage;
-using qelmor::gui::ToQString;
-using qelmor::gui::WriteStoredLook;
+namespace qelmor::gui {
+
+namespace id = ribbon_id;
 
 namespace {
 
@@ -97,32 +86,32 @@ MainWindow::MainWindow(LibraryDocument& document, unsigned& look, QWidget* paren
   // The ribbon fits down to this width by shrinking its panels.
   setMinimumSize(kMinimumWindowSize);
   resize(InitialWindowSize());
-  qelmor::gui::RestoreWindowGeometry(*this);
+  RestoreWindowGeometry(*this);
 
   OnCreateClient();
   CreateRibbon();
   ApplyLook(app_look);
   ribbon->SlaveEdit()->setText(QStringLiteral("01"));
   ParseSlaveId(false);
-  new qelmor::gui::AcceleratorFilter(this, [this](int command) { OnCommand(command); });
-  inbox = new qelmor::gui::WindowInbox(this);
+  new AcceleratorFilter(this, [this](int command) { OnCommand(command); });
+  inbox = new WindowInbox(this);
   session.ListStandardPorts();
-  qelmor::gui::LoadFastRead(session);
+  LoadFastRead(session);
   FillPortCombo();
   AcceptTypedPorts();
   WatchPortsOncePainted();
-  SetReconnect(qelmor::gui::ReadReconnect());
+  SetReconnect(ReadReconnect());
   ports_changed.setSingleShot(true);
   ports_changed.setInterval(kPortNoticeSettleMs);
   connect(&ports_changed, &QTimer::timeout, this, &MainWindow::OnPortsChanged);
   reopen_timer.setInterval(static_cast<int>(qelmor::kReopenInterval.count()));
   connect(&reopen_timer, &QTimer::timeout, this, [this] { session.TryReopen(); });
-  for (qelmor::gui::ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
+  for (ConsoleBinding* binding : {&char_view->Binding(), &modbus_view->Binding()}) {
     binding->SetPortGoneHandler(
         [this](const std::string& detail) { session.DeviceGone(detail); });
   }
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
-    auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    auto* data = view->findChild<DataPanel*>();
     for (QAction* action : {data->log_action(), data->chart_action()})
       connect(action, &QAction::toggled, this, &MainWindow::ShowDataState);
   }
@@ -148,7 +137,7 @@ MainWindow::~MainWindow() {
   port_watcher.reset();
   session.EndWork();
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
-    auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    auto* data = view->findChild<DataPanel*>();
     for (QAction* action : {data->log_action(), data->chart_action()}) action->disconnect(this);
   }
   delete splitter;
@@ -284,15 +273,15 @@ void MainWindow::SwitchProtocol(qelmor::ConsoleProtocol target) {
   ShowDataState();
 }
 
-qelmor::gui::DataPanel& MainWindow::ShownDataPanel() const {
+DataPanel& MainWindow::ShownDataPanel() const {
   QWidget* view =
       current_protocol == qelmor::ConsoleProtocol::kModbus ? static_cast<QWidget*>(modbus_view) : static_cast<QWidget*>(char_view);
-  return *view->findChild<qelmor::gui::DataPanel*>();
+  return *view->findChild<DataPanel*>();
 }
 
 void MainWindow::ShowDataState() {
   const bool table = TableShown();
-  const qelmor::gui::DataPanel& data = ShownDataPanel();
+  const DataPanel& data = ShownDataPanel();
   const QAction* log = table ? register_view->log_action : data.log_action();
   const QAction* chart = table ? register_view->chart_action : data.chart_action();
   ribbon->SetChecked(id::kLogRecord, log->isChecked());
@@ -314,7 +303,7 @@ bool MainWindow::TableShown() const {
 void MainWindow::closeEvent(QCloseEvent* event) {
   bool running = false;
   for (QWidget* view : {static_cast<QWidget*>(char_view), static_cast<QWidget*>(modbus_view)}) {
-    const auto* data = view->findChild<qelmor::gui::DataPanel*>();
+    const auto* data = view->findChild<DataPanel*>();
     running = running || data->files().logging();
   }
   running = running || char_view->Binding().loop_running() || modbus_view->Binding().loop_running();
@@ -330,7 +319,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  qelmor::gui::StoreWindowGeometry(*this);
+  StoreWindowGeometry(*this);
   QMainWindow::closeEvent(event);
 }
 
@@ -349,7 +338,7 @@ void MainWindow::CheckLook() {
 }
 
 void MainWindow::ShowAbout() {
-  qelmor::gui::ShowAbout(this);
+  gui::ShowAbout(this);
 }
 
 // --- slave address and address search ---
@@ -448,7 +437,7 @@ void MainWindow::EndSearch(const qelmor::AddressSearch::TickResult& result) {
     return;
   }
   // The poll count first, as when the probe showed it itself.
-  if (result.polls >= 0) qelmor::gui::ShowPollCount(result.polls);
+  if (result.polls >= 0) ShowPollCount(result.polls);
   ribbon->SlaveEdit()->setText(ToQString(result.candidate));
   ParseSlaveId(false);
   // The reply, and under it the address it was found at.
@@ -484,5 +473,7 @@ void MainWindow::OnReadTiming() {
   timing.read.max_polls = dialog.max_polls;
   timing.show_poll_count = dialog.show_poll_count;
   session.set_timing(timing);
-  qelmor::gui::StoreFastRead(timing);
+  StoreFastRead(timing);
 }
+
+}  // namespace qelmor::gui

@@ -24,9 +24,6 @@
 #include "library/library_record.h"
 #include "serial/serial_port.h"
 
-class RibbonBar;
-class CharacterConsoleView;
-class ModbusConsoleView;
 class QShortcut;
 
 namespace qelmor {
@@ -34,13 +31,16 @@ class PortEnumerator;
 class PortWatcher;
 }  // namespace qelmor
 namespace qelmor::gui {
+
+class CharacterConsoleView;
 class ConsoleSplitter;
 class DataPanel;
 class LibraryDocument;
 class LibraryTreeView;
+class ModbusConsoleView;
 class RegisterTableView;
+class RibbonBar;
 class WindowInbox;
-}  // namespace qelmor::gui
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -49,7 +49,7 @@ class MainWindow : public QMainWindow {
   // Reads the stored look into `app_look`, then builds the window: client
   // area, ribbon, the look, the slave address "01", the accelerators and the
   // standard port list with COM1 selected.
-  MainWindow(qelmor::gui::LibraryDocument& doc, unsigned& app_look, QWidget* parent = nullptr);
+  MainWindow(LibraryDocument& doc, unsigned& app_look, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Runs a command as its ribbon element or accelerator does; a command whose
@@ -75,13 +75,13 @@ class MainWindow : public QMainWindow {
   // built at its first showing.
   void OnRegisterTable();
   // Null until first shown.
-  qelmor::gui::RegisterTableView* RegisterTable() const { return register_view; }
+  RegisterTableView* RegisterTable() const { return register_view; }
   // Shows the register table with the workspace file at `path` (read off
   // this thread; a bad file gets a message box).
   void OpenWorkspaceFile(const QString& path);
 
   // Save, log and chart of the console shown (the ribbon's Data panel).
-  qelmor::gui::DataPanel& ShownDataPanel() const;
+  DataPanel& ShownDataPanel() const;
   // The register table is shown in the console's place: the ribbon's Log and
   // Chart are the table's, and Save (a console's record) is off.
   bool TableShown() const;
@@ -119,8 +119,8 @@ class MainWindow : public QMainWindow {
   void AddPermanentPort(const QString& friendly_name);
 
   RibbonBar& Ribbon() const { return *ribbon; }
-  qelmor::gui::ConsoleSplitter& Splitter() const { return *splitter; }
-  qelmor::gui::LibraryTreeView& TreeView() const { return *tree_view; }
+  ConsoleSplitter& Splitter() const { return *splitter; }
+  LibraryTreeView& TreeView() const { return *tree_view; }
   CharacterConsoleView& CharConsole() const { return *char_view; }
   ModbusConsoleView& ModbusConsole() const { return *modbus_view; }
   const QTimer& SearchTimer() const { return search_timer; }
@@ -170,14 +170,14 @@ class MainWindow : public QMainWindow {
   // and any whose loop runs.
   void NoteGap(const std::u16string& text);
 
-  qelmor::gui::LibraryDocument& doc;
+  LibraryDocument& doc;
   unsigned& app_look;
-  qelmor::gui::ConsoleSplitter* splitter = nullptr;
+  ConsoleSplitter* splitter = nullptr;
   RibbonBar* ribbon = nullptr;
-  qelmor::gui::LibraryTreeView* tree_view = nullptr;
+  LibraryTreeView* tree_view = nullptr;
   CharacterConsoleView* char_view = nullptr;
   ModbusConsoleView* modbus_view = nullptr;
-  qelmor::gui::RegisterTableView* register_view = nullptr;
+  RegisterTableView* register_view = nullptr;
 
   // One probe of the search on the port's worker; its line result comes
   // back to OnProbed unless the search has ended meanwhile.
@@ -190,7 +190,7 @@ class MainWindow : public QMainWindow {
   QTimer search_timer;  // timer 14
   qelmor::ExchangeTurns search_turns;
   unsigned search_generation = 0;  // one more at every end of a search
-  qelmor::gui::WindowInbox* inbox = nullptr;
+  WindowInbox* inbox = nullptr;
   QShortcut* cancel_search_key = nullptr;  // Esc while a search runs
 
   // What the Open on its way opens, for FinishOpen.
@@ -202,3 +202,5 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<qelmor::PortWatcher> port_watcher;
   QStringList permanent_ports;
 };
+
+}  // namespace qelmor::gui

@@ -26,11 +26,9 @@
 #include "serial/port_paths.h"
 #include "serial/port_watcher.h"
 
-namespace id = qelmor::gui::ribbon_id;
-using qelmor::gui::Message;
-using qelmor::gui::MessageIcon;
-using qelmor::gui::ShowMessage;
-using qelmor::gui::ToQString;
+namespace qelmor::gui {
+
+namespace id = ribbon_id;
 
 void MainWindow::OnPortToggle() {
   if (session.opening()) return;
@@ -75,7 +73,7 @@ void MainWindow::FinishOpen(bool ok) {
   if (!ok) {
     ShowOpenFailure(opening_path, port.last_open_error(), port.last_open_detail());
   } else {
-    qelmor::gui::RememberRecentPort(ToQString(session.RecentFormOf(opening_name.toStdU16String())));
+    RememberRecentPort(ToQString(session.RecentFormOf(opening_name.toStdU16String())));
     FillPortCombo();
     QComboBox* port_combo = ribbon->Combo(id::kPortCombo);
     port_combo->setCurrentIndex(port_combo->findText(opening_name));
@@ -87,7 +85,7 @@ void MainWindow::ShowOpenFailure(const std::u16string& path, qelmor::OpenError w
                                  const std::string& detail) {
   ShowMessage(this, Message{QStringLiteral("串口打开失败/Failed to open serial port"),
                             QStringLiteral("提示/Hint"), MessageIcon::kNone,
-                            qelmor::gui::OpenErrorText(why, ToQString(path), detail)});
+                            OpenErrorText(why, ToQString(path), detail)});
 }
 
 void MainWindow::RefreshPortButton() {
@@ -130,7 +128,7 @@ void MainWindow::ShowScan(const ScannedNames& names) {
 
 void MainWindow::FillPortCombo() {
   std::vector<std::u16string> recent;
-  for (const QString& used : qelmor::gui::ReadRecentPorts()) {
+  for (const QString& used : ReadRecentPorts()) {
     recent.push_back(used.toStdU16String());
   }
   std::vector<std::u16string> kept;
@@ -140,7 +138,7 @@ void MainWindow::FillPortCombo() {
   for (const qelmor::PortSession::PortChoice& choice : session.PortChoices(recent, kept)) {
     combo->addItem(ToQString(choice.name));
     if (choice.recent && qelmor::PortPathMissing(choice.path))
-      qelmor::gui::MarkMissingPort(combo, combo->count() - 1, ToQString(choice.path));
+      MarkMissingPort(combo, combo->count() - 1, ToQString(choice.path));
   }
   combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
@@ -182,7 +180,7 @@ void MainWindow::SetPortEnumerator(std::unique_ptr<qelmor::PortEnumerator> enume
 void MainWindow::WatchPortsOncePainted() {
   // udev (or the device notices) and their thread wait until the window is
   // on the screen; a watcher set meanwhile (tests) is kept.
-  qelmor::gui::RunAfterFirstPaint(this, [this] {
+  RunAfterFirstPaint(this, [this] {
     if (!port_watcher) SetPortWatcher(qelmor::MakeSystemPortWatcher());
   });
 }
@@ -236,9 +234,9 @@ void MainWindow::OnClosedAsGone(const std::string& detail) {
 void MainWindow::NoteGap(const std::u16string& text) {
   for (qelmor::ConsoleProtocol protocol :
        {qelmor::ConsoleProtocol::kCharacter, qelmor::ConsoleProtocol::kModbus}) {
-    qelmor::gui::ConsoleBinding& binding = protocol == qelmor::ConsoleProtocol::kCharacter
-                                               ? char_view->Binding()
-                                               : modbus_view->Binding();
+    ConsoleBinding& binding = protocol == qelmor::ConsoleProtocol::kCharacter
+                                  ? char_view->Binding()
+                                  : modbus_view->Binding();
     if (protocol == current_protocol || binding.loop_running()) binding.AddNote(text);
   }
 }
@@ -246,7 +244,7 @@ void MainWindow::NoteGap(const std::u16string& text) {
 void MainWindow::SetReconnect(bool on) {
   session.set_reconnect(on);
   ribbon->SetChecked(id::kReconnect, on);
-  qelmor::gui::StoreReconnect(on);
+  StoreReconnect(on);
 }
 
 void MainWindow::AddPermanentPort(const QString& friendly_name) {
@@ -255,3 +253,5 @@ void MainWindow::AddPermanentPort(const QString& friendly_name) {
   QComboBox* combo = ribbon->Combo(id::kPortCombo);
   combo->setCurrentIndex(combo->findText(friendly_name));
 }
+
+}  // namespace qelmor::gui

@@ -14,7 +14,9 @@
 #include "gui/shell/console_splitter.h"
 #include "gui/shell/main_window.h"
 
-namespace id = qelmor::gui::ribbon_id;
+namespace qelmor::gui {
+
+namespace id = ribbon_id;
 
 namespace {
 
@@ -26,7 +28,7 @@ constexpr int kFewestDataBits = 6;
 
 void MainWindow::OnRegisterTable() {
   if (!register_view) {
-    register_view = new qelmor::gui::RegisterTableView(session, splitter);
+    register_view = new RegisterTableView(session, splitter);
     register_view->SetPortGoneHandler([this] { session.DeviceGone(); });
     register_view->current_line = [this] { return RibbonLine(); };
     register_view->apply_line = [this](const qelmor::WorkspaceLine& line) {
@@ -78,3 +80,5 @@ void MainWindow::ApplyRibbonLine(const qelmor::WorkspaceLine& line) {
   ribbon->Combo(id::kStopBitsCombo)->setCurrentIndex(line.stop_bits - 1);
   port.response_timeout_ms = line.response_timeout_ms;
 }
+
+}  // namespace qelmor::gui

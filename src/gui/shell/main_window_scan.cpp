@@ -10,13 +10,14 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/slave_scan_dialog.h"
 
-namespace id = qelmor::gui::ribbon_id;
+namespace qelmor::gui {
+
+namespace id = ribbon_id;
 
 void MainWindow::OnScanSlaves() {
-  auto* dialog = new qelmor::gui::SlaveScanDialog(session, this);
+  auto* dialog = new SlaveScanDialog(session, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &qelmor::gui::SlaveScanDialog::applyRequested, this,
-          &MainWindow::ApplyFoundDevice);
+  connect(dialog, &SlaveScanDialog::applyRequested, this, &MainWindow::ApplyFoundDevice);
   dialog->open();
 }
 
@@ -37,3 +38,5 @@ void MainWindow::ApplyFoundDevice(int slave_id, unsigned baud, int parity_index,
   ribbon->Combo(id::kStopBitsCombo)->setCurrentIndex(stop_index);
   if (was_open) OnPortOpen();
 }
+
+}  // namespace qelmor::gui
